@@ -1,0 +1,45 @@
+#pragma once
+// Assets found by path under the resources folder, without regard to letter case.
+// A missing asset is simply absent: the loaders return null.
+#include <memory>
+#include <string>
+
+namespace zv {
+
+struct Sprite {
+  std::string path;      // as asked for, e.g. "ice cream"
+  std::string file;      // the file on disk
+  int width = 0, height = 0;  // pixels, 0 when unknown
+  float pixelsPerUnit = 100;
+};
+
+struct AudioClip {
+  std::string name;      // the path it was loaded by
+  std::string file;
+  float length = 0;      // seconds, exact: frames / sampleRate
+  int sampleRate = 0;
+  int channels = 0;
+  long long frames = 0;
+  float Length() const { return length; }
+};
+
+// A template of objects: a file of its own that copies are made from.
+struct Prefab {
+  std::string path;
+  std::string file;
+  std::shared_ptr<const void> data;  // the parsed file, read by the engine
+};
+
+using SpriteRef = std::shared_ptr<const Sprite>;
+using ClipRef = std::shared_ptr<const AudioClip>;
+using PrefabRef = std::shared_ptr<const Prefab>;
+
+namespace Assets {
+SpriteRef LoadSprite(const std::string& path);
+ClipRef LoadClip(const std::string& path);
+PrefabRef LoadPrefab(const std::string& path);
+// The folder that holds scenes/, resources/ and strings/.
+const std::string& Root();
+}  // namespace Assets
+
+}  // namespace zv

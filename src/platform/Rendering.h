@@ -1,0 +1,148 @@
+#pragma once
+// The data of what is drawn: camera, sprites, texts, UI images and buttons, particle effects.
+// The backend draws them; setting a sprite, text or colour from code is traced.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace zv {
+
+class Camera : public Component {
+  ZV_COMPONENT(Camera)
+ public:
+  float orthographicSize = 5;
+  Color background{0.53f, 0.81f, 0.92f, 1};
+  // Width over height of the view.
+  float aspect() const;
+  Vec3 ScreenToWorldPoint(Vec2 screen) const;
+  Vec2 WorldToScreenPoint(Vec3 world) const;
+  static Camera* main();
+  void reflect(Visitor& v) override;
+};
+
+class SpriteRenderer : public Component {
+  ZV_COMPONENT(SpriteRenderer)
+ public:
+  const SpriteRef& sprite() const { return sprite_; }
+  void SetSprite(SpriteRef s);
+  Color color() const { return color_; }
+  void SetColor(Color c);
+  void SetColorRaw(Color c) { color_ = c; }
+  int sortingOrder = 0;
+  bool flipX = false;
+  Vec2 size{1, 1};   // world units drawn at scale 1
+  void reflect(Visitor& v) override;
+
+ private:
+  SpriteRef sprite_;
+  Color color_;
+};
+
+// World-space text.
+class TextMesh : public Component {
+  ZV_COMPONENT(TextMesh)
+ public:
+  const std::string& text() const { return text_; }
+  void SetText(std::string t);
+  Color color() const { return color_; }
+  void SetColor(Color c);
+  void SetColorRaw(Color c) { color_ = c; }
+  float fontSize = 1;  // world units of the capital height
+  int sortingOrder = 0;
+  std::string font;
+  void reflect(Visitor& v) override;
+
+ private:
+  std::string text_;
+  Color color_;
+};
+
+// A rectangle of the UI layer, as fractions of the screen (0,0 bottom left, 1,1 top right).
+class UIRect : public Component {
+  ZV_COMPONENT(UIRect)
+ public:
+  Vec2 anchorMin{0, 0};
+  Vec2 anchorMax{1, 1};
+  bool Contains(Vec2 screenPixels) const;
+  void reflect(Visitor& v) override;
+};
+
+class UIImage : public Component {
+  ZV_COMPONENT(UIImage)
+ public:
+  SpriteRef sprite;
+  Color color;
+  // Catches touches, so that they don't reach what lies beneath.
+  bool raycastTarget = true;
+  void reflect(Visitor& v) override;
+};
+
+class UIText : public Component {
+  ZV_COMPONENT(UIText)
+ public:
+  const std::string& text() const { return text_; }
+  void SetText(std::string t);
+  Color color;
+  float fontSize = 0.05f;  // fraction of the screen height
+  std::string phrase;      // when set, the text is this phrase in the current language
+  bool raycastTarget = false;
+  void reflect(Visitor& v) override;
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  std::string text_;
+  int langSub_ = 0;
+};
+
+// A binding in a scene file: run the named operation on an object's components.
+struct Binding {
+  Ref<GameObject> target;
+  std::string op;
+  OpArg arg;
+  void Invoke() const;
+};
+
+// Runs its bindings and listeners when clicked.
+class Button : public Component {
+  ZV_COMPONENT(Button)
+ public:
+  std::vector<Binding> onClick;
+  bool interactable = true;
+  void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+  bool HandlesPointer(PointerEventType t) const override { return t == PointerEventType::Click; }
+  void OnPointer(const PointerEvent& e) override;
+  void reflect(Visitor& v) override;
+
+ private:
+  std::vector<std::function<void()>> listeners_;
+};
+
+// Bindings for pointer events on a world object with a collider.
+class EventTrigger : public Component {
+  ZV_COMPONENT(EventTrigger)
+ public:
+  std::vector<Binding> onClick;
+  std::vector<Binding> onDown;
+  std::vector<Binding> onUp;
+  bool HandlesPointer(PointerEventType t) const override;
+  void OnPointer(const PointerEvent& e) override;
+  void reflect(Visitor& v) override;
+};
+
+class ParticleEffect : public Component {
+  ZV_COMPONENT(ParticleEffect)
+ public:
+  Color startColor;
+  int count = 16;
+  float lifetime = 0.2f;
+  float speed = 2;
+  float size = 0.15f;
+  bool playOnAwake = true;
+  void SetStartColor(Color c) { startColor = c; }
+  void reflect(Visitor& v) override;
+};
+
+}  // namespace zv

@@ -1,0 +1,47 @@
+#pragma once
+// Tweens of one value to a target. Each is traced when it starts and does nothing once its target
+// is gone. A new tween of the same value on the same target first completes the running one (its
+// end value is set and its callback runs), so a pulse always returns to the resting value.
+#include <cstdint>
+#include <functional>
+
+#include "platform/Math.h"
+
+namespace zv {
+
+class GameObject;
+class SpriteRenderer;
+class TextMesh;
+class AudioSource;
+
+enum class Ease { Default, Linear, OutBack, InBack, OutSine, InSine, InOutSine, OutQuad };
+enum class LoopType { Restart, Yoyo };
+
+struct TweenSpec {
+  float duration = 0;
+  Ease ease = Ease::Default;
+  float delay = 0;
+  int loops = 1;  // -1: without end
+  LoopType loopType = LoopType::Restart;
+  std::function<void()> onComplete;
+};
+
+using TweenId = std::uint64_t;
+
+namespace Tweens {
+TweenId MoveLocal(GameObject& o, Vec3 to, TweenSpec spec);
+TweenId MoveLocalX(GameObject& o, float to, TweenSpec spec);
+TweenId MoveLocalY(GameObject& o, float to, TweenSpec spec);
+TweenId Scale(GameObject& o, Vec3 to, TweenSpec spec);
+TweenId Color(SpriteRenderer& r, zv::Color to, TweenSpec spec);
+TweenId Color(TextMesh& t, zv::Color to, TweenSpec spec);
+TweenId Alpha(SpriteRenderer& r, float to, TweenSpec spec);
+TweenId Volume(AudioSource& s, float to, TweenSpec spec);
+void Kill(TweenId id);
+bool IsRunning(TweenId id);
+// The eased fraction for t in 0..1.
+float Evaluate(Ease e, float t);
+const char* EaseName(Ease e);
+}  // namespace Tweens
+
+}  // namespace zv
