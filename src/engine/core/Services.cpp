@@ -1,0 +1,105 @@
+// The platform functions of Settings.h, Assets.h and Localization.h, served by the engine's stores.
+#include <utility>
+#include <vector>
+
+#include "engine/core/AssetIndex.h"
+#include "engine/core/Engine.h"
+#include "engine/core/LocalizationTable.h"
+#include "engine/core/PrefsStore.h"
+#include "engine/core/Trace.h"
+#include "platform/Assets.h"
+#include "platform/Localization.h"
+#include "platform/Settings.h"
+
+namespace zv {
+namespace {
+std::string g_language = "English";
+std::vector<std::pair<int, std::function<void()>>> g_languageSubscribers;
+// Ids are never reused, so a stale id held by a component of an earlier engine removes nothing new.
+int g_nextSubscriber = 1;
+}  // namespace
+
+void InitLanguage(const std::string& fromOptions) {
+  g_languageSubscribers.clear();
+  if (!fromOptions.empty()) {
+    g_language = fromOptions;
+  } else {
+    g_language = Engine::Get().prefs().GetString("Language").value_or("English");
+  }
+}
+
+namespace Prefs {
+bool HasKey(const std::string& key) { return Engine::Get().prefs().HasKey(key); }
+
+int GetInt(const std::string& key, int defaultValue) {
+  return Engine::Get().prefs().GetInt(key).value_or(defaultValue);
+}
+
+void SetInt(const std::string& key, int value) {
+  Engine::Get().prefs().SetInt(key, value);
+  trace::Line("pref").Str("key", key).Int("value", value);
+}
+
+std::string GetString(const std::string& key, const std::string& defaultValue) {
+  return Engine::Get().prefs().GetString(key).value_or(defaultValue);
+}
+
+void SetString(const std::string& key, const std::string& value) {
+  Engine::Get().prefs().SetString(key, value);
+  trace::Line("pref").Str("key", key).Str("value", value);
+}
+
+void DeleteKey(const std::string& key) {
+  Engine::Get().prefs().DeleteKey(key);
+  trace::Line("pref").Str("key", key).Null("value");
+}
+}  // namespace Prefs
+
+namespace Assets {
+SpriteRef LoadSprite(const std::string& path) { return Engine::Get().assets().Sprite(path); }
+ClipRef LoadClip(const std::string& path) { return Engine::Get().assets().Clip(path); }
+PrefabRef LoadPrefab(const std::string& path) { return Engine::Get().assets().Prefab(path); }
+const std::string& Root() { return Engine::Get().assets().root(); }
+}  // namespace Assets
+
+namespace Localization {
+std::string Language() { return g_language; }
+
+void SetLanguage(const std::string& language) {
+  g_language = language;
+  Prefs::SetString("Language", language);
+  trace::Line("lang").Str("language", language);
+  // A subscriber may unsubscribe itself or others, or subscribe, while it runs: walk a snapshot of
+  // the ids, and skip those gone meanwhile.
+  std::vector<int> ids;
+  ids.reserve(g_languageSubscribers.size());
+  for (auto& [id, fn] : g_languageSubscribers) ids.push_back(id);
+  for (int id : ids) {
+    std::function<void()> fn;
+    for (auto& [sid, sfn] : g_languageSubscribers)
+      if (sid == id) fn = sfn;  // a copy: the entry may be erased while it runs
+    if (fn) fn();
+  }
+}
+
+std::string Text(const std::string& phrase) { return Engine::Get().strings().Text(phrase, g_language); }
+
+ClipRef Clip(const std::string& phrase) {
+  std::string path = Engine::Get().strings().ClipPath(phrase, g_language);
+  return path.empty() ? nullptr : Assets::LoadClip(path);
+}
+
+bool HasPhrase(const std::string& phrase) { return Engine::Get().strings().Has(phrase); }
+
+int OnLanguageChanged(std::function<void()> fn) {
+  int id = g_nextSubscriber++;
+  g_languageSubscribers.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Unsubscribe(int id) {
+  std::erase_if(g_languageSubscribers, [id](const auto& s) { return s.first == id; });
+}
+}  // namespace Localization
+
+}  // namespace zv
