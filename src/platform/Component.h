@@ -74,6 +74,11 @@ class Component : public Object {
   bool awoken = false;
   bool noUpdate = false;
   bool noFixedUpdate = false;
+  bool destroyed = false;
+  void MarkDestroyed() {
+    destroyed = true;
+    MarkDead();
+  }
 
  private:
   GameObject* object_ = nullptr;

@@ -10,7 +10,7 @@ namespace zv::Localization {
 std::string Language();
 // Traced as `lang`; texts that show phrases re-translate.
 void SetLanguage(const std::string& language);
-// The phrase's text in the current language; the name itself when the table lacks it.
+// The phrase's text in the current language; empty when the table lacks it.
 std::string Text(const std::string& phrase);
 // The phrase's clip in the current language; null when absent.
 ClipRef Clip(const std::string& phrase);

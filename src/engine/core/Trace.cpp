@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <mutex>
 
 #include "platform/Component.h"
 #include "platform/Time.h"
@@ -9,6 +10,8 @@
 namespace zv::trace {
 namespace {
 std::function<void(const std::string&)> g_sink;
+// Dialog answers run off the main thread and may write lines too.
+std::mutex g_mutex;
 bool g_objects = false;
 }  // namespace
 
@@ -60,7 +63,8 @@ Line::Line(const char* ev) : on_(Enabled()) {
 Line::~Line() {
   if (!on_) return;
   buf_ += "}";
-  g_sink(buf_);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_sink) g_sink(buf_);
 }
 
 void Line::Key(const char* key) {

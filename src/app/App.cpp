@@ -1,0 +1,184 @@
+#include "app/App.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "engine/headless/InputScript.h"
+#include "shell/SystemComponents.h"
+
+namespace zv {
+
+int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script);  // the SDL backend
+
+std::string UsageText() {
+  return "usage: zoravik [--headless | --screenshot FILE --at SECONDS] [options]\n"
+         "  --scene NAME       start in that scene instead of \"_Main\"\n"
+         "  --seed N           seed the random generator (runs repeat exactly)\n"
+         "  --lang L           English or Russian\n"
+         "  --prefs FILE       the settings file to use\n"
+         "  --script FILE      scripted input (docs/input-script.md)\n"
+         "  --trace FILE       write the event trace (docs/trace.md); - for stdout\n"
+         "  --trace-objects    add the object list to the trace when a scene becomes active\n"
+         "  --until SECONDS    stop at that game time\n"
+         "  --fps N            headless frame rate (default 60)\n"
+         "  --fullscreen       start full screen\n"
+         "  --assets DIR       the assets folder\n"
+         "  --help             this text\n";
+}
+
+bool ParseArgs(const std::vector<std::string>& a, AppOptions& o, std::string& err) {
+  auto need = [&](std::size_t& i) -> const std::string* {
+    if (i + 1 >= a.size()) {
+      err = a[i] + " needs a value";
+      return nullptr;
+    }
+    return &a[++i];
+  };
+  auto number = [&](const std::string& flag, const std::string& v, double& out) {
+    char* end = nullptr;
+    out = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end) {
+      err = flag + ": not a number: " + v;
+      return false;
+    }
+    return true;
+  };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::string& f = a[i];
+    const std::string* v = nullptr;
+    double d = 0;
+    if (f == "--help" || f == "-h") o.help = true;
+    else if (f == "--headless") o.mode = AppOptions::Headless;
+    else if (f == "--trace-objects") o.traceObjects = true;
+    else if (f == "--fullscreen") o.fullscreen = true;
+    else if (f == "--screenshot") { if (!(v = need(i))) return false; o.mode = AppOptions::Screenshot; o.screenshot = *v; }
+    else if (f == "--at") { if (!(v = need(i)) || !number(f, *v, d)) return false; o.at = d; }
+    else if (f == "--scene") { if (!(v = need(i))) return false; o.scene = *v; }
+    else if (f == "--seed") {
+      if (!(v = need(i))) return false;
+      char* end = nullptr;
+      unsigned long long s = std::strtoull(v->c_str(), &end, 10);
+      if (v->empty() || *end) { err = "--seed: not a whole number: " + *v; return false; }
+      o.seed = s;
+    }
+    else if (f == "--lang") {
+      if (!(v = need(i))) return false;
+      if (*v != "English" && *v != "Russian") { err = "--lang: English or Russian, not " + *v; return false; }
+      o.lang = *v;
+    }
+    else if (f == "--prefs") { if (!(v = need(i))) return false; o.prefs = *v; }
+    else if (f == "--script") { if (!(v = need(i))) return false; o.script = *v; }
+    else if (f == "--trace") { if (!(v = need(i))) return false; o.trace = *v; }
+    else if (f == "--assets") { if (!(v = need(i))) return false; o.assets = *v; }
+    else if (f == "--until") { if (!(v = need(i)) || !number(f, *v, d)) return false; o.until = d; }
+    else if (f == "--fps") {
+      if (!(v = need(i)) || !number(f, *v, d)) return false;
+      if (d < 1 || d > 10000) { err = "--fps: 1 to 10000"; return false; }
+      o.fps = static_cast<int>(d);
+    }
+    else if (f == "--scene-ready-delay") { if (!(v = need(i)) || !number(f, *v, d)) return false; o.sceneReadyDelay = static_cast<float>(d); }
+    else { err = "unknown option " + f; return false; }
+  }
+  return true;
+}
+
+namespace {
+// Headless runs without --until stop here, so that a run can never spin for ever.
+constexpr double kHeadlessLimit = 3600;
+
+bool ReadScript(const std::string& file, std::vector<ScriptCommand>& out) {
+  if (file.empty()) return true;
+  std::ifstream in(file);
+  if (!in) {
+    std::cerr << "zoravik: cannot read the script " << file << "\n";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto parsed = ParseInputScript(ss.str(), file);
+  for (auto& e : parsed.errors) std::cerr << "zoravik: " << e << "\n";
+  if (!parsed.errors.empty()) return false;
+  out = std::move(parsed.commands);
+  return true;
+}
+
+EngineOptions EngineOptionsFrom(const AppOptions& o) {
+  EngineOptions e;
+  e.assetsRoot = o.assets;
+  e.prefsFile = o.prefs;
+  e.language = o.lang;
+  e.seeded = o.seed.has_value();
+  e.seed = o.seed.value_or(0);
+  e.fps = o.fps;
+  e.sceneReadyDelay = o.sceneReadyDelay;
+  return e;
+}
+}  // namespace
+
+int RunHeadless(const AppOptions& o, std::vector<ScriptCommand> script) {
+  HeadlessBackend backend(std::move(script));
+  Engine engine(backend, EngineOptionsFrom(o));
+  if (!engine.Boot(o.scene)) return 1;
+  double limit = o.until.value_or(kHeadlessLimit);
+  for (std::uint64_t n = 0;; ++n) {
+    // Frame times from the frame number, so that no error adds up.
+    double t = static_cast<double>(n) / o.fps;
+    engine.Frame(t);
+    if (engine.QuitRequested()) break;
+    if (t >= limit - 1e-9) break;
+  }
+  return 0;
+}
+
+int RunApp(const AppOptions& o) {
+  std::vector<ScriptCommand> script;
+  if (!ReadScript(o.script, script)) return 2;
+
+  std::FILE* traceFile = nullptr;
+  if (!o.trace.empty()) {
+    traceFile = o.trace == "-" ? stdout : std::fopen(o.trace.c_str(), "w");
+    if (!traceFile) {
+      std::cerr << "zoravik: cannot write the trace " << o.trace << "\n";
+      return 2;
+    }
+    trace::SetSink([traceFile](const std::string& line) {
+      std::fwrite(line.data(), 1, line.size(), traceFile);
+      std::fputc('\n', traceFile);
+    });
+    trace::SetTraceObjects(o.traceObjects);
+  }
+  RegisterSystemComponents();
+  int rc = 0;
+  if (o.mode == AppOptions::Headless) rc = RunHeadless(o, std::move(script));
+  else rc = RunWindow(o, std::move(script));
+  trace::SetSink(nullptr);
+  trace::SetTraceObjects(false);
+  if (traceFile) {
+    std::fflush(traceFile);
+    if (traceFile != stdout) std::fclose(traceFile);
+  }
+  return rc;
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  AppOptions o;
+  std::string err;
+  if (!ParseArgs(args, o, err)) {
+    std::cerr << "zoravik: " << err << "\n" << UsageText();
+    return 2;
+  }
+  if (o.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  return RunApp(o);
+}
+
+}  // namespace zv

@@ -1,0 +1,35 @@
+#pragma once
+// The program: its command line, the choice of backend and the loop.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+struct AppOptions {
+  enum Mode { Window, Headless, Screenshot } mode = Window;
+  std::string scene = "_Main";
+  std::optional<unsigned long long> seed;
+  std::string lang;
+  std::string prefs;
+  std::string script;
+  std::string trace;
+  std::optional<double> until;
+  int fps = 60;
+  bool traceObjects = false;
+  bool fullscreen = false;
+  std::string screenshot;
+  double at = 0;
+  std::string assets;
+  float sceneReadyDelay = 0;
+  bool help = false;
+};
+
+// Parses argv; on a fault returns false with a message.
+bool ParseArgs(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+std::string UsageText();
+// Runs the program; returns its exit code. Output streams are the process's own.
+int RunApp(const AppOptions& options);
+int Main(int argc, char** argv);
+
+}  // namespace zv

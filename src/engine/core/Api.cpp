@@ -1,0 +1,198 @@
+// The free functions of the engine API, forwarding to the one engine.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/InputRouter.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Trace.h"
+#include "platform/Audio.h"
+#include "platform/Input.h"
+#include "platform/OS.h"
+#include "platform/Physics.h"
+#include "platform/Registry.h"
+#include "platform/Rendering.h"
+#include "platform/Scenes.h"
+#include "platform/Time.h"
+
+namespace zv {
+
+std::string FindAssetsRoot(const std::string& given) {
+  namespace fs = std::filesystem;
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("ZORAVIK_ASSETS"); env && *env) return env;
+  // Next to the program (an installed copy), then the source tree it was built from.
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+      if (fs::exists(p / "assets" / "scenes" / "list.json")) return (p / "assets").string();
+  }
+  return ZV_SOURCE_ASSETS;
+}
+
+void RegisterEngineComponents() {
+  RegisterComponent<Camera>();
+  RegisterComponent<SpriteRenderer>();
+  RegisterComponent<TextMesh>();
+  RegisterComponent<UIRect>();
+  RegisterComponent<UIImage>();
+  RegisterComponent<UIText>();
+  RegisterComponent<Button>();
+  RegisterComponent<EventTrigger>();
+  RegisterComponent<ParticleEffect>();
+  RegisterComponent<AudioSource>();
+  RegisterComponent<Rigidbody2D>();
+  RegisterComponent<BoxCollider2D>();
+  RegisterComponent<CircleCollider2D>();
+}
+
+// --- Time and randomness ---
+double Time::time() { return Engine::Exists() ? Engine::Get().now() : 0; }
+float Time::deltaTime() { return Engine::Get().dt(); }
+float Time::fixedDeltaTime() { return Engine::kFixedStep; }
+std::uint64_t Time::frameCount() { return Engine::Get().frame(); }
+
+int Random::Range(int lo, int hi) {
+  if (hi <= lo) return lo;
+  auto span = static_cast<unsigned __int128>(static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo));
+  auto r = static_cast<std::uint64_t>((static_cast<unsigned __int128>(Engine::Get().rng()()) * span) >> 64);
+  return static_cast<int>(lo + static_cast<std::int64_t>(r));
+}
+
+float Random::Range(float lo, float hi) {
+  // 24 bits over the closed interval, so that both bounds can come out.
+  constexpr std::uint64_t kMax = (1u << 24) - 1;
+  double u = static_cast<double>(Engine::Get().rng()() >> 40) / static_cast<double>(kMax);
+  float v = static_cast<float>(lo + (static_cast<double>(hi) - lo) * u);
+  return std::min(std::max(v, std::min(lo, hi)), std::max(lo, hi));
+}
+
+// --- Input and screen ---
+bool Input::GetKeyDown(Key k) { return k == Key::Back && Engine::Get().keyBackDown(); }
+int Screen::width() { return Engine::Get().viewWidth(); }
+int Screen::height() { return Engine::Get().viewHeight(); }
+bool Screen::fullScreen() { return Engine::Get().backend().FullScreen(); }
+void Screen::SetResolution(int w, int h, bool full) { Engine::Get().backend().SetResolution(w, h, full); }
+
+// --- Scenes ---
+void SceneManager::LoadScene(const std::string& name) { Engine::Get().scenes().RequestLoad(name); }
+std::shared_ptr<AsyncSceneLoad> SceneManager::LoadSceneAsync(const std::string& name, bool allow) {
+  return Engine::Get().scenes().RequestAsync(name, allow);
+}
+std::string SceneManager::ActiveSceneName() {
+  auto* s = Engine::Get().activeScene();
+  return s ? s->name : "";
+}
+int SceneManager::ActiveSceneIndex() {
+  auto* s = Engine::Get().activeScene();
+  return s ? s->index : -1;
+}
+int SceneManager::SceneIndex(const std::string& name) { return Engine::Get().scenes().IndexOf(name); }
+int SceneManager::OnSceneLoaded(SceneLoaded fn) { return Engine::Get().scenes().Subscribe(std::move(fn)); }
+void SceneManager::Unsubscribe(int id) { Engine::Get().scenes().Unsubscribe(id); }
+
+// --- Objects ---
+GameObject* CreateObject(const std::string& name, GameObject* parent) {
+  auto o = std::make_unique<GameObject>(name);
+  GameObject* raw = o.get();
+  if (parent) {
+    parent->AdoptChild(std::move(o));
+    raw->persistent = parent->persistent;
+    Engine::Get().Activate(raw);
+  } else {
+    Engine::Get().AddRootAndActivate(std::move(o));
+  }
+  return raw;
+}
+
+GameObject* Instantiate(const PrefabRef& prefab, Vec3 pos, float rotation, GameObject* parent) {
+  if (!prefab) return nullptr;
+  std::vector<std::string> errors;
+  auto root = BuildPrefabCopy(*prefab, errors);
+  for (auto& e : errors) Debug::Log(e);
+  if (!root) return nullptr;
+  GameObject* raw = root.get();
+  raw->SetLocalRotation(rotation);
+  if (parent) {
+    parent->AdoptChild(std::move(root));
+    raw->persistent = parent->persistent;
+    raw->SetWorldPosition(pos);
+  } else {
+    raw->SetLocalPosition(pos);
+    Engine::Get().AddRoot(std::move(root), Engine::Get().activeScene());
+  }
+  trace::Line("spawn").Obj(*raw).Vec("pos", raw->WorldPosition());
+  Engine::Get().Activate(raw);
+  return raw;
+}
+
+void Destroy(GameObject* o) {
+  if (o && Engine::Exists()) Engine::Get().DestroyObject(o);
+}
+void Destroy(GameObject* o, float delay) {
+  if (!o || !Engine::Exists()) return;
+  if (delay <= 0) return Destroy(o);
+  Engine::Get().scheduler().DestroyLater(Ref<GameObject>(o), Engine::Get().now() + delay);
+}
+void Destroy(Ref<GameObject> o, float delay) { Destroy(o.get(), delay); }
+void DontDestroyOnLoad(GameObject* o) {
+  if (o) Engine::Get().MakePersistent(o);
+}
+
+GameObject* FindObject(const std::string& path) {
+  auto slash = path.find('/');
+  std::string head = path.substr(0, slash);
+  std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+  auto& e = Engine::Get();
+  auto search = [&](std::vector<std::unique_ptr<GameObject>>& roots) -> GameObject* {
+    for (auto& r : roots)
+      if (r->Alive() && r->name() == head)
+        if (auto* f = r->Find(rest)) return f;
+    return nullptr;
+  };
+  if (auto* s = e.activeScene())
+    if (auto* f = search(s->roots)) return f;
+  return search(e.persistentRoots());
+}
+
+// --- Diagnostics and the operating system ---
+void Debug::Log(const std::string& text) {
+  trace::Line("log").Str("text", text);
+  std::cerr << "zoravik: " << text << "\n";
+}
+
+void OS::ShowToast(const std::string& text, bool longDuration) {
+  trace::Line("toast").Str("text", text).Bool("long", longDuration);
+  Engine::Get().backend().ShowToast(text, longDuration);
+}
+
+void OS::ShowAlertDialog(const std::string& title, const std::string& message, const std::string& positive,
+                         const std::string& negative, std::function<void()> onPositive, std::function<void()> onNegative,
+                         bool cancelable) {
+  trace::Line("dialog").Str("title", title).Str("message", message).Str("positive", positive).Str("negative", negative)
+      .Bool("cancelable", cancelable);
+  Engine::Get().backend().ShowDialog(title, message, positive, negative, cancelable,
+                                     [onPositive, onNegative](int answer) {
+                                       if (answer > 0 && onPositive) onPositive();
+                                       if (answer < 0 && onNegative) onNegative();
+                                     });
+}
+
+void OS::OpenURL(const std::string& url) {
+  trace::Line("url").Str("url", url);
+  Engine::Get().backend().OpenURL(url);
+}
+bool OS::NetworkReachable() { return Engine::Get().backend().NetworkReachable(); }
+std::string OS::AppVersion() { return ZV_VERSION; }
+std::string OS::PackageId() { return "org.zoravik.alphabet"; }
+std::string OS::OSDescription() { return Engine::Get().backend().OSDescription(); }
+std::string OS::DeviceModel() { return Engine::Get().backend().DeviceModel(); }
+std::string OS::EngineVersion() { return std::string("zoravik-engine ") + ZV_VERSION; }
+void OS::Quit() { Engine::Get().RequestQuit(); }
+
+}  // namespace zv

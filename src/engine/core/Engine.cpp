@@ -1,0 +1,337 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <random>
+
+#include "engine/core/AssetIndex.h"
+#include "engine/core/InputRouter.h"
+#include "engine/core/LocalizationTable.h"
+#include "engine/core/PhysicsWorld.h"
+#include "engine/core/PrefsStore.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Trace.h"
+#include "engine/core/TweenSystem.h"
+#include "platform/OS.h"
+#include "platform/Registry.h"
+
+namespace zv {
+
+void RestartInstanceIds();
+void RegisterEngineComponents();
+std::string FindAssetsRoot(const std::string& given);
+
+namespace {
+Engine* g_engine = nullptr;
+constexpr double kEps = 1e-6;
+
+void SetOwner(GameObject* o, SceneData* scene, bool persistent) {
+  o->scene = scene;
+  o->persistent = persistent;
+  for (auto& c : o->children()) SetOwner(c.get(), scene, persistent);
+}
+
+void TraceObjects(const std::string& scene) {
+  if (!trace::TraceObjects()) return;
+  std::string list = "[";
+  bool first = true;
+  Engine::Get().ForEachObject([&](GameObject& o) {
+    if (!first) list += ",";
+    first = false;
+    Vec3 p = o.WorldPosition();
+    list += "{\"path\":" + trace::Quote(o.Path()) + ",\"id\":" + std::to_string(o.GetInstanceId()) +
+            ",\"active\":" + (o.activeInHierarchy() ? "true" : "false") + ",\"pos\":[" + trace::Number(p.x) + "," +
+            trace::Number(p.y) + "," + trace::Number(p.z) + "],\"components\":[";
+    bool firstC = true;
+    for (auto& c : o.components()) {
+      if (!firstC) list += ",";
+      firstC = false;
+      list += trace::Quote(c->TypeName());
+    }
+    list += "]}";
+  });
+  list += "]";
+  trace::Line("objects").Str("scene", scene).Raw("list", list);
+}
+}  // namespace
+
+Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), options_(std::move(options)) {
+  g_engine = this;
+  RestartInstanceIds();
+  if (options_.seeded) rng_.seed(options_.seed);
+  else rng_.seed((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}());
+  options_.assetsRoot = FindAssetsRoot(options_.assetsRoot);
+  auto log = [](const std::string& s) { Debug::Log(s); };
+  prefs_ = std::make_unique<PrefsStore>(options_.prefsFile.empty() ? PrefsStore::DefaultFile() : options_.prefsFile, log);
+  assets_ = std::make_unique<AssetIndex>(options_.assetsRoot, log);
+  strings_ = std::make_unique<LocalizationTable>();
+  strings_->Load(options_.assetsRoot + "/strings/strings.json", log);
+  InitLanguage(options_.language);
+  scheduler_ = std::make_unique<Scheduler>();
+  tweens_ = std::make_unique<TweenSystem>();
+  physics_ = std::make_unique<PhysicsWorld>();
+  input_ = std::make_unique<InputRouter>();
+  scenes_ = std::make_unique<SceneSystem>();
+  viewW_ = backend_.Width();
+  viewH_ = backend_.Height();
+  RegisterEngineComponents();
+}
+
+Engine::~Engine() {
+  // Components end before the services they use.
+  auto end = [](GameObject& o, auto& self) -> void {
+    for (auto& c : o.components())
+      if (c->awoken && !c->destroyed) {
+        c->OnDestroy();
+        c->MarkDestroyed();
+      }
+    for (auto& ch : o.children()) self(*ch, self);
+  };
+  if (active_)
+    for (auto& r : active_->roots) end(*r, end);
+  for (auto& r : persistent_) end(*r, end);
+  scheduler_->Clear();
+  tweens_->Clear();
+  active_.reset();
+  persistent_.clear();
+  graveyard_.clear();
+  g_engine = nullptr;
+}
+
+Engine& Engine::Get() { return *g_engine; }
+bool Engine::Exists() { return g_engine != nullptr; }
+
+bool Engine::Boot(const std::string& firstScene) {
+  if (!scenes_->LoadList(options_.assetsRoot)) return false;
+  auto s = scenes_->Build(firstScene);
+  if (!s) return false;
+  ReplaceScene(std::move(s));
+  return true;
+}
+
+void Engine::RequestQuit() {
+  if (quit_) return;
+  trace::Line("quit");
+  quit_ = true;
+}
+
+void Engine::SetView(int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  viewW_ = w;
+  viewH_ = h;
+  std::vector<Component*> all;
+  ForEachObject([&](GameObject& o) {
+    for (auto& c : o.components()) all.push_back(c.get());
+  });
+  for (Component* c : all)
+    if (!c->destroyed && c->Running()) c->OnSizeChanged();
+}
+
+void Engine::RunStarts() {
+  // Start may create components; those wait for the next round.
+  while (!pendingStart_.empty()) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    std::vector<Component*> later;
+    for (Component* c : batch) {
+      if (c->destroyed || c->started) continue;
+      if (!c->Running()) {
+        later.push_back(c);
+        continue;
+      }
+      c->started = true;
+      c->Start();
+    }
+    for (Component* c : later) pendingStart_.push_back(c);
+    if (!later.empty() && later.size() == pendingStart_.size()) break;
+  }
+}
+
+void Engine::Frame(double now) {
+  dt_ = firstFrame_ ? 0.f : static_cast<float>(now - now_);
+  firstFrame_ = false;
+  now_ = now;
+  keyBack_ = false;
+
+  // 1. Input events of the frame.
+  std::vector<InputEvent> events;
+  backend_.PollInput(now, events);
+  for (auto& e : events) {
+    switch (e.kind) {
+      case InputEvent::Pointer: RunStarts(); input_->Handle(e); break;
+      case InputEvent::KeyBack: keyBack_ = true; break;
+      case InputEvent::Resize: SetView(e.width, e.height); break;
+      case InputEvent::Quit: RequestQuit(); break;
+      case InputEvent::DialogAnswer: break;  // answered by the backend itself
+    }
+  }
+  RunStarts();
+
+  // 2. Physics steps due: FixedUpdate, the Box2D step, then trigger contacts.
+  while (physicsTime_ + kFixedStep <= now + kEps) {
+    physicsTime_ += kFixedStep;
+    for (std::size_t i = 0; i < fixedUpdates_.size(); ++i) {
+      Component* c = fixedUpdates_[i];
+      if (c->destroyed || c->noFixedUpdate || !c->started || !c->Running()) continue;
+      c->FixedUpdate();
+    }
+    physics_->Step(kFixedStep);
+  }
+  RunStarts();
+
+  // 3. Update.
+  for (std::size_t i = 0; i < updates_.size(); ++i) {
+    Component* c = updates_[i];
+    if (c->destroyed || c->noUpdate || !c->started || !c->Running()) continue;
+    c->Update();
+  }
+
+  // 4. Timed sequences and delayed calls that are due.
+  scheduler_->Run(now, frame_);
+  // 5. Tweens.
+  tweens_->Update(now);
+  // 6. The scene load asked for.
+  scenes_->EndOfFrame(now, frame_);
+  // 7. Drawing.
+  backend_.Present();
+
+  FlushDestroyed();
+  ++frame_;
+}
+
+void Engine::OnComponentAdded(Component* c) {
+  GameObject& o = c->gameObject();
+  if (!o.activeInHierarchy() || c->awoken) return;
+  c->awoken = true;
+  pendingStart_.push_back(c);
+  updates_.push_back(c);
+  fixedUpdates_.push_back(c);
+  c->Awake();
+}
+
+void Engine::OnComponentRemoved(Component* c) {
+  if (c->destroyed) return;
+  if (c->awoken) c->OnDestroy();
+  c->MarkDestroyed();
+}
+
+void Engine::Activate(GameObject* o) {
+  if (!o->activeSelf() || !o->Alive()) return;
+  // Components of this object, then its children: the order of the file.
+  std::size_t n = o->components().size();
+  for (std::size_t i = 0; i < n && i < o->components().size(); ++i) {
+    Component* c = o->components()[i].get();
+    if (c->awoken || c->destroyed) continue;
+    if (!o->activeInHierarchy()) return;
+    c->awoken = true;
+    pendingStart_.push_back(c);
+    updates_.push_back(c);
+    fixedUpdates_.push_back(c);
+    c->Awake();
+  }
+  for (std::size_t i = 0; i < o->children().size(); ++i) Activate(o->children()[i].get());
+}
+
+void Engine::DestroyObject(GameObject* o) {
+  if (!o || !o->Alive()) return;
+  trace::Line("destroy").Obj(*o);
+  auto kill = [&](GameObject& g, auto& self) -> void {
+    for (auto& ch : g.children()) self(*ch, self);
+    for (auto it = g.components().rbegin(); it != g.components().rend(); ++it) OnComponentRemoved(it->get());
+    g.MarkDestroyed();
+  };
+  kill(*o, kill);
+  std::unique_ptr<GameObject> owned;
+  if (o->parent()) o->parent()->DetachChild(o, owned);
+  else owned = TakeRoot(o);
+  if (owned) graveyard_.push_back(std::move(owned));
+}
+
+std::unique_ptr<GameObject> Engine::TakeRoot(GameObject* o) {
+  auto take = [&](std::vector<std::unique_ptr<GameObject>>& v) -> std::unique_ptr<GameObject> {
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it->get() == o) {
+        auto p = std::move(*it);
+        v.erase(it);
+        return p;
+      }
+    return nullptr;
+  };
+  if (active_)
+    if (auto p = take(active_->roots)) return p;
+  return take(persistent_);
+}
+
+void Engine::AddRoot(std::unique_ptr<GameObject> o, SceneData* scene) {
+  if (o->persistent || !active_) {
+    SetOwner(o.get(), nullptr, true);
+    persistent_.push_back(std::move(o));
+  } else {
+    SetOwner(o.get(), active_.get(), false);
+    active_->roots.push_back(std::move(o));
+  }
+  (void)scene;
+}
+
+GameObject* Engine::AddRootAndActivate(std::unique_ptr<GameObject> o) {
+  GameObject* raw = o.get();
+  AddRoot(std::move(o), active_.get());
+  Activate(raw);
+  return raw;
+}
+
+void Engine::MakePersistent(GameObject* o) {
+  while (o->parent()) o = o->parent();
+  if (o->persistent) return;
+  auto owned = TakeRoot(o);
+  if (!owned) return;
+  SetOwner(owned.get(), nullptr, true);
+  persistent_.push_back(std::move(owned));
+}
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) {
+  auto walk = [&](GameObject& o, auto& self) -> void {
+    if (!o.Alive()) return;
+    fn(o);
+    for (std::size_t i = 0; i < o.children().size(); ++i) self(*o.children()[i], self);
+  };
+  for (std::size_t i = 0; i < persistent_.size(); ++i) walk(*persistent_[i], walk);
+  if (active_)
+    for (std::size_t i = 0; i < active_->roots.size(); ++i) walk(*active_->roots[i], walk);
+}
+
+void Engine::ReplaceScene(std::unique_ptr<SceneData> next) {
+  // Everything of the old scene ends: components, sequences, tweens, sounds.
+  if (active_) {
+    auto end = [&](GameObject& o, auto& self) -> void {
+      for (auto& ch : o.children()) self(*ch, self);
+      for (auto it = o.components().rbegin(); it != o.components().rend(); ++it) OnComponentRemoved(it->get());
+      o.MarkDestroyed();
+    };
+    for (auto& r : active_->roots) end(*r, end);
+  }
+  input_->Reset();
+  FlushDestroyed();
+  active_.reset();
+
+  active_ = std::move(next);
+  for (auto& r : active_->roots) SetOwner(r.get(), active_.get(), false);
+  trace::Line("scene").Str("name", active_->name).Int("index", active_->index);
+  for (std::size_t i = 0; i < active_->roots.size(); ++i) Activate(active_->roots[i].get());
+  TraceObjects(active_->name);
+  scenes_->NotifyLoaded(active_->name, active_->index);
+}
+
+void Engine::FlushDestroyed() {
+  auto dead = [](Component* c) { return c->destroyed; };
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
+  updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](Component* c) { return c->destroyed || c->noUpdate; }),
+                 updates_.end());
+  fixedUpdates_.erase(
+      std::remove_if(fixedUpdates_.begin(), fixedUpdates_.end(), [](Component* c) { return c->destroyed || c->noFixedUpdate; }),
+      fixedUpdates_.end());
+  scheduler_->Collect();
+  graveyard_.clear();
+}
+
+}  // namespace zv

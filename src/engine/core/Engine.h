@@ -1,0 +1,131 @@
+#pragma once
+// The one engine of the process: owns the scenes, the frame loop and every service of platform/.
+// The frame order is written down in Frame().
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Backend.h"
+#include "platform/Component.h"
+
+namespace zv {
+
+class PrefsStore;
+class AssetIndex;
+class LocalizationTable;
+class Scheduler;
+class TweenSystem;
+class PhysicsWorld;
+class InputRouter;
+class SceneSystem;
+
+struct SceneData {
+  std::string name;
+  int index = -1;
+  std::vector<std::unique_ptr<GameObject>> roots;
+};
+
+struct EngineOptions {
+  std::string assetsRoot;         // empty: found next to the program or in the source tree
+  std::string prefsFile;          // empty: the user's configuration folder
+  std::string language;           // empty: the stored choice, else English
+  std::uint64_t seed = 0;
+  bool seeded = false;            // false: seeded from the system's entropy
+  float sceneReadyDelay = 0;      // seconds a background load takes to be prepared (tests)
+  int fps = 60;                   // the headless frame rate; the physics step is 0.02 s anyway
+};
+
+class Engine {
+ public:
+  Engine(Backend& backend, EngineOptions options);
+  ~Engine();
+  static Engine& Get();
+  static bool Exists();
+
+  // Reads the scene list, the strings and the settings, then loads the first scene.
+  bool Boot(const std::string& firstScene);
+  // One frame at game clock `now` (seconds since the first frame).
+  void Frame(double now);
+  bool QuitRequested() const { return quit_; }
+  void RequestQuit();
+
+  // Clock.
+  double now() const { return now_; }
+  float dt() const { return dt_; }
+  std::uint64_t frame() const { return frame_; }
+  static constexpr float kFixedStep = 0.02f;
+
+  // Services.
+  Backend& backend() { return backend_; }
+  const EngineOptions& options() const { return options_; }
+  std::mt19937_64& rng() { return rng_; }
+  PrefsStore& prefs() { return *prefs_; }
+  AssetIndex& assets() { return *assets_; }
+  LocalizationTable& strings() { return *strings_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  TweenSystem& tweens() { return *tweens_; }
+  PhysicsWorld& physics() { return *physics_; }
+  InputRouter& input() { return *input_; }
+  SceneSystem& scenes() { return *scenes_; }
+
+  // Objects.
+  void OnComponentAdded(Component* c);
+  void OnComponentRemoved(Component* c);
+  void DestroyObject(GameObject* o);
+  // Brings a freshly built tree into a scene: Awake on every component of active objects.
+  void Activate(GameObject* root);
+  // Every component of every running scene and of the surviving objects, in tree order.
+  void ForEachObject(const std::function<void(GameObject&)>& fn);
+  // Root objects: of the active scene, or (persistent) of the surviving objects.
+  std::unique_ptr<GameObject> TakeRoot(GameObject* o);
+  void AddRoot(std::unique_ptr<GameObject> o, SceneData* scene);
+  GameObject* AddRootAndActivate(std::unique_ptr<GameObject> o);
+  SceneData* activeScene() { return active_.get(); }
+  std::vector<std::unique_ptr<GameObject>>& persistentRoots() { return persistent_; }
+  void MakePersistent(GameObject* o);
+  // Replaces the active scene with a built one (at the end of a frame).
+  void ReplaceScene(std::unique_ptr<SceneData> next);
+
+  int viewWidth() const { return viewW_; }
+  int viewHeight() const { return viewH_; }
+  void SetView(int w, int h);
+  bool keyBackDown() const { return keyBack_; }
+
+ private:
+  void RunStarts();
+  void FlushDestroyed();
+
+  Backend& backend_;
+  EngineOptions options_;
+  std::mt19937_64 rng_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<AssetIndex> assets_;
+  std::unique_ptr<LocalizationTable> strings_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<TweenSystem> tweens_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<InputRouter> input_;
+  std::unique_ptr<SceneSystem> scenes_;
+
+  double now_ = 0;
+  float dt_ = 0;
+  std::uint64_t frame_ = 0;
+  bool firstFrame_ = true;
+  double physicsTime_ = 0;
+  bool quit_ = false;
+  bool keyBack_ = false;
+  int viewW_ = 1280, viewH_ = 800;
+
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> updates_;
+  std::vector<Component*> fixedUpdates_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::unique_ptr<SceneData> active_;
+  std::vector<std::unique_ptr<GameObject>> persistent_;
+  void Unregister(GameObject* o);
+};
+
+}  // namespace zv

@@ -1,0 +1,122 @@
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/PhysicsWorld.h"
+#include "platform/Physics.h"
+
+namespace zv {
+namespace {
+constexpr float kDeg = 3.14159265358979f / 180.f;
+b2Body* B(void* p) { return static_cast<b2Body*>(p); }
+}  // namespace
+
+Rigidbody2D::~Rigidbody2D() = default;
+
+void Rigidbody2D::reflect(Visitor& v) {
+  v.field("type", type);
+  v.field("gravityScale", gravityScale);
+  v.field("mass", mass);
+  v.field("linearDrag", linearDrag);
+  v.field("angularDrag", angularDrag);
+  v.field("fixedRotation", fixedRotation);
+}
+
+void Rigidbody2D::Awake() {
+  bodyType_ = type == "kinematic" ? BodyType::Kinematic : type == "static" ? BodyType::Static : BodyType::Dynamic;
+  body = Engine::Get().physics().BodyFor(gameObject(), this);
+}
+
+void Rigidbody2D::OnDestroy() {
+  if (body) Engine::Get().physics().RemoveBody(this);
+  body = nullptr;
+}
+
+Vec2 Rigidbody2D::velocity() const {
+  if (!body) return {};
+  auto v = B(body)->GetLinearVelocity();
+  return {v.x, v.y};
+}
+void Rigidbody2D::SetVelocity(Vec2 v) {
+  if (body) B(body)->SetLinearVelocity(b2Vec2(v.x, v.y));
+}
+float Rigidbody2D::angularVelocity() const { return body ? B(body)->GetAngularVelocity() / kDeg : 0; }
+void Rigidbody2D::SetAngularVelocity(float d) {
+  if (body) B(body)->SetAngularVelocity(d * kDeg);
+}
+Vec2 Rigidbody2D::position() const {
+  if (!body) {
+    auto p = gameObject().WorldPosition();
+    return {p.x, p.y};
+  }
+  auto p = B(body)->GetPosition();
+  return {p.x, p.y};
+}
+void Rigidbody2D::SetPosition(Vec2 p) {
+  if (!body) return;
+  b2Body* b = B(body);
+  if (b->GetPosition().x == p.x && b->GetPosition().y == p.y) return;
+  b->SetTransform(b2Vec2(p.x, p.y), b->GetAngle());
+  Engine::Get().physics().WriteBack(this);
+}
+void Rigidbody2D::SetBodyType(BodyType t) {
+  bodyType_ = t;
+  if (body) B(body)->SetType(t == BodyType::Dynamic ? b2_dynamicBody : t == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody);
+}
+void Rigidbody2D::AddForce(Vec2 f, ForceMode mode) {
+  if (!body) return;
+  if (mode == ForceMode::Impulse) B(body)->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
+  else B(body)->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+}
+void Rigidbody2D::AddTorque(float t, ForceMode mode) {
+  if (!body) return;
+  if (mode == ForceMode::Impulse) B(body)->ApplyAngularImpulse(t, true);
+  else B(body)->ApplyTorque(t, true);
+}
+
+void Collider2D::Awake() { Engine::Get().physics().AddCollider(this); }
+void Collider2D::OnDestroy() { Engine::Get().physics().RemoveCollider(this); }
+
+void BoxCollider2D::reflect(Visitor& v) {
+  v.field("size", size);
+  v.field("offset", offset);
+  v.field("isTrigger", isTrigger);
+  v.field("friction", friction);
+  v.field("bounciness", bounciness);
+}
+
+void CircleCollider2D::reflect(Visitor& v) {
+  v.field("radius", radius);
+  v.field("offset", offset);
+  v.field("isTrigger", isTrigger);
+  v.field("friction", friction);
+  v.field("bounciness", bounciness);
+}
+
+namespace {
+// The point in the object's own unscaled frame.
+Vec2 ToLocal(const GameObject& o, Vec2 w) {
+  Vec3 p = o.WorldPosition();
+  float r = -o.WorldRotation() * kDeg;
+  float dx = w.x - p.x, dy = w.y - p.y;
+  return {dx * std::cos(r) - dy * std::sin(r), dx * std::sin(r) + dy * std::cos(r)};
+}
+}  // namespace
+
+bool BoxCollider2D::Contains(Vec2 w) const {
+  Vec3 s = gameObject().WorldScale();
+  Vec2 l = ToLocal(gameObject(), w);
+  float cx = offset.x * s.x, cy = offset.y * s.y;
+  return std::fabs(l.x - cx) <= std::fabs(size.x * s.x) / 2 && std::fabs(l.y - cy) <= std::fabs(size.y * s.y) / 2;
+}
+
+bool CircleCollider2D::Contains(Vec2 w) const {
+  Vec3 s = gameObject().WorldScale();
+  Vec2 l = ToLocal(gameObject(), w);
+  float r = radius * std::max(std::fabs(s.x), std::fabs(s.y));
+  float dx = l.x - offset.x * s.x, dy = l.y - offset.y * s.y;
+  return dx * dx + dy * dy <= r * r;
+}
+
+}  // namespace zv

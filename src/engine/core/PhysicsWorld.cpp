@@ -1,0 +1,228 @@
+#include "engine/core/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+
+namespace zv {
+namespace {
+constexpr float kDeg = 3.14159265358979f / 180.f;
+struct FixtureInfo {
+  Collider2D* collider;
+  Vec3 scale;  // the world scale the shape was made for
+};
+FixtureInfo* Info(b2Fixture* f) { return reinterpret_cast<FixtureInfo*>(f->GetUserData().pointer); }
+}  // namespace
+
+class PhysicsWorld::Listener : public b2ContactListener {
+ public:
+  explicit Listener(PhysicsWorld& w) : w_(w) {}
+  void BeginContact(b2Contact* c) override { Queue(c, true); }
+  void EndContact(b2Contact* c) override { Queue(c, false); }
+
+ private:
+  void Queue(b2Contact* c, bool begin) {
+    auto* a = Info(c->GetFixtureA());
+    auto* b = Info(c->GetFixtureB());
+    if (!a || !b) return;
+    if (!c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor()) return;
+    w_.contacts_.push_back({a->collider, b->collider, a->collider->GetInstanceId(), b->collider->GetInstanceId(), begin});
+  }
+  PhysicsWorld& w_;
+};
+
+PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), listener_(std::make_unique<Listener>(*this)) {
+  world_->SetContactListener(listener_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) delete Info(f);
+  world_->SetContactListener(nullptr);
+}
+
+PhysicsWorld::Body* PhysicsWorld::Find(GameObject* o) {
+  for (auto& b : bodies_)
+    if (b.obj == o) return &b;
+  return nullptr;
+}
+
+b2Body* PhysicsWorld::BodyFor(GameObject& o, Rigidbody2D* rb) {
+  if (Body* b = Find(&o)) {
+    if (rb && !b->rb) {
+      // A rigidbody arrived after its colliders: the body becomes its.
+      b->rb = rb;
+      b->body->SetType(rb->bodyType() == BodyType::Dynamic ? b2_dynamicBody
+                       : rb->bodyType() == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody);
+      b->body->SetGravityScale(rb->gravityScale);
+      b->body->SetLinearDamping(rb->linearDrag);
+      b->body->SetAngularDamping(rb->angularDrag);
+      b->body->SetFixedRotation(rb->fixedRotation);
+    }
+    return b->body;
+  }
+  b2BodyDef def;
+  Vec3 p = o.WorldPosition();
+  def.position.Set(p.x, p.y);
+  def.angle = o.WorldRotation() * kDeg;
+  if (rb) {
+    def.type = rb->bodyType() == BodyType::Dynamic ? b2_dynamicBody
+               : rb->bodyType() == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
+    def.gravityScale = rb->gravityScale;
+    def.linearDamping = rb->linearDrag;
+    def.angularDamping = rb->angularDrag;
+    def.fixedRotation = rb->fixedRotation;
+  } else {
+    def.type = b2_staticBody;
+  }
+  b2Body* body = world_->CreateBody(&def);
+  bodies_.push_back({&o, body, rb});
+  o.transformDirty = false;
+  return body;
+}
+
+void PhysicsWorld::RebuildFixture(Collider2D* c) {
+  GameObject& o = c->gameObject();
+  Body* b = Find(&o);
+  if (!b) {
+    BodyFor(o, o.GetComponent<Rigidbody2D>());
+    b = Find(&o);
+  }
+  if (auto* old = static_cast<b2Fixture*>(c->fixture)) {
+    delete Info(old);
+    b->body->DestroyFixture(old);
+    c->fixture = nullptr;
+  }
+  Vec3 s = o.WorldScale();
+  b2FixtureDef fd;
+  fd.isSensor = c->isTrigger;
+  fd.friction = c->friction;
+  fd.restitution = c->bounciness;
+  b2PolygonShape box;
+  b2CircleShape circle;
+  if (auto* bc = dynamic_cast<BoxCollider2D*>(c)) {
+    float hx = std::max(0.001f, std::fabs(bc->size.x * s.x) / 2), hy = std::max(0.001f, std::fabs(bc->size.y * s.y) / 2);
+    box.SetAsBox(hx, hy, b2Vec2(c->offset.x * s.x, c->offset.y * s.y), 0);
+    fd.shape = &box;
+  } else if (auto* cc = dynamic_cast<CircleCollider2D*>(c)) {
+    circle.m_radius = std::max(0.001f, cc->radius * std::max(std::fabs(s.x), std::fabs(s.y)));
+    circle.m_p.Set(c->offset.x * s.x, c->offset.y * s.y);
+    fd.shape = &circle;
+  } else {
+    return;
+  }
+  Rigidbody2D* rb = b->rb;
+  fd.density = 1;
+  auto* info = new FixtureInfo{c, s};
+  fd.userData.pointer = reinterpret_cast<uintptr_t>(info);
+  c->fixture = b->body->CreateFixture(&fd);
+  if (rb && rb->bodyType() == BodyType::Dynamic) {
+    // Mass as the scene sets it, whatever the shape's area.
+    b2MassData md;
+    b->body->GetMassData(&md);
+    float m = std::max(0.0001f, rb->mass);
+    md.I = md.mass > 0 ? md.I * m / md.mass : md.I;
+    md.mass = m;
+    b->body->SetMassData(&md);
+  }
+}
+
+void PhysicsWorld::AddCollider(Collider2D* c) {
+  colliders_.push_back(c);
+  RebuildFixture(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider2D* c) {
+  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+  GameObject& o = c->gameObject();
+  Body* b = Find(&o);
+  if (b && c->fixture) {
+    auto* f = static_cast<b2Fixture*>(c->fixture);
+    delete Info(f);
+    b->body->DestroyFixture(f);
+  }
+  c->fixture = nullptr;
+  if (b && !b->rb && !b->body->GetFixtureList()) {
+    world_->DestroyBody(b->body);
+    bodies_.erase(bodies_.begin() + (b - bodies_.data()));
+  }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    if (bodies_[i].rb != rb) continue;
+    for (b2Fixture* f = bodies_[i].body->GetFixtureList(); f; f = f->GetNext()) {
+      Info(f)->collider->fixture = nullptr;
+      delete Info(f);
+    }
+    world_->DestroyBody(bodies_[i].body);
+    bodies_.erase(bodies_.begin() + static_cast<long>(i));
+    rb->body = nullptr;
+    return;
+  }
+}
+
+void PhysicsWorld::WriteBack(Rigidbody2D* rb) {
+  for (auto& b : bodies_) {
+    if (b.rb != rb) continue;
+    const b2Vec2& p = b.body->GetPosition();
+    Vec3 w = b.obj->WorldPosition();
+    b.obj->SetWorldPosition({p.x, p.y, w.z});
+    b.obj->transformDirty = false;
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  for (auto& b : bodies_) {
+    GameObject* o = b.obj;
+    if (!o->transformDirty) continue;
+    Vec3 p = o->WorldPosition();
+    b.body->SetTransform(b2Vec2(p.x, p.y), o->WorldRotation() * kDeg);
+    b.body->SetAwake(true);
+    o->transformDirty = false;
+    for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext())
+      if (Info(f)->scale != o->WorldScale()) {
+        // Rebuilding destroys this fixture; start over on the list.
+        RebuildFixture(Info(f)->collider);
+        f = b.body->GetFixtureList();
+        if (!f) break;
+      }
+    for (auto& c : o->children()) c->transformDirty = true;
+  }
+  world_->Step(dt, 8, 3);
+  for (auto& b : bodies_) {
+    if (b.body->GetType() == b2_staticBody || !b.body->IsAwake()) continue;
+    const b2Vec2& p = b.body->GetPosition();
+    GameObject* o = b.obj;
+    Vec3 w = o->WorldPosition();
+    if (o->parent()) {
+      o->SetWorldPosition({p.x, p.y, w.z});
+    } else {
+      o->ResetTransformRaw({p.x, p.y, w.z}, b.body->GetAngle() / kDeg, o->localScale());
+    }
+    o->SetLocalRotation(b.body->GetAngle() / kDeg - (o->parent() ? o->parent()->WorldRotation() : 0.f));
+    o->transformDirty = false;
+  }
+  if (contacts_.empty()) return;
+  auto queued = std::move(contacts_);
+  contacts_.clear();
+  for (auto& c : queued) {
+    if (!IsAlive(c.ida) || !IsAlive(c.idb)) continue;
+    for (auto [self, other] : {std::pair{c.a, c.b}, std::pair{c.b, c.a}}) {
+      if (!IsAlive(self->GetInstanceId()) || !IsAlive(other->GetInstanceId())) continue;
+      GameObject& o = self->gameObject();
+      std::size_t n = o.components().size();
+      for (std::size_t i = 0; i < n && i < o.components().size(); ++i) {
+        Component* comp = o.components()[i].get();
+        if (!comp->Running()) continue;
+        if (c.begin) comp->OnTriggerEnter2D(*other);
+        else comp->OnTriggerExit2D(*other);
+      }
+    }
+  }
+}
+
+}  // namespace zv

@@ -1,0 +1,52 @@
+#pragma once
+// Box2D behind the engine's bodies and colliders. Contacts are queued during the step and handed
+// to components after it, so that no body is made or removed inside Box2D's callbacks.
+#include <memory>
+#include <vector>
+
+#include "platform/Physics.h"
+
+class b2World;
+class b2Body;
+
+namespace zv {
+
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+  // One fixed step: transforms moved by code go to their bodies, the world steps, bodies
+  // write their transforms back, and the queued trigger contacts are delivered.
+  void Step(float dt);
+  b2Body* BodyFor(GameObject& o, Rigidbody2D* rb);
+  void AddCollider(Collider2D* c);
+  void RemoveCollider(Collider2D* c);
+  void RemoveBody(Rigidbody2D* rb);
+  const std::vector<Collider2D*>& colliders() const { return colliders_; }
+  b2World& world() { return *world_; }
+  void WriteBack(Rigidbody2D* rb);
+
+ private:
+  struct Body {
+    GameObject* obj;
+    b2Body* body;
+    Rigidbody2D* rb;  // null: a static body for colliders without a rigidbody
+  };
+  struct Contact {
+    Collider2D* a;
+    Collider2D* b;
+    InstanceId ida, idb;
+    bool begin;
+  };
+  class Listener;
+  void RebuildFixture(Collider2D* c);
+  Body* Find(GameObject* o);
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<Listener> listener_;
+  std::vector<Body> bodies_;
+  std::vector<Collider2D*> colliders_;
+  std::vector<Contact> contacts_;
+  friend class Listener;
+};
+
+}  // namespace zv

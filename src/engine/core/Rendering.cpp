@@ -1,0 +1,183 @@
+#include "platform/Rendering.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
+#include "platform/Localization.h"
+
+namespace zv {
+
+// --- Camera ---
+float Camera::aspect() const {
+  auto& e = Engine::Get();
+  return e.viewHeight() > 0 ? static_cast<float>(e.viewWidth()) / static_cast<float>(e.viewHeight()) : 1.f;
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec2 s) const {
+  auto& e = Engine::Get();
+  Vec3 c = gameObject().WorldPosition();
+  float w = static_cast<float>(e.viewWidth()), h = static_cast<float>(e.viewHeight());
+  float x = (s.x / w * 2 - 1) * orthographicSize * aspect();
+  float y = (1 - s.y / h * 2) * orthographicSize;
+  return {c.x + x, c.y + y, 0};
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec3 p) const {
+  auto& e = Engine::Get();
+  Vec3 c = gameObject().WorldPosition();
+  float w = static_cast<float>(e.viewWidth()), h = static_cast<float>(e.viewHeight());
+  float x = ((p.x - c.x) / (orthographicSize * aspect()) + 1) / 2 * w;
+  float y = (1 - (p.y - c.y) / orthographicSize) / 2 * h;
+  return {x, y};
+}
+
+Camera* Camera::main() {
+  Camera* found = nullptr;
+  Engine::Get().ForEachObject([&](GameObject& o) {
+    if (found || !o.activeInHierarchy()) return;
+    if (auto* c = o.GetComponent<Camera>(); c && c->enabled()) found = c;
+  });
+  return found;
+}
+
+void Camera::reflect(Visitor& v) {
+  v.field("orthographicSize", orthographicSize);
+  v.field("background", background);
+}
+
+// --- Sprites and texts ---
+void SpriteRenderer::SetSprite(SpriteRef s) {
+  sprite_ = std::move(s);
+  trace::Line line("sprite");
+  line.Obj(gameObject());
+  if (sprite_) line.Str("sprite", sprite_->path);
+  else line.Null("sprite");
+}
+
+void SpriteRenderer::SetColor(Color c) {
+  color_ = c;
+  trace::Line("color").Obj(gameObject()).Rgba("rgba", c);
+}
+
+void SpriteRenderer::reflect(Visitor& v) {
+  v.field("sprite", sprite_);
+  v.field("color", color_);
+  v.field("sortingOrder", sortingOrder);
+  v.field("flipX", flipX);
+  v.field("size", size);
+}
+
+void TextMesh::SetText(std::string t) {
+  text_ = std::move(t);
+  trace::Line("text").Obj(gameObject()).Str("text", text_);
+}
+
+void TextMesh::SetColor(Color c) {
+  color_ = c;
+  trace::Line("color").Obj(gameObject()).Rgba("rgba", c);
+}
+
+void TextMesh::reflect(Visitor& v) {
+  v.field("text", text_);
+  v.field("color", color_);
+  v.field("fontSize", fontSize);
+  v.field("sortingOrder", sortingOrder);
+  v.field("font", font);
+}
+
+// --- UI ---
+bool UIRect::Contains(Vec2 s) const {
+  auto& e = Engine::Get();
+  float fx = s.x / static_cast<float>(e.viewWidth());
+  float fy = 1 - s.y / static_cast<float>(e.viewHeight());
+  return fx >= anchorMin.x && fx <= anchorMax.x && fy >= anchorMin.y && fy <= anchorMax.y;
+}
+
+void UIRect::reflect(Visitor& v) {
+  v.field("anchorMin", anchorMin);
+  v.field("anchorMax", anchorMax);
+}
+
+void UIImage::reflect(Visitor& v) {
+  v.field("sprite", sprite);
+  v.field("color", color);
+  v.field("raycastTarget", raycastTarget);
+}
+
+void UIText::SetText(std::string t) {
+  text_ = std::move(t);
+  trace::Line("text").Obj(gameObject()).Str("text", text_);
+}
+
+void UIText::Awake() {
+  if (phrase.empty()) return;
+  text_ = Localization::Text(phrase);
+  langSub_ = Localization::OnLanguageChanged([this] { SetText(Localization::Text(phrase)); });
+}
+
+void UIText::OnDestroy() {
+  if (langSub_) Localization::Unsubscribe(langSub_);
+  langSub_ = 0;
+}
+
+void UIText::reflect(Visitor& v) {
+  v.field("text", text_);
+  v.field("color", color);
+  v.field("fontSize", fontSize);
+  v.field("phrase", phrase);
+  v.field("raycastTarget", raycastTarget);
+}
+
+// --- Bindings ---
+void Binding::Invoke() const {
+  if (auto* t = target.get()) t->SendMessage(op, arg);
+}
+
+void Button::OnPointer(const PointerEvent& e) {
+  if (e.type != PointerEventType::Click || !interactable) return;
+  // Copies: a handler may load a scene or change the listeners.
+  auto bindings = onClick;
+  auto listeners = listeners_;
+  for (auto& b : bindings) b.Invoke();
+  for (auto& l : listeners) l();
+}
+
+void Button::reflect(Visitor& v) {
+  v.field("onClick", onClick);
+  v.field("interactable", interactable);
+}
+
+bool EventTrigger::HandlesPointer(PointerEventType t) const {
+  switch (t) {
+    case PointerEventType::Click: return !onClick.empty();
+    case PointerEventType::Down: return !onDown.empty();
+    case PointerEventType::Up: return !onUp.empty();
+    default: return false;
+  }
+}
+
+void EventTrigger::OnPointer(const PointerEvent& e) {
+  const std::vector<Binding>* list = e.type == PointerEventType::Click ? &onClick
+                                     : e.type == PointerEventType::Down ? &onDown
+                                     : e.type == PointerEventType::Up   ? &onUp
+                                                                        : nullptr;
+  if (!list) return;
+  auto copy = *list;
+  for (auto& b : copy) b.Invoke();
+}
+
+void EventTrigger::reflect(Visitor& v) {
+  v.field("onClick", onClick);
+  v.field("onDown", onDown);
+  v.field("onUp", onUp);
+}
+
+void ParticleEffect::reflect(Visitor& v) {
+  v.field("startColor", startColor);
+  v.field("count", count);
+  v.field("lifetime", lifetime);
+  v.field("speed", speed);
+  v.field("size", size);
+  v.field("playOnAwake", playOnAwake);
+}
+
+}  // namespace zv

@@ -1,0 +1,141 @@
+#include "engine/core/SceneSystem.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneFile.h"
+#include "platform/OS.h"
+#include "platform/Time.h"
+
+namespace zv {
+
+class SceneSystem::Async : public AsyncSceneLoad {
+ public:
+  std::string name;
+  double readyAt = 0;
+  std::uint64_t requestFrame = 0;
+  std::unique_ptr<SceneData> built;
+  bool prepared = false;
+  bool failed = false;
+  bool done = false;
+  bool allow = true;
+  float progress() const override { return done ? 1.f : prepared ? 0.9f : 0.f; }
+  bool isDone() const override { return done; }
+  void SetAllowSceneActivation(bool a) override { allow = a; }
+  bool allowSceneActivation() const override { return allow; }
+};
+
+bool SceneSystem::LoadList(const std::string& assetsRoot) {
+  root_ = assetsRoot;
+  std::string file = assetsRoot + "/scenes/list.json";
+  std::ifstream in(file);
+  if (!in) {
+    Debug::Log(file + ": cannot be read");
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (j.is_discarded() || !j.is_object() || j.value("format", 0) != 1 || !j.contains("scenes") || !j["scenes"].is_array()) {
+    Debug::Log(file + ": not a scene list (expected {\"format\":1,\"scenes\":[...]})");
+    return false;
+  }
+  names_.clear();
+  for (auto& n : j["scenes"]) {
+    if (n.is_string()) names_.push_back(n.get<std::string>());
+  }
+  return true;
+}
+
+int SceneSystem::IndexOf(const std::string& name) const {
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::unique_ptr<SceneData> SceneSystem::Build(const std::string& name) {
+  int index = IndexOf(name);
+  if (index < 0) {
+    Debug::Log("no scene '" + name + "' in the scene list");
+    return nullptr;
+  }
+  BuiltScene b = BuildSceneFromFile(root_ + "/scenes/" + name + ".json", name + ".json");
+  if (!b.ok()) {
+    for (auto& e : b.errors) Debug::Log(e);
+    return nullptr;
+  }
+  auto s = std::make_unique<SceneData>();
+  s->name = name;
+  s->index = index;
+  s->roots = std::move(b.roots);
+  return s;
+}
+
+void SceneSystem::RequestLoad(const std::string& name) {
+  pendingNow_ = name;
+  havePendingNow_ = true;
+}
+
+std::shared_ptr<AsyncSceneLoad> SceneSystem::RequestAsync(const std::string& name, bool allow) {
+  if (IndexOf(name) < 0) {
+    Debug::Log("no scene '" + name + "' in the scene list");
+    return nullptr;
+  }
+  auto a = std::make_shared<Async>();
+  a->name = name;
+  a->allow = allow;
+  a->readyAt = Engine::Get().now() + Engine::Get().options().sceneReadyDelay;
+  a->requestFrame = Engine::Get().frame();
+  async_.push_back(a);
+  return a;
+}
+
+void SceneSystem::EndOfFrame(double now, std::uint64_t frame) {
+  auto& engine = Engine::Get();
+  if (havePendingNow_) {
+    havePendingNow_ = false;
+    std::string name = std::move(pendingNow_);
+    if (auto s = Build(name)) {
+      // A load at once replaces whatever was held in the background.
+      for (auto& a : async_) a->done = true;
+      async_.clear();
+      engine.ReplaceScene(std::move(s));
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < async_.size(); ++i) {
+    auto a = async_[i];
+    if (!a->prepared && !a->failed && now + 1e-6 >= a->readyAt) {
+      a->built = Build(a->name);
+      if (a->built) a->prepared = true;
+      else a->failed = true;
+      continue;  // seen as prepared from the next frame on
+    }
+    if (a->prepared && a->allow) {
+      auto s = std::move(a->built);
+      a->done = true;
+      // The others belonged to the scene that goes now; held forever they would block every later load.
+      for (auto& other : async_) other->done = other->done || other != a;
+      async_.clear();
+      engine.ReplaceScene(std::move(s));
+      return;
+    }
+  }
+  async_.erase(std::remove_if(async_.begin(), async_.end(), [](auto& a) { return a->failed; }), async_.end());
+  (void)frame;
+}
+
+int SceneSystem::Subscribe(SceneManager::SceneLoaded fn) {
+  subs_[nextSub_] = std::move(fn);
+  return nextSub_++;
+}
+void SceneSystem::Unsubscribe(int id) { subs_.erase(id); }
+void SceneSystem::NotifyLoaded(const std::string& name, int index) {
+  auto copy = subs_;
+  for (auto& [id, fn] : copy)
+    if (subs_.count(id)) fn(name, index);
+}
+
+}  // namespace zv

@@ -1,0 +1,43 @@
+#pragma once
+// The scene list, loads at once and held in the background, and the scene-loaded notification.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Scenes.h"
+
+namespace zv {
+
+struct SceneData;
+
+class SceneSystem {
+ public:
+  // Reads scenes/list.json under the assets root. False (and logged) when it can't.
+  bool LoadList(const std::string& assetsRoot);
+  int IndexOf(const std::string& name) const;
+  const std::vector<std::string>& names() const { return names_; }
+
+  void RequestLoad(const std::string& name);
+  std::shared_ptr<AsyncSceneLoad> RequestAsync(const std::string& name, bool allow);
+  // At the end of a frame: prepares background loads that are due and activates what may be.
+  void EndOfFrame(double now, std::uint64_t frame);
+  // Builds a scene from its file now; null (with the faults logged) when it has faults or is unknown.
+  std::unique_ptr<SceneData> Build(const std::string& name);
+
+  int Subscribe(SceneManager::SceneLoaded fn);
+  void Unsubscribe(int id);
+  void NotifyLoaded(const std::string& name, int index);
+
+ private:
+  class Async;
+  std::string root_;
+  std::vector<std::string> names_;
+  std::string pendingNow_;
+  bool havePendingNow_ = false;
+  std::vector<std::shared_ptr<Async>> async_;
+  std::map<int, SceneManager::SceneLoaded> subs_;
+  int nextSub_ = 1;
+};
+
+}  // namespace zv

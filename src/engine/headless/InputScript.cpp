@@ -1,0 +1,144 @@
+#include "engine/headless/InputScript.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace zv {
+namespace {
+
+bool ParseNumber(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0';
+}
+
+// "@x,y" is a world point; anything else an object path.
+bool ParseTarget(const std::string& s, std::string& path, bool& atPoint, Vec2& point) {
+  if (!s.empty() && s[0] == '@') {
+    auto comma = s.find(',');
+    double x, y;
+    if (comma == std::string::npos || !ParseNumber(s.substr(1, comma - 1), x) || !ParseNumber(s.substr(comma + 1), y))
+      return false;
+    atPoint = true;
+    point = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+  }
+  path = s;
+  atPoint = false;
+  return !s.empty();
+}
+
+// Object paths may hold spaces ("Main Camera"): a target runs to the end of the line, or for
+// drag up to " -> " when given, else the two targets are split at the single space between them.
+std::vector<std::string> Words(const std::string& s) {
+  std::vector<std::string> w;
+  std::istringstream in(s);
+  for (std::string x; in >> x;) w.push_back(x);
+  return w;
+}
+
+}  // namespace
+
+ParsedScript ParseInputScript(const std::string& text, const std::string& label) {
+  ParsedScript out;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  auto fail = [&](const std::string& msg) { out.errors.push_back(label + ":" + std::to_string(lineNo) + ": " + msg); };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    auto hash = raw.find('#');
+    std::string line = hash == std::string::npos ? raw : raw.substr(0, hash);
+    auto w = Words(line);
+    if (w.empty()) continue;
+    ScriptCommand c;
+    c.line = lineNo;
+    if (!ParseNumber(w[0], c.time) || c.time < 0) {
+      fail("expected a time in seconds, got '" + w[0] + "'");
+      continue;
+    }
+    if (w.size() < 2) {
+      fail("expected a command after the time");
+      continue;
+    }
+    const std::string& cmd = w[1];
+    // The rest of the line after the command word, for targets with spaces.
+    std::string rest;
+    {
+      auto pos = line.find(cmd, line.find(w[0]) + w[0].size());
+      rest = line.substr(pos + cmd.size());
+      auto b = rest.find_first_not_of(" \t");
+      auto e = rest.find_last_not_of(" \t\r");
+      rest = b == std::string::npos ? "" : rest.substr(b, e - b + 1);
+    }
+    if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
+      c.kind = cmd == "tap" ? ScriptCommand::Tap : cmd == "down" ? ScriptCommand::Down : cmd == "move" ? ScriptCommand::Move : ScriptCommand::Up;
+      // An optional "finger N" at the end gives the pointer.
+      auto fpos = rest.rfind(" finger ");
+      if (fpos != std::string::npos) {
+        double f;
+        if (!ParseNumber(rest.substr(fpos + 8), f)) {
+          fail("expected a finger number");
+          continue;
+        }
+        c.finger = static_cast<int>(f);
+        rest = rest.substr(0, fpos);
+      }
+      if (!ParseTarget(rest, c.path, c.atPoint, c.point)) {
+        fail(cmd + " needs an object path or @x,y");
+        continue;
+      }
+    } else if (cmd == "drag") {
+      c.kind = ScriptCommand::Drag;
+      std::string a, b;
+      auto arrow = rest.find(" -> ");
+      if (arrow != std::string::npos) {
+        a = rest.substr(0, arrow);
+        b = rest.substr(arrow + 4);
+      } else if (w.size() == 4) {
+        a = w[2];
+        b = w[3];
+      } else {
+        fail("drag needs two targets (use ' -> ' between paths with spaces)");
+        continue;
+      }
+      if (!ParseTarget(a, c.path, c.atPoint, c.point) || !ParseTarget(b, c.path2, c.atPoint2, c.point2)) {
+        fail("drag needs two targets: object paths or @x,y");
+        continue;
+      }
+    } else if (cmd == "key") {
+      if (w.size() != 3 || w[2] != "back") {
+        fail("the only key is 'back'");
+        continue;
+      }
+      c.kind = ScriptCommand::KeyBack;
+    } else if (cmd == "dialog") {
+      c.kind = ScriptCommand::Dialog;
+      if (w.size() != 3 || (w[2] != "positive" && w[2] != "negative" && w[2] != "cancel")) {
+        fail("dialog needs positive, negative or cancel");
+        continue;
+      }
+      c.answer = w[2] == "positive" ? 1 : w[2] == "negative" ? -1 : 0;
+    } else if (cmd == "resize") {
+      c.kind = ScriptCommand::Resize;
+      double wd, ht;
+      if (w.size() != 4 || !ParseNumber(w[2], wd) || !ParseNumber(w[3], ht) || wd < 1 || ht < 1) {
+        fail("resize needs a width and a height in pixels");
+        continue;
+      }
+      c.width = static_cast<int>(wd);
+      c.height = static_cast<int>(ht);
+    } else {
+      fail("unknown command '" + cmd + "'");
+      continue;
+    }
+    out.commands.push_back(c);
+  }
+  std::stable_sort(out.commands.begin(), out.commands.end(),
+                   [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
+  return out;
+}
+
+}  // namespace zv

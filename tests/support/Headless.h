@@ -1,0 +1,25 @@
+#pragma once
+// Runs the whole program headless, in this process, and returns what it traced.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace zvtest {
+
+struct Run {
+  int exitCode = 0;
+  std::vector<nlohmann::json> trace;
+  std::string stderrText;
+  // Lines of one event type, optionally only those whose field `key` equals `value`.
+  std::vector<nlohmann::json> Events(const std::string& ev) const;
+  std::vector<nlohmann::json> Events(const std::string& ev, const std::string& key, const std::string& value) const;
+};
+
+// `args` as on the command line, without --headless and --trace, which are added; a settings file
+// in a fresh temp folder is used unless `args` gives --prefs. `script` is the input script's text.
+Run RunHeadless(std::vector<std::string> args, const std::string& script = "");
+
+// Seconds in a frame at the default 60 fps: the tolerance of timing checks.
+constexpr double kFrame = 1.0 / 60.0;
+
+}  // namespace zvtest
