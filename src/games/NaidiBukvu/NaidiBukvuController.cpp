@@ -1,0 +1,266 @@
+#include "games/NaidiBukvu/NaidiBukvuController.h"
+
+#include "catalogue/ImenaKartinok.h"
+#include "platform/Input.h"
+#include "platform/Localization.h"
+#include "platform/Scenes.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+
+namespace zv {
+namespace {
+
+constexpr int kPobedy = 10;  // right answers that end the game
+constexpr Color kJeltyi{1, 0.92156863f, 0.015686275f, 1};
+constexpr Color kZelenyi{0, 1, 0, 1};
+constexpr Color kKrasnyi{1, 0, 0, 1};
+constexpr Color kBelyi{1, 1, 1, 1};
+
+// A move or a growth that overshoots a little and settles.
+TweenSpec SPerehlestom(float duration) {
+  TweenSpec s;
+  s.duration = duration;
+  s.ease = Ease::OutBack;
+  return s;
+}
+
+// There and back to the resting value.
+TweenSpec Pulsaciya(float duration) {
+  TweenSpec s;
+  s.duration = duration;
+  s.loops = 2;
+  s.loopType = LoopType::Yoyo;
+  return s;
+}
+
+// A missing clip plays nothing and takes no time.
+float Dlina(const ClipRef& clip) { return clip ? clip->length : 0.0f; }
+
+template <class T>
+T* Element(const std::vector<Ref<T>>& v, int i) {
+  return (i >= 0 && i < static_cast<int>(v.size())) ? v[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+// A phrase drawn uniformly from the list, in the current language; none from an empty list.
+ClipRef SluchainayaFraza(const std::vector<std::string>& frazy) {
+  if (frazy.empty()) return nullptr;
+  return Localization::Clip(frazy[static_cast<std::size_t>(Random::Range(0, static_cast<int>(frazy.size())))]);
+}
+
+}  // namespace
+
+NaidiBukvuController::NaidiBukvuController() : massivImenKartinok(ImenaKartinok::NachalnyiPoryadok()) {
+  for (char16_t b = u'A'; b <= u'Z'; ++b) massivBukv.push_back(b);
+}
+
+void NaidiBukvuController::reflect(Visitor& v) {
+  v.field("kartinkaTransform", kartinkaTransform);
+  v.field("kartochki", kartochki);
+  v.field("Bukovki", Bukovki);
+  v.field("zvezdochki", zvezdochki);
+  v.field("clickClip", clickClip);
+  v.field("popClip", popClip);
+  v.field("magicClip", magicClip);
+  v.field("avaciiClip", avaciiClip);
+  v.field("naidiBukvuClip", naidiBukvuClip);
+  v.field("massivClipovBukv", massivClipovBukv);
+  v.field("pravilnieClipi", pravilnieClipi);
+  v.field("nePravilnieClipi", nePravilnieClipi);
+  v.field("sharik", sharik);
+  v.field("sharikiTimeSpawn", sharikiTimeSpawn);
+  v.field("massivBukv", massivBukv);
+  v.field("alfavit", alfavit);
+  v.field("massivImenKartinok", massivImenKartinok);
+  v.field("kartinkaStartPos", kartinkaStartPos);
+  v.field("indexMassivBukv", indexMassivBukv);
+  v.field("schetchik", schetchik);
+  v.field("pravilnayaKartochka", pravilnayaKartochka);
+  v.field("tekSlovo", tekSlovo);
+  v.field("ujeNajali", ujeNajali);
+  v.field("ujeNajaliNaKartinku", ujeNajaliNaKartinku);
+  v.field("shirina", shirina);
+  v.field("aus", aus);
+  v.field("kartinkaSR", kartinkaSR);
+  v.op("NajaliNaRamku", this, &NaidiBukvuController::NajaliNaRamku);
+  v.op("NajaliNaKartinku", this, &NaidiBukvuController::NajaliNaKartinku);
+  v.op("MojnoNajatKartinku", this, &NaidiBukvuController::MojnoNajatKartinku);
+}
+
+void NaidiBukvuController::Awake() { aus = gameObject().GetComponent<AudioSource>(); }
+
+void NaidiBukvuController::Start() {
+  PeremeshatMassivImen();
+
+  if (Camera* cam = Camera::main()) shirina = cam->orthographicSize * cam->aspect();
+
+  // The source's own clip is the English instruction; Russian swaps it.
+  if (AudioSource* a = aus.get()) {
+    if (Localization::Language() == "Russian") a->clip = naidiBukvuClip;
+    a->Play();
+  }
+
+  if (GameObject* k = kartinkaTransform.get()) kartinkaSR = k->GetComponent<SpriteRenderer>();
+  ujeNajali = true;
+  StartCoroutine(NachatNovuyuIgru());
+}
+
+void NaidiBukvuController::Update() {
+  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene("_Main");
+}
+
+void NaidiBukvuController::PeremeshatMassivImen() { PeremeshatSattolo(massivImenKartinok); }
+
+void NaidiBukvuController::PeremeshatMassivBukv() { PeremeshatSattolo(massivBukv); }
+
+void NaidiBukvuController::Sygrat(const ClipRef& clip) {
+  if (AudioSource* a = aus.get()) {
+    a->clip = clip;
+    a->Play();
+  }
+}
+
+void NaidiBukvuController::SygratOdinRaz(const ClipRef& clip) {
+  if (AudioSource* a = aus.get()) a->PlayOneShot(clip);
+}
+
+void NaidiBukvuController::PokrasitBukvu(int indexRamki, Color cvet) {
+  if (TextMesh* t = Element(Bukovki, indexRamki)) t->SetColor(cvet);
+}
+
+Task NaidiBukvuController::NachatNovuyuIgru() {
+  ujeNajali = true;
+  const int kolichestvoKartochek = static_cast<int>(kartochki.size());
+
+  if (GameObject* k = kartinkaTransform.get()) k->SetLocalPosition(kartinkaStartPos);
+  for (auto& ref : kartochki) {
+    if (GameObject* c = ref.get()) {
+      Vec3 p = c->localPosition();
+      p.y = -6;
+      c->SetLocalPosition(p);
+    }
+  }
+
+  pravilnayaKartochka = Random::Range(0, kolichestvoKartochek);
+
+  // Ten rounds at most, so the index stays well inside the 146 names.
+  tekSlovo = massivImenKartinok[static_cast<std::size_t>(indexMassivBukv)];
+  indexMassivBukv += 1;
+
+  char16_t bukvaRaunda = static_cast<char16_t>(static_cast<unsigned char>(tekSlovo.empty() ? ' ' : tekSlovo[0]));
+  if (bukvaRaunda >= u'a' && bukvaRaunda <= u'z') bukvaRaunda = static_cast<char16_t>(bukvaRaunda - u'a' + u'A');
+
+  // Four different letters: the first ones of the shuffle that are not the round's letter, then
+  // the round's letter over the right card.
+  PeremeshatMassivBukv();
+  int kartochka = 0;
+  for (char16_t b : massivBukv) {
+    if (kartochka >= kolichestvoKartochek) break;
+    if (b == bukvaRaunda) continue;
+    if (TextMesh* t = Element(Bukovki, kartochka)) t->SetText(std::string(1, static_cast<char>(b)));
+    kartochka += 1;
+  }
+  if (TextMesh* t = Element(Bukovki, pravilnayaKartochka)) t->SetText(std::string(1, static_cast<char>(bukvaRaunda)));
+
+  if (SpriteRenderer* sr = kartinkaSR.get()) sr->SetSprite(Assets::LoadSprite(tekSlovo));
+
+  co_await Wait(0.5f);
+  if (GameObject* k = kartinkaTransform.get())
+    Tweens::MoveLocalY(*k, 0, SPerehlestom(0.5f));
+
+  co_await Wait(0.3f);
+  SygratOdinRaz(popClip);
+
+  co_await Wait(0.2f);
+  for (auto& ref : kartochki) {
+    if (GameObject* c = ref.get()) Tweens::MoveLocalY(*c, 0, SPerehlestom(0.4f));
+    co_await Wait(0.1f);
+    SygratOdinRaz(popClip);
+    co_await Wait(0.2f);
+  }
+
+  ujeNajali = false;
+}
+
+void NaidiBukvuController::NajaliNaRamku(int indexRamki) {
+  if (ujeNajali) return;
+  GameObject* kartochka = Element(kartochki, indexRamki);
+  // A binding with a card number the scene does not have is not a tap on a card.
+  if (!kartochka) return;
+  ujeNajali = true;
+  SygratOdinRaz(clickClip);
+  Tweens::Scale(*kartochka, {0.9f, 0.9f, 0.9f}, Pulsaciya(0.2f));
+  StartCoroutine(ObrabotatNajatie(indexRamki));
+}
+
+Task NaidiBukvuController::ObrabotatNajatie(int indexRamki) {
+  PokrasitBukvu(indexRamki, kJeltyi);
+  if (TextMesh* t = Element(Bukovki, indexRamki)) {
+    const auto pos = t->text().empty() ? std::string::npos : alfavit.find(t->text()[0]);
+    if (pos != std::string::npos && pos < massivClipovBukv.size()) SygratOdinRaz(massivClipovBukv[pos]);
+  }
+  co_await Wait(1.0f);
+
+  if (indexRamki == pravilnayaKartochka) {
+    PokrasitBukvu(indexRamki, kZelenyi);
+    const ClipRef slovo = Assets::LoadClip("Sound/" + tekSlovo);
+    Sygrat(slovo);
+    if (GameObject* k = kartinkaTransform.get())
+      Tweens::Scale(*k, {1.4f, 1.4f, 1.4f}, Pulsaciya(0.3f));
+    co_await Wait(Dlina(slovo));
+
+    Sygrat(SluchainayaFraza(pravilnieClipi));
+    co_await Wait(Dlina(slovo));
+
+    if (GameObject* z = Element(zvezdochki, schetchik))
+      Tweens::Scale(*z, {1, 1, 1}, SPerehlestom(0.5f));
+    SygratOdinRaz(magicClip);
+    co_await Wait(aus ? Dlina(aus->clip) : 0.0f);
+
+    PokrasitBukvu(indexRamki, kBelyi);
+    schetchik += 1;
+    // ujeNajali stays set: the next round clears it once its cards are in.
+    if (schetchik >= kPobedy) StartCoroutine(PokazatShariki());
+    else StartCoroutine(NachatNovuyuIgru());
+  } else {
+    PokrasitBukvu(indexRamki, kKrasnyi);
+    const ClipRef fraza = SluchainayaFraza(nePravilnieClipi);
+    Sygrat(fraza);
+    co_await Wait(Dlina(fraza));
+    PokrasitBukvu(indexRamki, kBelyi);
+    ujeNajali = false;
+  }
+}
+
+void NaidiBukvuController::NajaliNaKartinku() {
+  if (ujeNajaliNaKartinku) return;
+  GameObject* k = kartinkaTransform.get();
+  if (!k) return;
+  ujeNajaliNaKartinku = true;
+  TweenSpec pulsaciya = Pulsaciya(0.3f);
+  pulsaciya.onComplete = [self = Ref<NaidiBukvuController>(this)] {
+    if (self) self->MojnoNajatKartinku();
+  };
+  Tweens::Scale(*k, {1.4f, 1.4f, 1.4f}, pulsaciya);
+  SygratOdinRaz(Assets::LoadClip("Sound/" + tekSlovo));
+}
+
+void NaidiBukvuController::MojnoNajatKartinku() {
+  // A pulse that ends after the game is won must not unlock the picture again.
+  if (schetchik >= kPobedy) return;
+  ujeNajaliNaKartinku = false;
+}
+
+Task NaidiBukvuController::PokazatShariki() {
+  ujeNajaliNaKartinku = true;
+  SygratOdinRaz(avaciiClip);
+  co_await Wait(aus ? Dlina(aus->clip) : 0.0f);
+
+  for (;;) {
+    const float x = Random::Range(-shirina, shirina);
+    if (sharik)
+      if (GameObject* obj = Instantiate(sharik, {x, -6, 0})) Destroy(obj, 10.0f);
+    co_await Wait(Random::Range(sharikiTimeSpawn.min, sharikiTimeSpawn.max));
+  }
+}
+
+}  // namespace zv

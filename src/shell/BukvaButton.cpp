@@ -1,0 +1,47 @@
+#include "shell/BukvaButton.h"
+
+#include <memory>
+
+#include "platform/Scenes.h"
+#include "platform/Time.h"
+
+namespace zv {
+namespace {
+constexpr float kMinimum = 0.2f;  // seconds from the press to the letter scene, at least
+}  // namespace
+
+void BukvaButton::reflect(Visitor& v) {
+  v.field("sceneName", sceneName);
+  v.field("fadePanel", fadePanel);
+  v.op("NajaliNaKnopku", this, &BukvaButton::NajaliNaKnopku);
+}
+
+void BukvaButton::Start() {
+  // The button on the same object needs no binding in the scene.
+  if (Button* b = gameObject().GetComponent<Button>()) {
+    b->AddListener([self = Ref<BukvaButton>(this)] {
+      if (self) self->NajaliNaKnopku();
+    });
+  }
+}
+
+void BukvaButton::NajaliNaKnopku() {
+  if (UIImage* panel = fadePanel.get()) panel->raycastTarget = true;
+  StartCoroutine(LoadMyAsyncScene(sceneName));
+}
+
+Task BukvaButton::LoadMyAsyncScene(std::string sceneName) {
+  const std::shared_ptr<AsyncSceneLoad> load = SceneManager::LoadSceneAsync(sceneName, false);
+  const double startTime = Time::time();
+  if (!load) co_return;
+  while (!load->isDone()) {
+    if (load->progress() >= 0.9f) {
+      const double elapsed = Time::time() - startTime;
+      if (elapsed < kMinimum) co_await Wait(static_cast<float>(kMinimum - elapsed));
+      load->SetAllowSceneActivation(true);
+    }
+    co_await NextFrame();
+  }
+}
+
+}  // namespace zv
