@@ -1,0 +1,156 @@
+// Tweens and pointer routing on a running engine.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "platform/Component.h"
+#include "platform/Registry.h"
+#include "platform/Rendering.h"
+#include "platform/Tween.h"
+#include "support/EngineFixture.h"
+
+namespace {
+using namespace zv;
+
+// Records the pointer events that reach its object.
+class PointerLog : public Component {
+  ZV_COMPONENT(PointerLog)
+ public:
+  static std::vector<std::string>& Seen() {
+    static std::vector<std::string> s;
+    return s;
+  }
+  bool HandlesPointer(PointerEventType) const override { return true; }
+  void OnPointer(const PointerEvent& e) override {
+    static const char* names[] = {"down", "up", "click", "begindrag", "drag", "enddrag", "drop"};
+    std::string n = gameObject().name() + ":" + names[static_cast<int>(e.type)];
+    // One line per drag instead of one per move.
+    if (e.type == PointerEventType::Drag && !Seen().empty() && Seen().back() == n) return;
+    Seen().push_back(n);
+  }
+};
+
+class TweenAndInputTest : public zvtest::EngineFixture {
+ protected:
+  void SetUp() override {
+    RegisterComponent<PointerLog>();
+    PointerLog::Seen().clear();
+    EngineFixture::SetUp();
+    LoadSceneText(R"({"format":1,"objects":[
+      {"name":"Main Camera","components":[{"type":"Camera"}]},
+      {"name":"Card","pos":[-3,0,0],"scale":[1.3,1.3,1.3],"components":[{"type":"SpriteRenderer"},
+        {"type":"BoxCollider2D","size":[2,2]},{"type":"PointerLog"}]},
+      {"name":"Frame","pos":[3,0,0],"components":[{"type":"BoxCollider2D","size":[2,2]},{"type":"PointerLog"}]},
+      {"name":"Panel","active":false,"components":[{"type":"UIRect"},{"type":"UIImage","raycastTarget":true}]}]})");
+  }
+  GameObject* Card() { return FindObject("Card"); }
+  void Push(RawPointer p, Vec2 world, int finger = 0) {
+    InputEvent e;
+    e.kind = InputEvent::Pointer;
+    e.pointer = p;
+    e.pointerId = finger;
+    e.screen = Camera::main()->WorldToScreenPoint({world.x, world.y, 0});
+    backend().Push(e);
+  }
+};
+
+// A yo-yo pulse goes exactly to its target and comes back exactly to the resting value.
+TEST_F(TweenAndInputTest, YoyoPulseReturnsToRest) {
+  bool done = false;
+  Tweens::Scale(*Card(), {0.9f, 0.9f, 0.9f}, {.duration = 0.2f, .loops = 2, .loopType = LoopType::Yoyo, .onComplete = [&] { done = true; }});
+  Frames(1);
+  RunUntil(0.2);
+  EXPECT_NEAR(Card()->localScale().x, 0.9f, 1e-5);
+  RunUntil(0.39);
+  EXPECT_FALSE(done);
+  RunUntil(0.41);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(Card()->localScale(), (Vec3{1.3f, 1.3f, 1.3f}));
+  auto t = Trace("tween");
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0]["prop"], "scale");
+  EXPECT_EQ(t[0]["loops"], 2);
+  EXPECT_EQ(t[0]["ease"], "default");
+}
+
+// Out-back passes its target on the way and ends exactly on it.
+TEST_F(TweenAndInputTest, OutBackOvershootsAndLandsExactly) {
+  float highest = 0;
+  Tweens::MoveLocalY(*Card(), 2.0f, {.duration = 0.5f, .ease = Ease::OutBack});
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    highest = std::max(highest, Card()->localPosition().y);
+  }
+  EXPECT_GT(highest, 2.0f);
+  EXPECT_EQ(Card()->localPosition().y, 2.0f);
+}
+
+// A second tween of the same value completes the first, so its callback runs and the rest value holds.
+TEST_F(TweenAndInputTest, SecondTweenOfAValueCompletesTheFirst) {
+  int firstDone = 0;
+  Tweens::Scale(*Card(), {1.4f, 1.4f, 1.4f}, {.duration = 0.3f, .loops = 2, .loopType = LoopType::Yoyo, .onComplete = [&] { ++firstDone; }});
+  RunUntil(0.15);
+  Tweens::Scale(*Card(), {1.4f, 1.4f, 1.4f}, {.duration = 0.3f, .loops = 2, .loopType = LoopType::Yoyo});
+  EXPECT_EQ(firstDone, 1);
+  RunUntil(1.0);
+  EXPECT_EQ(Card()->localScale(), (Vec3{1.3f, 1.3f, 1.3f}));
+}
+
+// A tween whose target is destroyed stops without touching it; a zero-length loop cannot spin.
+TEST_F(TweenAndInputTest, TweensOfDeadTargetsAndZeroDurations) {
+  Tweens::MoveLocalX(*Card(), 5, {.duration = 1});
+  Tweens::MoveLocalX(*FindObject("Frame"), 1, {.duration = 0, .loops = -1});
+  Frames(2);
+  Destroy(Card());
+  Frames(2);
+  EXPECT_EQ(FindObject("Frame")->localPosition().x, 1.0f);
+  EXPECT_EQ(engine().tweens().size(), 0u);
+}
+
+// Press and release on one object is a click; release elsewhere is not.
+TEST_F(TweenAndInputTest, ClickNeedsPressAndReleaseOnTheSameObject) {
+  Push(RawPointer::Down, {-3, 0});
+  Push(RawPointer::Up, {-3, 0.5f});
+  Frames(1);
+  Push(RawPointer::Down, {-3, 0});
+  Push(RawPointer::Up, {3, 0});
+  Frames(1);
+  EXPECT_EQ(PointerLog::Seen(), (std::vector<std::string>{"Card:down", "Card:up", "Card:click", "Card:down", "Card:up"}));
+}
+
+// A drag sends begin, moves, then the drop to what lies beneath before the end of the drag; no click.
+TEST_F(TweenAndInputTest, DragDeliversDropBeforeDragEnd) {
+  Push(RawPointer::Down, {-3, 0});
+  Frames(1);
+  for (float x = -2.5f; x <= 3; x += 0.5f) {
+    Push(RawPointer::Move, {x, 0});
+    Frames(1);
+  }
+  Push(RawPointer::Up, {3, 0});
+  Frames(1);
+  EXPECT_EQ(PointerLog::Seen(), (std::vector<std::string>{"Card:down", "Card:begindrag", "Card:drag", "Card:up",
+                                                          "Frame:drop", "Card:enddrag"}));
+}
+
+// A second finger has a pointer of its own and does not break the first one's drag.
+TEST_F(TweenAndInputTest, SecondFingerKeepsFirstDrag) {
+  Push(RawPointer::Down, {-3, 0}, 0);
+  Push(RawPointer::Move, {-2, 0}, 0);
+  Push(RawPointer::Down, {3, 0}, 1);
+  Push(RawPointer::Up, {3, 0}, 1);
+  Push(RawPointer::Move, {2.5f, 0}, 0);
+  Push(RawPointer::Up, {3, 0}, 0);
+  Frames(1);
+  EXPECT_EQ(PointerLog::Seen(), (std::vector<std::string>{"Card:down", "Card:begindrag", "Card:drag", "Frame:down",
+                                                          "Frame:up", "Frame:click", "Card:drag", "Card:up", "Frame:drop",
+                                                          "Card:enddrag"}));
+}
+
+// A UI panel that catches touches takes them from the world objects beneath it.
+TEST_F(TweenAndInputTest, TouchCatchingPanelBlocksWhatIsBeneath) {
+  FindObject("Panel")->SetActive(true);
+  Tap({-3, 0});
+  Frames(1);
+  EXPECT_TRUE(PointerLog::Seen().empty());
+}
+
+}  // namespace
