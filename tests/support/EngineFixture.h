@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TweenSystem.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "platform/Rendering.h"
+#include "support/Timing.h"
 
 namespace zvtest {
 

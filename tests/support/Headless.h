@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Timing.h"
+
 namespace zvtest {
 
 struct Run {
@@ -18,8 +20,5 @@ struct Run {
 // `args` as on the command line, without --headless and --trace, which are added; a settings file
 // in a fresh temp folder is used unless `args` gives --prefs. `script` is the input script's text.
 Run RunHeadless(std::vector<std::string> args, const std::string& script = "");
-
-// Seconds in a frame at the default 60 fps: the tolerance of timing checks.
-constexpr double kFrame = 1.0 / 60.0;
 
 }  // namespace zvtest

@@ -39,6 +39,7 @@ PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  world_->SetContactListener(nullptr);
   for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) delete Info(f);
   world_->SetContactListener(nullptr);
@@ -92,8 +93,10 @@ void PhysicsWorld::RebuildFixture(Collider2D* c) {
     b = Find(&o);
   }
   if (auto* old = static_cast<b2Fixture*>(c->fixture)) {
-    delete Info(old);
+    // Box2D ends the fixture's contacts through the listener, which still reads its info.
+    FixtureInfo* info = Info(old);
     b->body->DestroyFixture(old);
+    delete info;
     c->fixture = nullptr;
   }
   Vec3 s = o.WorldScale();
@@ -141,8 +144,9 @@ void PhysicsWorld::RemoveCollider(Collider2D* c) {
   Body* b = Find(&o);
   if (b && c->fixture) {
     auto* f = static_cast<b2Fixture*>(c->fixture);
-    delete Info(f);
+    FixtureInfo* info = Info(f);
     b->body->DestroyFixture(f);
+    delete info;
   }
   c->fixture = nullptr;
   if (b && !b->rb && !b->body->GetFixtureList()) {
@@ -154,11 +158,13 @@ void PhysicsWorld::RemoveCollider(Collider2D* c) {
 void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     if (bodies_[i].rb != rb) continue;
+    std::vector<FixtureInfo*> infos;
     for (b2Fixture* f = bodies_[i].body->GetFixtureList(); f; f = f->GetNext()) {
       Info(f)->collider->fixture = nullptr;
-      delete Info(f);
+      infos.push_back(Info(f));
     }
     world_->DestroyBody(bodies_[i].body);
+    for (auto* info : infos) delete info;
     bodies_.erase(bodies_.begin() + static_cast<long>(i));
     rb->body = nullptr;
     return;
