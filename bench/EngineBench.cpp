@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/core/PhysicsWorld.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/core/Trace.h"
@@ -53,12 +54,20 @@ void BM_EngineFrameBalloons(benchmark::State& state) {
   for (int i = 0; i < n; ++i) Instantiate(prefab, {Random::Range(-8.f, 8.f), Random::Range(-60.f, -6.f), 0});
   double t = 0;
   for (int i = 0; i < 5; ++i) w.engine->Frame(t += Engine::kFixedStep);
-  for (auto _ : state) w.engine->Frame(t += Engine::kFixedStep);
+  double box2dMs = 0;
+  for (auto _ : state) {
+    w.engine->Frame(t += Engine::kFixedStep);
+    box2dMs += w.engine->physics().world().GetProfile().step;
+  }
   state.counters["balloons"] = n;
+  // The Box2D step inside those frames, on the same bodies: the engine's share is the rest.
+  state.counters["box2d_us"] = benchmark::Counter(box2dMs * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["contacts"] = w.engine->physics().world().GetContactCount();
+  state.counters["proxies"] = w.engine->physics().world().GetProxyCount();
 }
 BENCHMARK(BM_EngineFrameBalloons)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The same bodies in a bare Box2D world: dynamic, no gravity, a sensor circle, rising.
+// The same bodies in a bare Box2D world: dynamic, no gravity, a sensor circle, rising straight up.
 void BM_BareBox2DStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   b2World world(b2Vec2(0, -9.81f));
@@ -77,12 +86,17 @@ void BM_BareBox2DStep(benchmark::State& state) {
     fd.shape = &c;
     fd.isSensor = true;
     fd.density = 1;
+    // As the balloon template: balloons don't meet each other.
+    fd.filter.categoryBits = 2;
+    fd.filter.maskBits = 0xFFFD;
     body->CreateFixture(&fd);
     body->SetLinearVelocity(b2Vec2(0, v(rng)));
   }
   for (int i = 0; i < 5; ++i) world.Step(Engine::kFixedStep, 8, 3);
   for (auto _ : state) world.Step(Engine::kFixedStep, 8, 3);
   state.counters["balloons"] = n;
+  state.counters["contacts"] = world.GetContactCount();
+  state.counters["proxies"] = world.GetProxyCount();
 }
 BENCHMARK(BM_BareBox2DStep)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

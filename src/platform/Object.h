@@ -16,13 +16,14 @@ class Object {
   // Unique for the run and never reused; the trace names objects by it.
   InstanceId GetInstanceId() const { return id_; }
   // False from the moment the object was destroyed, even while its memory still exists.
-  bool Alive() const;
+  bool Alive() const { return !dead_; }
 
  protected:
   void MarkDead();
 
  private:
   InstanceId id_;
+  bool dead_ = false;
 };
 
 // True while the object with this id has not been destroyed.

@@ -45,6 +45,9 @@ class Collider2D : public Component {
   Vec2 offset;
   float friction = 0.4f;
   float bounciness = 0;
+  // Box2D's collision filter: which groups this collider is in, and which it meets.
+  int category = 0x0001;
+  int mask = 0xFFFF;
   void* fixture = nullptr;
   void Awake() override;
   void OnDestroy() override;

@@ -14,8 +14,10 @@ InstanceId g_next = 1;
 
 Object::Object() : id_(g_next++) { Living().insert(id_); }
 Object::~Object() { Living().erase(id_); }
-bool Object::Alive() const { return Living().count(id_) != 0; }
-void Object::MarkDead() { Living().erase(id_); }
+void Object::MarkDead() {
+  dead_ = true;
+  Living().erase(id_);
+}
 bool IsAlive(InstanceId id) { return id != 0 && Living().count(id) != 0; }
 
 // A new run numbers its objects from 1 again, so that runs in one process trace alike.

@@ -84,6 +84,8 @@ void BoxCollider2D::reflect(Visitor& v) {
   v.field("isTrigger", isTrigger);
   v.field("friction", friction);
   v.field("bounciness", bounciness);
+  v.field("category", category);
+  v.field("mask", mask);
 }
 
 void CircleCollider2D::reflect(Visitor& v) {
@@ -92,6 +94,8 @@ void CircleCollider2D::reflect(Visitor& v) {
   v.field("isTrigger", isTrigger);
   v.field("friction", friction);
   v.field("bounciness", bounciness);
+  v.field("category", category);
+  v.field("mask", mask);
 }
 
 namespace {

@@ -104,6 +104,8 @@ void PhysicsWorld::RebuildFixture(Collider2D* c) {
   fd.isSensor = c->isTrigger;
   fd.friction = c->friction;
   fd.restitution = c->bounciness;
+  fd.filter.categoryBits = static_cast<uint16>(c->category);
+  fd.filter.maskBits = static_cast<uint16>(c->mask);
   b2PolygonShape box;
   b2CircleShape circle;
   if (auto* bc = dynamic_cast<BoxCollider2D*>(c)) {
