@@ -1,0 +1,113 @@
+// The program as a whole on the headless backend: command line, repeatable traces, start-up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/App.h"
+#include "support/EngineFixture.h"
+#include "support/Headless.h"
+
+namespace {
+using zvtest::RunHeadless;
+
+std::string Text(const zvtest::Run& r) {
+  std::string s;
+  for (auto& j : r.trace) s += j.dump() + "\n";
+  return s;
+}
+
+// Same build, seed and script: the same trace; another seed: another game.
+TEST(AppRun, SameSeedAndScriptGiveTheSameTrace) {
+  const std::string script = "3.0 tap Cards/Card0\n3.1 tap Cards/Card1\n6.5 tap PicturePlace/Kartinka\n9 tap Cards/Card2\n";
+  auto a = RunHeadless({"--scene", "NaidiBukvu", "--seed", "11", "--until", "20"}, script);
+  auto b = RunHeadless({"--scene", "NaidiBukvu", "--seed", "11", "--until", "20"}, script);
+  auto c = RunHeadless({"--scene", "NaidiBukvu", "--seed", "12", "--until", "20"}, script);
+  ASSERT_EQ(a.exitCode, 0) << a.stderrText;
+  ASSERT_GT(a.trace.size(), 20u);
+  EXPECT_EQ(Text(a), Text(b));
+  EXPECT_NE(Text(a), Text(c));
+}
+
+// A settings file that the store did not write is reported once, kept aside, and the app starts.
+TEST(AppRun, BrokenSettingsFileDoesNotStopTheStart) {
+  zvtest::TempDir dir;
+  std::string prefs = dir.File("settings.json");
+  zvtest::WriteFile(prefs, "{\"format\":1,\"values\":{\"MusicOn\":");
+  auto r = RunHeadless({"--scene", "NaidiBukvu", "--prefs", prefs, "--until", "1"});
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(r.Events("scene").size(), 1u);
+  auto logs = r.Events("log");
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0]["text"].get<std::string>().find("settings.json"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(prefs));
+  int kept = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (zvtest::ReadFile(e.path().string()) == "{\"format\":1,\"values\":{\"MusicOn\":") ++kept;
+  EXPECT_EQ(kept, 1);
+}
+
+// --until ends the run at the first frame at or past that time; the clock is 0 in the first frame.
+TEST(AppRun, UntilAndFpsSetTheFrames) {
+  auto r = RunHeadless({"--scene", "NaidiBukvu", "--seed", "1", "--until", "0.5", "--fps", "10"});
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.trace.front()["t"], 0.0);
+  double last = 0;
+  for (auto& j : r.trace) last = std::max(last, j["t"].get<double>());
+  EXPECT_DOUBLE_EQ(last, 0.5);  // the picture's drop starts at 0.5, in the last frame
+}
+
+// With --trace-objects, the scene's objects are listed when it becomes active.
+TEST(AppRun, TraceObjectsListsTheScene) {
+  auto r = RunHeadless({"--scene", "NaidiBukvu", "--until", "0", "--trace-objects"});
+  auto objs = r.Events("objects");
+  ASSERT_EQ(objs.size(), 1u);
+  bool found = false;
+  for (auto& o : objs[0]["list"])
+    if (o["path"] == "Cards/Card2") {
+      found = true;
+      EXPECT_TRUE(o["active"].get<bool>());
+      EXPECT_EQ(o["pos"].size(), 3u);
+      EXPECT_NE(std::find(o["components"].begin(), o["components"].end(), "BoxCollider2D"), o["components"].end());
+    }
+  EXPECT_TRUE(found);
+}
+
+// Faults on the command line or in the script stop the program before it starts, with code 2.
+TEST(AppRun, BadArgumentsAndScriptsAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {{"--fps", "0"}, "", "--fps"},
+      {{"--lang", "French"}, "", "English or Russian"},
+      {{"--bogus"}, "", "unknown option --bogus"},
+      {{"--seed", "x"}, "", "--seed"},
+      {{}, "1.0 jump Cards/Card0\n", ":1: unknown command 'jump'"},
+      {{}, "# fine\nsoon tap Cards/Card0\n", ":2: expected a time"},
+      {{}, "1 drag A\n", ":1: drag needs two targets"},
+      {{}, "1 key menu\n", ":1: the only key is 'back'"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto args = c.args;
+    args.insert(args.end(), {"--scene", "NaidiBukvu", "--until", "1"});
+    auto r = RunHeadless(args, c.script);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
+    EXPECT_TRUE(r.trace.empty());
+  }
+}
+
+// An unknown scene or a missing target is reported, never a crash.
+TEST(AppRun, MissingSceneAndMissingTargetAreLogged) {
+  auto r = RunHeadless({"--scene", "Nowhere", "--until", "1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.stderrText.find("no scene 'Nowhere'"), std::string::npos);
+  auto t = RunHeadless({"--scene", "NaidiBukvu", "--until", "1"}, "0.5 tap Cards/Card9\n");
+  EXPECT_EQ(t.exitCode, 0);
+  ASSERT_EQ(t.Events("log").size(), 1u);
+  EXPECT_EQ(t.Events("log")[0]["text"], "script line 1: no object 'Cards/Card9'");
+}
+
+}  // namespace
