@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
+#include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "support/EngineFixture.h"
 
@@ -173,6 +174,33 @@ TEST_F(EngineLoopTest, RandomRanges) {
     (void)Random::Range(0, 3);
     EXPECT_EQ(Random::Range(0.5f, 1.0f), first[i]);
   }
+}
+
+}  // namespace
+
+namespace {
+using namespace zv;
+
+// Objects marked to survive keep living across a load, which ends everything else of the old scene
+// and then tells its subscribers which scene became active.
+TEST_F(EngineLoopTest, SurvivorsOutliveSceneLoadsAndTheLoadIsAnnounced) {
+  LoadSceneText(kSequencerScene);
+  GameObject* keeper = CreateObject("Keeper");
+  DontDestroyOnLoad(keeper);
+  Ref<GameObject> keeperRef(keeper), oldRef(FindObject("S"));
+  std::vector<std::pair<std::string, int>> loaded;
+  SceneManager::OnSceneLoaded([&](const std::string& n, int i) { loaded.push_back({n, i}); });
+  SceneManager::LoadScene("NaidiBukvu");
+  EXPECT_TRUE(oldRef);  // a load at once happens at the end of the frame
+  Frames(1);
+  EXPECT_FALSE(oldRef);
+  EXPECT_TRUE(keeperRef);
+  EXPECT_EQ(FindObject("Keeper"), keeper);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "NaidiBukvu");
+  EXPECT_EQ(SceneManager::ActiveSceneIndex(), 1);
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0], (std::pair<std::string, int>{"NaidiBukvu", 1}));
+  EXPECT_TRUE(g_frameGone);  // the old scene's sequence ended with it
 }
 
 }  // namespace
