@@ -102,7 +102,7 @@ std::string Png(int w, int h) {
 const char* kCardPrefab = R"({ "format": 1, "root": {
   "name": "Card", "pos": [0, 1, 0],
   "components": [ { "type": "SfEverything", "word": "card", "other": "Letter", "target": "Letter",
-                    "onClick": [ { "target": "", "op": "Ping" } ] },
+                    "targets": ["Letter", "Letter"], "onClick": [ { "target": "", "op": "Ping" } ] },
                   { "type": "SfTarget" } ],
   "children": [ { "name": "Letter", "components": [ { "type": "SfTarget", "mark": 1 } ] } ]
 } })";
@@ -311,7 +311,8 @@ TEST_F(SceneFileTest, PrefabInstancesWithOverrides) {
       "components": [ { "type": "SfTarget", "mark": 9 } ],
       "children": [ { "name": "Extra" } ],
       "override": { "Letter": { "SfTarget": { "mark": 7 } },
-                    "": { "SfEverything": { "word": "override", "numbers": [5], "other": "Pointer" } } } },
+                    "": { "SfEverything": { "word": "override", "numbers": [5], "other": "Pointer",
+                                            "targets": [null] } } } },
     { "prefab": "Prefabs/Card" }
   ] })");
   ASSERT_TRUE(s.ok()) << Joined(s.errors);
@@ -334,6 +335,10 @@ TEST_F(SceneFileTest, PrefabInstancesWithOverrides) {
   EXPECT_EQ(e1->word, "card");
   EXPECT_EQ(e2->word, "override");
   EXPECT_EQ(e2->numbers, (std::vector<int>{5}));
+  // A list in an override replaces the prefab's whole list.
+  ASSERT_EQ(e2->targets.size(), 1u);
+  EXPECT_EQ(e2->targets[0].get(), nullptr);
+  EXPECT_EQ(e1->targets.size(), 2u);
   // An override's reference is a scene path; the copy's own references are untouched by it.
   EXPECT_EQ(e2->other.get(), Root(s, "Pointer"));
   EXPECT_EQ(e2->target.get(), c2->Find("Letter")->GetComponent<SfTarget>());
