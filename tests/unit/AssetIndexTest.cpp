@@ -1,5 +1,3 @@
-#include "engine/core/AssetIndex.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetIndex.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -51,8 +50,8 @@ struct WavSpec {
   int rate = 44100;
   int bits = 16;
   long frames = 0;
-  bool extraChunk = false;     // an odd-sized chunk before the data, to be skipped with its pad byte
-  bool truncated = false;      // the data chunk claims more than the file holds
+  bool extraChunk = false;  // an odd-sized chunk before the data, to be skipped with its pad byte
+  bool truncated = false;   // the data chunk claims more than the file holds
 };
 
 std::string Wav(const WavSpec& w) {
@@ -207,7 +206,7 @@ TEST_F(AssetIndexTest, SpriteSizeFromHeader) {
     const char* path;
     int w, h;
   } cases[] = {
-      {"ice cream", 300, 200}, {"UI/card", 64, 32}, {"UI/Logo", 0, 0},
+      {"ice cream", 300, 200}, {"UI/card", 64, 32},    {"UI/Logo", 0, 0},
       {"UI/Mixed", 0, 0},      {"UI/photo", 640, 480}, {"UI/star", 16, 16},
   };
   auto index = Make();
@@ -253,8 +252,10 @@ TEST_F(AssetIndexTest, UnreadableAssetIsNullAndReportedOnce) {
     SCOPED_TRACE(c.path);
     log.clear();
     for (int i = 0; i < 3; ++i) {
-      if (c.kind == Kind::Clip) EXPECT_EQ(index.Clip(c.path), nullptr);
-      else EXPECT_EQ(index.Sprite(c.path), nullptr);
+      if (c.kind == Kind::Clip)
+        EXPECT_EQ(index.Clip(c.path), nullptr);
+      else
+        EXPECT_EQ(index.Sprite(c.path), nullptr);
     }
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find(index.Find(c.path, c.kind)), std::string::npos) << log[0];

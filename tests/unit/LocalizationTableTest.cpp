@@ -1,7 +1,6 @@
-#include "engine/core/LocalizationTable.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/core/LocalizationTable.h"
 #include "support/EngineFixture.h"
 
 namespace {

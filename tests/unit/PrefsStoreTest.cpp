@@ -1,5 +1,3 @@
-#include "engine/core/PrefsStore.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/core/PrefsStore.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -74,7 +73,8 @@ TEST_F(PrefsStoreTest, WritesTheDocumentedFormatAndNoTempFiles) {
   for (int i = 0; i < 5; ++i) s.SetInt("MusicOn", i % 2);
   s.SetString("Language", "Russian");
   auto doc = nlohmann::json::parse(ReadFile(file));
-  EXPECT_EQ(doc, nlohmann::json::parse(R"({"format":1,"values":{"MusicOn":{"int":0},"Language":{"string":"Russian"}}})"));
+  EXPECT_EQ(doc,
+            nlohmann::json::parse(R"({"format":1,"values":{"MusicOn":{"int":0},"Language":{"string":"Russian"}}})"));
   EXPECT_EQ(FolderContents(), std::vector<std::string>{"settings.json"});
 }
 
@@ -177,14 +177,18 @@ TEST(PrefsStoreDefaultFile, FollowsXdgThenHome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-    if (c.xdg) setenv("XDG_CONFIG_HOME", c.xdg, 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (c.xdg)
+      setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", c.home, 1);
     EXPECT_EQ(PrefsStore::DefaultFile(), c.expected);
   }
   for (auto& s : saved) {
-    if (s.value) setenv(s.name, s.value->c_str(), 1);
-    else unsetenv(s.name);
+    if (s.value)
+      setenv(s.name, s.value->c_str(), 1);
+    else
+      unsetenv(s.name);
   }
 }
 

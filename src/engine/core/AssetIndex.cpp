@@ -23,12 +23,9 @@ struct Extension {
   int rank;  // lower wins when one path has files of several extensions
 };
 constexpr Extension kExtensions[] = {
-    {".prefab.json", AssetIndex::Kind::Prefab, 0},
-    {".png", AssetIndex::Kind::Sprite, 0},
-    {".svg", AssetIndex::Kind::Sprite, 1},
-    {".jpg", AssetIndex::Kind::Sprite, 2},
-    {".jpeg", AssetIndex::Kind::Sprite, 2},
-    {".ogg", AssetIndex::Kind::Clip, 0},
+    {".prefab.json", AssetIndex::Kind::Prefab, 0}, {".png", AssetIndex::Kind::Sprite, 0},
+    {".svg", AssetIndex::Kind::Sprite, 1},         {".jpg", AssetIndex::Kind::Sprite, 2},
+    {".jpeg", AssetIndex::Kind::Sprite, 2},        {".ogg", AssetIndex::Kind::Clip, 0},
     {".wav", AssetIndex::Kind::Clip, 1},
 };
 
@@ -69,9 +66,10 @@ bool JpegSize(std::ifstream& in, int& w, int& h, std::string& error) {
     int c = in.get();
     if (c != 0xFF) return false;
     int marker;
-    do marker = in.get(); while (marker == 0xFF);  // fill bytes
+    do marker = in.get();
+    while (marker == 0xFF);                                               // fill bytes
     if (marker == EOF || marker == 0xD9 || marker == 0xDA) return false;  // end, or scan data without a frame
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // markers without a length
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;   // markers without a length
     if (!in.read(reinterpret_cast<char*>(b), 2)) return false;
     int len = Be16(b);
     if (len < 2) return false;
@@ -212,7 +210,8 @@ bool OggInfo(const std::string& file, AudioClip& c, std::string& error) {
   OggVorbis_File vf;
   int r = ov_fopen(file.c_str(), &vf);
   if (r != 0) {
-    error = r == OV_ENOTVORBIS ? "not an Ogg Vorbis file" : "cannot read as Ogg Vorbis (error " + std::to_string(r) + ")";
+    error =
+        r == OV_ENOTVORBIS ? "not an Ogg Vorbis file" : "cannot read as Ogg Vorbis (error " + std::to_string(r) + ")";
     return false;
   }
   ogg_int64_t frames = ov_pcm_total(&vf, -1);
@@ -231,13 +230,18 @@ bool OggInfo(const std::string& file, AudioClip& c, std::string& error) {
 
 }  // namespace
 
-AssetIndex::AssetIndex(std::string root, LogFn log) : root_(std::move(root)), log_(std::move(log)) { Index(); }
+AssetIndex::AssetIndex(std::string root, LogFn log)
+    : root_(std::move(root)), log_(log ? std::move(log) : LogFn([](const std::string&) {})) {
+  Index();
+}
 
 std::string AssetIndex::Key(const std::string& path) {
   std::string k = path;
   for (char& ch : k) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    else if (ch == '\\') ch = '/';
+    if (ch >= 'A' && ch <= 'Z')
+      ch = static_cast<char>(ch - 'A' + 'a');
+    else if (ch == '\\')
+      ch = '/';
   }
   return k;
 }
@@ -307,9 +311,12 @@ SpriteRef AssetIndex::LoadSprite(const std::string& path, const std::string& fil
   bool ok = false;
   if (in) {
     std::string lower = Key(file);
-    if (EndsWith(lower, ".png")) ok = PngSize(in, w, h, error);
-    else if (EndsWith(lower, ".svg")) ok = SvgSize(in, w, h, error);
-    else ok = JpegSize(in, w, h, error);
+    if (EndsWith(lower, ".png"))
+      ok = PngSize(in, w, h, error);
+    else if (EndsWith(lower, ".svg"))
+      ok = SvgSize(in, w, h, error);
+    else
+      ok = JpegSize(in, w, h, error);
   }
   if (!ok) {
     log_(file + ": " + error);

@@ -1,8 +1,7 @@
 #pragma once
 // Reading a JSON file that a person edits, with faults worded for them: "line L, column C: <what>".
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace zv {
 

@@ -7,7 +7,10 @@
 namespace zv {
 using nlohmann::json;
 
-bool LocalizationTable::Load(const std::string& file, const LogFn& log) {
+bool LocalizationTable::Load(const std::string& file, const LogFn& logFn) {
+  auto log = [&](const std::string& s) {
+    if (logFn) logFn(s);
+  };
   phrases_.clear();
   JsonFileRead r = ReadJsonFile(file);
   if (r.status == JsonFileRead::Missing) {
@@ -29,8 +32,10 @@ bool LocalizationTable::Load(const std::string& file, const LogFn& log) {
     fault("", "expected an object at the top");
   } else {
     auto format = doc.find("format");
-    if (format == doc.end()) fault("", "no \"format\"");
-    else if (!format->is_number_integer() || *format != 1) fault("format", "unknown format " + format->dump() + ", expected 1");
+    if (format == doc.end())
+      fault("", "no \"format\"");
+    else if (!format->is_number_integer() || *format != 1)
+      fault("format", "unknown format " + format->dump() + ", expected 1");
     for (auto& [k, v] : doc.items())
       if (k != "format" && k != "phrases") fault("", "unknown field \"" + k + "\"");
     auto phrases = doc.find("phrases");

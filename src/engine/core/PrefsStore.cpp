@@ -24,13 +24,20 @@ std::string Errno(const char* what) { return std::string(what) + ": " + std::str
 
 const char* TypeName(const json& j) {
   switch (j.type()) {
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "an array";
-    case json::value_t::string: return "a string";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::null: return "null";
-    case json::value_t::number_float: return "a fractional number";
-    default: return "a number";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::boolean:
+      return "a boolean";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::number_float:
+      return "a fractional number";
+    default:
+      return "a number";
   }
 }
 
@@ -51,7 +58,8 @@ bool ToInt(const json& j, int& out) {
 }
 }  // namespace
 
-PrefsStore::PrefsStore(std::string file, LogFn log) : file_(std::move(file)), log_(std::move(log)) {
+PrefsStore::PrefsStore(std::string file, LogFn log)
+    : file_(std::move(file)), log_(log ? std::move(log) : LogFn([](const std::string&) {})) {
   Load();
 }
 
@@ -122,11 +130,11 @@ std::string PrefsStore::Parse(const std::string& text, std::map<std::string, Val
   std::map<std::string, Value> read;
   for (auto& [key, entry] : values->items()) {
     const std::string where = "values." + key + ": ";
-    if (!entry.is_object() || entry.size() != 1)
-      return where + "expected {\"int\": n} or {\"string\": \"s\"}";
+    if (!entry.is_object() || entry.size() != 1) return where + "expected {\"int\": n} or {\"string\": \"s\"}";
     if (auto i = entry.find("int"); i != entry.end()) {
       int n = 0;
-      if (!ToInt(*i, n)) return where + "\"int\" holds " + TypeName(*i) + ", expected a whole number that fits in 32 bits";
+      if (!ToInt(*i, n))
+        return where + "\"int\" holds " + TypeName(*i) + ", expected a whole number that fits in 32 bits";
       read.emplace(key, n);
     } else if (auto s = entry.find("string"); s != entry.end()) {
       if (!s->is_string()) return where + "\"string\" holds " + TypeName(*s) + ", expected a string";
@@ -171,8 +179,10 @@ std::string PrefsStore::MoveAside() {
 void PrefsStore::Save() {
   json values = json::object();
   for (auto& [k, v] : values_) {
-    if (auto* i = std::get_if<int>(&v)) values[k] = {{"int", *i}};
-    else values[k] = {{"string", std::get<std::string>(v)}};
+    if (auto* i = std::get_if<int>(&v))
+      values[k] = {{"int", *i}};
+    else
+      values[k] = {{"string", std::get<std::string>(v)}};
   }
   json doc = {{"format", kFormat}, {"values", std::move(values)}};
   // Bytes that are not UTF-8 cannot go into JSON as they are; they are stored as U+FFFD.

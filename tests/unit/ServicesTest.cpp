@@ -1,0 +1,167 @@
+// The platform functions of settings, assets and localisation, on a running headless engine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/PrefsStore.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "platform/Assets.h"
+#include "platform/Localization.h"
+#include "platform/Settings.h"
+#include "support/EngineFixture.h"
+
+namespace {
+using zvtest::WriteFile;
+namespace Loc = zv::Localization;
+
+constexpr const char* kStrings = R"({ "format": 1, "phrases": {
+  "Exit": { "English": "Press Back again to exit", "Russian": "Нажмите ещё раз" },
+  "Praise1": { "English": { "clip": "Sound/en/praise_1" }, "Russian": { "clip": "SOUND/RU/Praise_1", "text": "Молодец" } }
+} })";
+
+// 0.5 s of 16-bit mono silence at 8000 Hz.
+std::string HalfSecondWav() {
+  auto le = [](std::string& s, unsigned v, int n) {
+    for (int i = 0; i < n; ++i) s += static_cast<char>(v >> (8 * i) & 0xFF);
+  };
+  std::string s = "RIFF";
+  le(s, 36 + 8000, 4);
+  s += "WAVEfmt ";
+  le(s, 16, 4);
+  le(s, 1, 2);
+  le(s, 1, 2);
+  le(s, 8000, 4);
+  le(s, 16000, 4);
+  le(s, 2, 2);
+  le(s, 16, 2);
+  s += "data";
+  le(s, 8000, 4);
+  return s + std::string(8000, '\0');
+}
+
+void MakeAssets(const std::string& root) {
+  WriteFile(root + "/scenes/list.json", R"({"format":1,"scenes":[]})");
+  WriteFile(root + "/strings/strings.json", kStrings);
+  WriteFile(root + "/resources/Sound/ru/praise_1.wav", HalfSecondWav());
+}
+
+class ServicesTest : public zvtest::EngineFixture {
+ protected:
+  ServicesTest() { deferStart = true; }
+  void SetUp() override {
+    EngineFixture::SetUp();
+    MakeAssets(tmp.File("assets"));
+    options.assetsRoot = tmp.File("assets");
+    Start();
+  }
+};
+
+// Each change to the settings is traced as `pref` with its value (null for a deletion) and is on disk.
+TEST_F(ServicesTest, PrefChangesAreTracedAndStored) {
+  zv::Prefs::SetInt("MusicOn", 0);
+  zv::Prefs::SetString("Note", "abc");
+  zv::Prefs::SetInt("UjeOcenili", 1);
+  zv::Prefs::DeleteKey("UjeOcenili");
+  auto lines = Trace("pref");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0]["key"], "MusicOn");
+  EXPECT_EQ(lines[0]["value"], 0);
+  EXPECT_EQ(lines[1]["key"], "Note");
+  EXPECT_EQ(lines[1]["value"], "abc");
+  EXPECT_EQ(lines[3]["key"], "UjeOcenili");
+  EXPECT_TRUE(lines[3]["value"].is_null());
+
+  // The defaults apply to absent keys and to keys of the other type.
+  EXPECT_EQ(zv::Prefs::GetInt("MusicOn", 1), 0);
+  EXPECT_EQ(zv::Prefs::GetInt("Note", 7), 7);
+  EXPECT_EQ(zv::Prefs::GetString("MusicOn", "none"), "none");
+  EXPECT_EQ(zv::Prefs::GetInt("UjeOcenili", 5), 5);
+  EXPECT_FALSE(zv::Prefs::HasKey("UjeOcenili"));
+
+  zv::PrefsStore onDisk(options.prefsFile, [](const std::string& s) { ADD_FAILURE() << s; });
+  EXPECT_EQ(onDisk.GetInt("MusicOn"), std::optional<int>(0));
+  EXPECT_EQ(onDisk.GetString("Note"), std::optional<std::string>("abc"));
+  EXPECT_FALSE(onDisk.HasKey("UjeOcenili"));
+}
+
+// Changing the language stores it, traces `lang`, and tells the subscribers, who may unsubscribe meanwhile.
+TEST_F(ServicesTest, SetLanguageStoresTracesAndNotifies) {
+  std::vector<std::string> calls;
+  int second = 0;
+  int self = 0;
+  int first = Loc::OnLanguageChanged([&] {
+    calls.push_back("first:" + Loc::Language());
+    Loc::Unsubscribe(second);  // removed before its turn in this very round
+  });
+  second = Loc::OnLanguageChanged([&] { calls.push_back("second"); });
+  self = Loc::OnLanguageChanged([&] {
+    calls.push_back("self");
+    Loc::Unsubscribe(self);
+  });
+  EXPECT_GT(first, 0);
+  EXPECT_NE(first, second);
+
+  Loc::SetLanguage("Russian");
+  EXPECT_EQ(calls, (std::vector<std::string>{"first:Russian", "self"}));
+  EXPECT_EQ(zv::Prefs::GetString("Language"), "Russian");
+  auto lang = Trace("lang");
+  ASSERT_EQ(lang.size(), 1u);
+  EXPECT_EQ(lang[0]["language"], "Russian");
+
+  calls.clear();
+  Loc::Unsubscribe(first);
+  Loc::SetLanguage("English");
+  EXPECT_TRUE(calls.empty());
+}
+
+// Texts and clips of phrases follow the current language; what the table lacks is empty or null.
+TEST_F(ServicesTest, PhrasesFollowTheLanguage) {
+  Loc::SetLanguage("English");
+  EXPECT_EQ(Loc::Text("Exit"), "Press Back again to exit");
+  EXPECT_EQ(Loc::Clip("Praise1"), nullptr);  // its English clip file does not exist
+  EXPECT_EQ(Loc::Clip("Exit"), nullptr);     // a text only
+  EXPECT_EQ(Loc::Text("Nothing"), "");
+  EXPECT_TRUE(Loc::HasPhrase("Praise1"));
+  EXPECT_FALSE(Loc::HasPhrase("Nothing"));
+
+  Loc::SetLanguage("Russian");
+  EXPECT_EQ(Loc::Text("Exit"), "Нажмите ещё раз");
+  zv::ClipRef clip = Loc::Clip("Praise1");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->Length(), 0.5f);
+  EXPECT_EQ(clip, zv::Assets::LoadClip("Sound/ru/praise_1"));
+  EXPECT_EQ(zv::Assets::Root(), tmp.File("assets"));
+}
+
+// The start-up language is the one given in the options, else the stored one, else English.
+TEST(InitLanguage, OptionsThenStoredThenEnglish) {
+  zvtest::TempDir tmp;
+  MakeAssets(tmp.File("assets"));
+  struct Case {
+    const char* option;
+    const char* stored;  // null: no stored choice
+    const char* expected;
+  } cases[] = {
+      {"", nullptr, "English"},
+      {"", "Russian", "Russian"},
+      {"English", "Russian", "English"},
+      {"Russian", nullptr, "Russian"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " / " + (c.stored ? c.stored : "(none)"));
+    zv::EngineOptions o;
+    o.assetsRoot = tmp.File("assets");
+    o.prefsFile = tmp.File("prefs" + std::to_string(n++) + ".json");
+    o.language = c.option;
+    if (c.stored) {
+      zv::PrefsStore(o.prefsFile, [](const std::string& s) { ADD_FAILURE() << s; }).SetString("Language", c.stored);
+    }
+    zv::HeadlessBackend backend;
+    zv::Engine engine(backend, o);
+    EXPECT_EQ(Loc::Language(), c.expected);
+  }
+}
+
+}  // namespace
