@@ -16,7 +16,7 @@ class AssetIndex {
   using LogFn = std::function<void(const std::string&)>;
   enum class Kind { Sprite, Clip, Prefab };
 
-  // `root` holds scenes/, resources/ and strings/.
+  // `root` holds scenes/, resources/ and strings/. An empty `log` reports nothing.
   AssetIndex(std::string root, LogFn log);
 
   const std::string& root() const { return root_; }

@@ -15,6 +15,7 @@ class PrefsStore {
 
   // Reads `file`. A missing file is an empty store; a file that is not what the store writes is
   // reported once, moved aside (settings.json.broken, .broken.2, ...) and the store starts empty.
+  // An empty `log` reports nothing.
   PrefsStore(std::string file, LogFn log);
 
   // $XDG_CONFIG_HOME/zoravik/settings.json, else $HOME/.config/zoravik/settings.json.
