@@ -117,9 +117,6 @@ SpriteRef ImenaKartinok::VernutRandomSprite(char16_t c) {
   return Assets::LoadSprite(t.imena[static_cast<std::size_t>(t.cursor)]);
 }
 
-void ImenaKartinok::ResetForTests() {
-  T().imena = Nachalnyi();
-  T().cursor = -1;
-}
+void ImenaKartinok::ResetForTests() { T() = Tablica{}; }
 
 }  // namespace zv

@@ -354,10 +354,16 @@ TEST(NaidiBukvuScene, TenthRightAnswerSendsUpBalloons) {
   EXPECT_LT(minX, -4) << "balloons should come from across the width";
   EXPECT_GT(maxX, 4);
 
-  // A card and the picture tapped during the celebration do nothing.
-  std::string script = g.script + TapLine(ta + 1, Card(0)) + TapLine(ta + 1.5, kPicture);
+  // A card and the picture tapped during the celebration do nothing, even when a pulse of the
+  // picture started just before it ends after the celebration began.
+  std::string script =
+      g.script + TapLine(ta - 0.3, kPicture) + TapLine(ta + 1, Card(0)) + TapLine(ta + 1.5, kPicture);
   zvtest::Run late = Play(script, ta + 3);
   EXPECT_EQ(Sounds(late, "oneshot", "Sound/Effects/click").size(), 10u);
+  EXPECT_EQ(CountIn(Sounds(late, "oneshot", "Sound/"), ta - 0.4, ta) -
+                CountIn(Sounds(late, "oneshot", "Sound/Effects/"), ta - 0.4, ta),
+            1)
+      << "the tap just before the celebration speaks the word";
   EXPECT_EQ(CountIn(Sounds(late, "oneshot", "Sound/"), ta + 0.9, ta + 3) -
                 CountIn(Sounds(late, "oneshot", "Sound/Effects/"), ta + 0.9, ta + 3),
             0);

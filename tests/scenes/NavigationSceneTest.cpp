@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ struct HeldCase {
   float readyDelay;
   double shownAfter;   // seconds from the request to the new scene
 };
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.what; }
 
 class HeldSceneLoad : public Navigation, public ::testing::WithParamInterface<HeldCase> {
  protected:
@@ -185,6 +188,7 @@ TEST_F(LoaderGuard, TappableLetterLoadsAtOnce) {
   TapAt({4, 3});
   Frames(30);
   EXPECT_TRUE(Trace("scene").empty());
+  EXPECT_TRUE(Trace("log").empty()) << "an empty name must not even be asked for";
   const double t = TapAt({-4, 3});
   auto shown = Scenes("NaidiBukvu");
   ASSERT_EQ(shown.size(), 1u);

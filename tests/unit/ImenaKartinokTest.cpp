@@ -25,6 +25,8 @@ class ImenaKartinokTest : public zvtest::EngineFixture {
     const std::string root = tmp.File("assets");
     for (const std::string& imya : ImenaKartinok::NachalnyiPoryadok())
       zvtest::WriteFile(root + "/resources/" + imya + ".svg", kSvg);
+    zvtest::WriteFile(root + "/scenes/list.json", R"({"format":1,"scenes":[]})");
+    zvtest::WriteFile(root + "/strings/strings.json", R"({"format":1,"phrases":{}})");
     options.assetsRoot = root;
     Start();
     ImenaKartinok::ResetForTests();
@@ -140,6 +142,8 @@ TEST_F(ImenaKartinokTest, CursorWrapsAndSkipsTheLetterAskedFor) {
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->path, Imya(i));
   }
+  ImenaKartinok::VernutRandomSprite(kNoLetter);
+  EXPECT_EQ(ImenaKartinok::indexMassivSpritov(), 0) << "from 145 the cursor wraps to 0";
   // From 145 the next look is at 0; names of the letter asked for are passed over.
   ImenaKartinok::ResetForTests();
   for (int i = 0; i < 146; ++i) ImenaKartinok::VernutRandomSprite(kNoLetter);

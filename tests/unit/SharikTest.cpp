@@ -37,6 +37,8 @@ class SharikTest : public zvtest::EngineFixture {
     deferStart = true;
     EngineFixture::SetUp();
     zvtest::WriteFile(tmp.File("assets/resources/Prefabs/Sharik.prefab.json"), kPrefab);
+    zvtest::WriteFile(tmp.File("assets/scenes/list.json"), R"({"format":1,"scenes":[]})");
+    zvtest::WriteFile(tmp.File("assets/strings/strings.json"), R"({"format":1,"phrases":{}})");
     options.assetsRoot = tmp.File("assets");
     Start();
     LoadSceneText(kScene);
