@@ -406,8 +406,9 @@ TEST_F(SceneFileTest, FaultsNameTheFileAndThePlace) {
           { "name": "B", "prefab": "Prefabs/Broken" } ] })",
        {"Prefabs/Broken.prefab.json: root.components[0].mrak: unknown field"}},
       {"bad overrides", R"({ "format": 1, "objects": [ { "name": "A", "prefab": "Prefabs/Card", "override": {
-          "Lettre": { "SfTarget": { "mark": 1 } }, "Letter": { "SfEverything": {}, "SfTarget": { "mark": "one" } } } } ] })",
-       {"Test.json: objects[0].override[\"Letter\"].SfEverything: no SfEverything on 'Letter'",
+          "": { "Nope": {} }, "Lettre": { "SfTarget": { "mark": 1 } }, "Letter": { "SfEverything": {}, "SfTarget": { "mark": "one" } } } } ] })",
+       {"Test.json: objects[0].override[\"\"].Nope: unknown component type 'Nope'",
+        "Test.json: objects[0].override[\"Letter\"].SfEverything: no SfEverything on 'Letter'",
         "Test.json: objects[0].override[\"Letter\"].SfTarget.mark: expected an integer",
         "Test.json: objects[0].override[\"Lettre\"]: no object 'Lettre' in the copy"}},
       {"missing name and type", R"({ "format": 1, "objects": [ { "pos": [0, 0] }, { "name": "B", "components": [ {} ] } ] })",

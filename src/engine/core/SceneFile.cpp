@@ -577,6 +577,12 @@ std::unique_ptr<GameObject> BuildObject(FileBuild& b, const json& j, const std::
     else b.Fault(Member(place, "active"), "expected true or false");
   }
 
+  // Overrides first: they change what came from the prefab, and a list they replace must not be one
+  // that this file's references already point into.
+  if (auto v = j.find("override"); v != j.end()) {
+    if (!isInstance) b.Fault(Member(place, "override"), "only a copy of a prefab has overrides");
+    else if (!b.broken.count(o.get())) ApplyOverrides(b, *o, *v, Member(place, "override"));
+  }
   if (auto v = j.find("components"); v != j.end()) {
     std::string at = Member(place, "components");
     if (!v->is_array()) b.Fault(at, "expected a list");
@@ -591,10 +597,6 @@ std::unique_ptr<GameObject> BuildObject(FileBuild& b, const json& j, const std::
       for (std::size_t i = 0; i < v->size(); ++i)
         if (auto child = BuildObject(b, (*v)[i], Index(at, i))) o->AdoptChild(std::move(child));
     }
-  }
-  if (auto v = j.find("override"); v != j.end()) {
-    if (!isInstance) b.Fault(Member(place, "override"), "only a copy of a prefab has overrides");
-    else if (!b.broken.count(o.get())) ApplyOverrides(b, *o, *v, Member(place, "override"));
   }
   return o;
 }
