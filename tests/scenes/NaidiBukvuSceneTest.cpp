@@ -369,6 +369,49 @@ TEST(NaidiBukvuScene, TenthRightAnswerSendsUpBalloons) {
             0);
 }
 
+// A touch bursts a balloon at once; its puff shows and is gone 0.2 s later, and the game's removal
+// of the burst balloon 10 s after its spawn does nothing.
+TEST(NaidiBukvuScene, TouchBurstsABalloon) {
+  const WholeGame& g = PlayedToTheEnd();
+  ASSERT_EQ(g.tapTimes.size(), 10u);
+  auto spawns = Where(g.run, "spawn", [](const json&) { return true; });
+  ASSERT_GT(spawns.size(), 5u);
+  const json& target = spawns[5];
+  const long long id = target["id"].get<long long>();
+  const double ts = T(target);
+  char buf[128];
+  // One frame after the spawn the balloon has risen at most 2/60 of a unit.
+  std::snprintf(buf, sizeof buf, "%.4f tap @%.4f,%.4f\n", ts + kFrame, target["pos"][0].get<double>(), -5.98);
+  zvtest::Run run = Play(g.script + buf, ts + 11);
+
+  auto gone = Where(run, "destroy", [id](const json& j) { return j["id"] == id; });
+  ASSERT_EQ(gone.size(), 1u) << "burst once, and not removed again at 10 s";
+  EXPECT_NEAR(T(gone[0]), ts + kFrame, kTol);
+  auto puffOn = Where(run, "active", [&](const json& j) { return j["active"] == true && Near(T(j), T(gone[0])); });
+  ASSERT_EQ(puffOn.size(), 1u);
+  const long long puffId = puffOn[0]["id"].get<long long>();
+  auto puffGone = Where(run, "destroy", [puffId](const json& j) { return j["id"] == puffId; });
+  ASSERT_EQ(puffGone.size(), 1u);
+  EXPECT_NEAR(T(puffGone[0]), T(gone[0]) + 0.2, kTol);
+  // The balloon was tinted with one of the template's colours.
+  auto tint = Where(run, "color", [id](const json& j) { return j["id"] == id; });
+  ASSERT_EQ(tint.size(), 1u);
+  json prefab = json::parse(zvtest::ReadFile(std::string(ZV_SOURCE_ASSETS) + "/resources/Prefabs/Sharik.prefab.json"));
+  bool known = false;
+  for (const json& c : prefab["root"]["components"]) {
+    if (c["type"] != "Sharik") continue;
+    for (const json& hex : c["massivCvetov"]) {
+      const std::string h = hex.get<std::string>();
+      std::array<float, 4> rgba{1, 1, 1, 1};
+      for (std::size_t k = 0; k < 3; ++k) rgba[k] = static_cast<float>(std::stoi(h.substr(1 + 2 * k, 2), nullptr, 16)) / 255.f;
+      bool same = true;
+      for (std::size_t k = 0; k < 4; ++k) same = same && std::fabs(tint[0]["rgba"][k].get<double>() - rgba[k]) < 1e-5;
+      known = known || same;
+    }
+  }
+  EXPECT_TRUE(known) << tint[0]["rgba"].dump();
+}
+
 // A wrong tap: yellow, then red with a wrong-answer phrase; white again after it, and the same round
 // takes a tap again, nothing counted. A tap while the phrase is spoken is ignored.
 TEST(NaidiBukvuScene, WrongTapIsVoicedAndLeavesTheRoundOpen) {
