@@ -1,0 +1,228 @@
+#include "engine/sdl/ClipSamples.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+namespace zv {
+namespace {
+
+std::uint32_t Le32(const unsigned char* p) {
+  return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+std::uint16_t Le16(const unsigned char* p) { return std::uint16_t(p[1] << 8 | p[0]); }
+
+std::int16_t ToInt16(float v) {
+  v = std::clamp(v, -1.f, 1.f);
+  return static_cast<std::int16_t>(std::lround(v * 32767.f));
+}
+
+bool EndsWithOgg(const std::string& file) {
+  if (file.size() < 4) return false;
+  std::string ext = file.substr(file.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".ogg";
+}
+
+// 16-bit PCM or 32-bit float, the two encodings the asset index accepts.
+std::shared_ptr<ClipSamples> DecodeWav(const std::string& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read";
+    return nullptr;
+  }
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    error = "not a WAV file";
+    return nullptr;
+  }
+  unsigned format = 0, channels = 0, bits = 0, blockAlign = 0;
+  std::uint32_t rate = 0;
+  bool haveFormat = false;
+  std::size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    const unsigned char* ch = bytes.data() + at;
+    std::uint32_t len = Le32(ch + 4);
+    std::size_t body = at + 8;
+    if (std::memcmp(ch, "fmt ", 4) == 0) {
+      if (len < 16 || body + 16 > bytes.size()) break;
+      const unsigned char* f = bytes.data() + body;
+      format = Le16(f);
+      channels = Le16(f + 2);
+      rate = Le32(f + 4);
+      blockAlign = Le16(f + 12);
+      bits = Le16(f + 14);
+      if (format == 0xFFFE && len >= 40 && body + 40 <= bytes.size()) format = Le16(f + 24);
+      haveFormat = true;
+    } else if (std::memcmp(ch, "data", 4) == 0) {
+      if (!haveFormat) break;
+      bool pcm16 = format == 1 && bits == 16;
+      bool float32 = format == 3 && bits == 32;
+      if (!pcm16 && !float32) {
+        error = "unsupported encoding; expected 16-bit PCM or 32-bit float";
+        return nullptr;
+      }
+      if (channels == 0 || rate == 0 || blockAlign != channels * bits / 8) break;
+      // A writer that stopped early leaves a size larger than the file: take what is there.
+      std::size_t avail = std::min<std::size_t>(len, bytes.size() - body);
+      auto s = std::make_shared<ClipSamples>();
+      s->rate = static_cast<int>(rate);
+      s->channels = static_cast<int>(channels);
+      s->frames = static_cast<long long>(avail / blockAlign);
+      s->data.resize(static_cast<std::size_t>(s->frames) * channels);
+      const unsigned char* p = bytes.data() + body;
+      for (std::size_t i = 0; i < s->data.size(); ++i) {
+        if (pcm16) {
+          s->data[i] = static_cast<std::int16_t>(Le16(p + i * 2));
+        } else {
+          std::uint32_t u = Le32(p + i * 4);
+          float v;
+          std::memcpy(&v, &u, 4);
+          s->data[i] = ToInt16(std::isfinite(v) ? v : 0.f);
+        }
+      }
+      s->ready = s->frames;
+      return s;
+    }
+    at = body + len + (len & 1);
+  }
+  error = "no usable fmt and data chunks";
+  return nullptr;
+}
+
+// Decodes from the file's current position into s until `until` frames are ready (or the stream ends).
+// Returns false at the end of the stream.
+bool DecodeOggSome(OggVorbis_File& vf, ClipSamples& s, long long until) {
+  long long have = s.ready.load(std::memory_order_relaxed);
+  char buf[16384];
+  while (have < until) {
+    int section = 0;
+    long n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section);
+    if (n == OV_HOLE) continue;  // a gap in the data: skip it, as players do
+    if (n <= 0) {
+      // The stream ended early (or broke): the rest stays silent, so that the clip keeps the length
+      // the engine was told. The buffer was zeroed when it was made.
+      s.ready.store(s.frames, std::memory_order_release);
+      return false;
+    }
+    long long got = n / (2 * s.channels);
+    got = std::min(got, s.frames - have);
+    std::memcpy(s.data.data() + have * s.channels, buf, static_cast<std::size_t>(got) * s.channels * 2);
+    have += got;
+    s.ready.store(have, std::memory_order_release);
+    if (have >= s.frames) return false;
+  }
+  return true;
+}
+
+struct OggFile {
+  OggVorbis_File vf{};
+  bool open = false;
+  ~OggFile() {
+    if (open) ov_clear(&vf);
+  }
+};
+
+std::shared_ptr<ClipSamples> OpenOgg(const std::string& file, OggFile& f, std::string& error) {
+  int r = ov_fopen(file.c_str(), &f.vf);
+  if (r != 0) {
+    error = r == OV_ENOTVORBIS ? "not an Ogg Vorbis file" : "cannot read as Ogg Vorbis";
+    return nullptr;
+  }
+  f.open = true;
+  vorbis_info* info = ov_info(&f.vf, -1);
+  ogg_int64_t frames = ov_pcm_total(&f.vf, -1);
+  if (!info || info->rate <= 0 || info->channels <= 0 || frames < 0) {
+    error = "cannot find the stream's length";
+    return nullptr;
+  }
+  auto s = std::make_shared<ClipSamples>();
+  s->rate = static_cast<int>(info->rate);
+  s->channels = info->channels;
+  s->frames = frames;
+  s->data.assign(static_cast<std::size_t>(frames) * info->channels, 0);
+  return s;
+}
+
+}  // namespace
+
+std::shared_ptr<ClipSamples> ClipSamples::FromFloats(int rate, int channels, const std::vector<float>& v) {
+  auto s = std::make_shared<ClipSamples>();
+  s->rate = rate;
+  s->channels = channels;
+  s->frames = static_cast<long long>(v.size()) / channels;
+  s->data.resize(static_cast<std::size_t>(s->frames) * channels);
+  for (std::size_t i = 0; i < s->data.size(); ++i) s->data[i] = ToInt16(v[i]);
+  s->ready = s->frames;
+  return s;
+}
+
+std::shared_ptr<ClipSamples> DecodeClipFile(const std::string& file, std::string& error) {
+  if (!EndsWithOgg(file)) return DecodeWav(file, error);
+  OggFile f;
+  auto s = OpenOgg(file, f, error);
+  if (!s) return nullptr;
+  DecodeOggSome(f.vf, *s, s->frames);
+  return s;
+}
+
+ClipCache::~ClipCache() {
+  std::lock_guard lock(mutex_);
+  for (auto& d : decoders_) d.thread.request_stop();
+  decoders_.clear();  // joins
+}
+
+std::shared_ptr<const ClipSamples> ClipCache::Get(const ClipRef& clip) {
+  if (!clip) return nullptr;
+  std::lock_guard lock(mutex_);
+  if (auto it = entries_.find(clip.get()); it != entries_.end()) {
+    if (it->second.clip.lock() == clip) return it->second.samples;
+    entries_.erase(it);  // an earlier clip at the same address
+  }
+  std::string error;
+  std::shared_ptr<ClipSamples> s;
+  if (!EndsWithOgg(clip->file)) {
+    s = DecodeWav(clip->file, error);
+  } else {
+    auto f = std::make_unique<OggFile>();
+    s = OpenOgg(clip->file, *f, error);
+    if (s) {
+      long long first = static_cast<long long>(kSyncSeconds * s->rate);
+      if (DecodeOggSome(f->vf, *s, std::min(first, s->frames))) {
+        // The rest in the background: the mixer waits at `ready` in the rare case it catches up.
+        decoders_.push_back({s, std::jthread([f = std::move(f), s](std::stop_token stop) {
+                               while (!stop.stop_requested()) {
+                                 long long next = s->ready.load(std::memory_order_relaxed) + s->rate;
+                                 if (!DecodeOggSome(f->vf, *s, std::min(next, s->frames))) break;
+                               }
+                             })});
+      }
+    }
+  }
+  if (!s && log_) log_(clip->file + ": " + error);
+  entries_[clip.get()] = Entry{clip, s};
+  return s;
+}
+
+void ClipCache::Sweep(const std::unordered_set<const AudioClip*>& held) {
+  std::lock_guard lock(mutex_);
+  auto decoding = [](const ClipSamples& s) { return s.ready.load(std::memory_order_acquire) < s.frames; };
+  // Finished decoders are joined here rather than kept for the whole run.
+  std::erase_if(decoders_, [&](const Decoder& d) { return !decoding(*d.samples); });
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    const Entry& e = it->second;
+    bool keep = !e.clip.expired() && (held.count(it->first) || (e.samples && decoding(*e.samples)));
+    if (keep) ++it;
+    else it = entries_.erase(it);
+  }
+}
+
+std::size_t ClipCache::size() const {
+  std::lock_guard lock(mutex_);
+  return entries_.size();
+}
+
+}  // namespace zv

@@ -1,0 +1,70 @@
+#pragma once
+// The decoded samples of one clip, and the cache that decodes each clip once.
+// Samples are 16-bit at the clip's own rate and channel count: half the memory of floats, and the
+// mixer resamples anyway. A long clip is decoded in the background; `ready` says how far.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Assets.h"
+
+namespace zv {
+
+struct ClipSamples {
+  int rate = 0;
+  int channels = 0;
+  long long frames = 0;             // the clip's exact length, known before decoding
+  std::vector<std::int16_t> data;   // frames * channels, interleaved; allocated in full up front
+  // Frames decoded so far; the mixer reads only below it. Equals `frames` once decoding is done.
+  std::atomic<long long> ready{0};
+
+  float At(long long frame, int channel) const {
+    return static_cast<float>(data[static_cast<std::size_t>(frame * channels + channel)]) * (1.f / 32768.f);
+  }
+  // For tests and generated sounds: samples from -1..1 floats, interleaved.
+  static std::shared_ptr<ClipSamples> FromFloats(int rate, int channels, const std::vector<float>& interleaved);
+};
+
+// Decodes an Ogg Vorbis or WAV file whole; null (with `error`) when it cannot.
+std::shared_ptr<ClipSamples> DecodeClipFile(const std::string& file, std::string& error);
+
+class ClipCache {
+ public:
+  using LogFn = std::function<void(const std::string&)>;
+  explicit ClipCache(LogFn log = nullptr) : log_(std::move(log)) {}
+  ~ClipCache();
+  ClipCache(const ClipCache&) = delete;
+  ClipCache& operator=(const ClipCache&) = delete;
+
+  // The samples of `clip`, decoding it on first use. Null when the file cannot be decoded (reported once
+  // through the log function).
+  std::shared_ptr<const ClipSamples> Get(const ClipRef& clip);
+  // Drops the samples of every clip not in `held`; voices that play them keep their own reference.
+  void Sweep(const std::unordered_set<const AudioClip*>& held);
+  std::size_t size() const;
+  // Clips at most this long are decoded at once; longer ones start with this much and go on in the background.
+  static constexpr double kSyncSeconds = 2.0;
+
+ private:
+  struct Entry {
+    std::weak_ptr<const AudioClip> clip;
+    std::shared_ptr<ClipSamples> samples;  // null: the file could not be decoded
+  };
+  LogFn log_;
+  mutable std::mutex mutex_;
+  std::unordered_map<const AudioClip*, Entry> entries_;
+  struct Decoder {
+    std::shared_ptr<ClipSamples> samples;
+    std::jthread thread;
+  };
+  std::vector<Decoder> decoders_;
+};
+
+}  // namespace zv

@@ -1,0 +1,148 @@
+#include "engine/sdl/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zv {
+
+Mixer::Mixer(int outputRate)
+    : rate_(outputRate > 0 ? outputRate : 48000), ramp_(std::max(1, rate_ / 60)), release_(std::max(1, rate_ / 500)) {}
+
+double Mixer::Step(const ClipSamples& c, float pitch) const {
+  // The engine counts a pitch of 0 or less as 1 for a clip's length; so does the mixer.
+  double p = pitch > 0 ? pitch : 1;
+  return static_cast<double>(c.rate) / rate_ * p;
+}
+
+void Mixer::Release(Voice& v) {
+  if (v.delay > 0 || v.paused) {
+    // Silent now anyway: gone at the next render.
+    v.delay = 0;
+    v.paused = false;
+    v.releaseLeft = 0;
+  } else if (v.releaseLeft < 0) {
+    v.releaseLeft = release_;
+  }
+}
+
+void Mixer::Play(std::uint64_t source, std::shared_ptr<const ClipSamples> clip, float volume, float pitch, bool loop,
+                 double delaySeconds) {
+  for (auto& v : voices_)
+    if (v.source == source && !v.oneShot) Release(v);
+  if (!clip || clip->frames <= 0 || clip->channels <= 0) return;
+  Voice v;
+  v.source = source;
+  v.step = Step(*clip, pitch);
+  v.clip = std::move(clip);
+  v.loop = loop;
+  v.delay = delaySeconds > 0 ? std::llround(delaySeconds * rate_) : 0;
+  v.gain = v.target = std::max(0.f, volume);
+  voices_.push_back(std::move(v));
+}
+
+void Mixer::OneShot(std::uint64_t source, std::shared_ptr<const ClipSamples> clip, float volume, float pitch) {
+  if (!clip || clip->frames <= 0 || clip->channels <= 0) return;
+  Voice v;
+  v.source = source;
+  v.oneShot = true;
+  v.step = Step(*clip, pitch);
+  v.clip = std::move(clip);
+  v.gain = v.target = std::max(0.f, volume);
+  // A one-shot on a paused source waits with it.
+  for (auto& o : voices_)
+    if (o.source == source && o.paused) v.paused = true;
+  voices_.push_back(std::move(v));
+}
+
+void Mixer::Stop(std::uint64_t source) {
+  for (auto& v : voices_)
+    if (v.source == source) Release(v);
+}
+
+void Mixer::SetVolume(std::uint64_t source, float volume) {
+  volume = std::max(0.f, volume);
+  for (auto& v : voices_) {
+    if (v.source != source || v.oneShot || v.releaseLeft >= 0) continue;
+    v.target = volume;
+    // A voice that has not started yet takes the volume at once.
+    if (v.delay > 0) {
+      v.gain = volume;
+      v.rampLeft = 0;
+      continue;
+    }
+    v.rampLeft = ramp_;
+    v.gainStep = (v.target - v.gain) / static_cast<float>(ramp_);
+  }
+}
+
+void Mixer::SetPaused(std::uint64_t source, bool paused) {
+  for (auto& v : voices_)
+    if (v.source == source) v.paused = paused;
+}
+
+bool Mixer::Playing(std::uint64_t source) const {
+  for (auto& v : voices_)
+    if (v.source == source && v.releaseLeft < 0) return true;
+  return false;
+}
+
+std::vector<std::uint64_t> Mixer::Sources() const {
+  std::vector<std::uint64_t> s;
+  for (auto& v : voices_)
+    if (std::find(s.begin(), s.end(), v.source) == s.end()) s.push_back(v.source);
+  return s;
+}
+
+bool Mixer::Mix(Voice& v, float* out, int frames) {
+  const ClipSamples& c = *v.clip;
+  const long long total = c.frames;
+  const bool stereo = c.channels >= 2;
+  const long long ready = c.ready.load(std::memory_order_acquire);
+  for (int i = 0; i < frames; ++i) {
+    if (v.delay > 0) {
+      --v.delay;
+      continue;
+    }
+    if (!v.loop && v.pos >= static_cast<double>(total)) return false;
+    long long i0 = static_cast<long long>(v.pos);
+    long long i1 = i0 + 1;
+    if (i1 >= total) i1 = v.loop ? 0 : i0;  // a loop runs on into its start, without a seam
+    // Still being decoded: wait here (this happens only if decoding falls behind real time).
+    if (std::max(i0, i1) >= ready && ready < total) return true;
+    float f = static_cast<float>(v.pos - static_cast<double>(i0));
+    float l = c.At(i0, 0) + (c.At(i1, 0) - c.At(i0, 0)) * f;
+    float r = stereo ? c.At(i0, 1) + (c.At(i1, 1) - c.At(i0, 1)) * f : l;
+
+    float g = v.gain;
+    if (v.rampLeft > 0) {
+      v.gain += v.gainStep;
+      if (--v.rampLeft == 0) v.gain = v.target;  // exactly the target, whatever rounding did
+    }
+    if (v.releaseLeft >= 0) {
+      g *= static_cast<float>(v.releaseLeft) / static_cast<float>(release_);
+      if (v.releaseLeft-- == 0) return false;
+    }
+    out[2 * i] += l * g;
+    out[2 * i + 1] += r * g;
+
+    v.pos += v.step;
+    if (v.loop && v.pos >= static_cast<double>(total)) v.pos = std::fmod(v.pos, static_cast<double>(total));
+  }
+  return true;
+}
+
+void Mixer::Render(float* out, int frames) {
+  std::fill(out, out + 2 * frames, 0.f);
+  for (std::size_t i = 0; i < voices_.size();) {
+    Voice& v = voices_[i];
+    if (v.paused || Mix(v, out, frames)) {
+      ++i;
+    } else {
+      voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  // Many voices at full volume can pass 1: clip rather than wrap.
+  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+}  // namespace zv

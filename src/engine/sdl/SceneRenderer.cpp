@@ -1,0 +1,367 @@
+#include "engine/sdl/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Engine.h"
+#include "platform/Rendering.h"
+
+namespace zv {
+namespace {
+
+struct Hasher {
+  std::uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, std::size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+  void Str(const std::string& s) { Add(std::hash<std::string>{}(s)); }
+};
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+
+// Whether a box of half-size (hw, hh) around (cx, cy), turned any way, can touch the view.
+bool OnScreen(float cx, float cy, float hw, float hh, int w, int h) {
+  float r = std::sqrt(hw * hw + hh * hh);
+  return cx + r >= 0 && cy + r >= 0 && cx - r <= static_cast<float>(w) && cy - r <= static_cast<float>(h);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& assetsRoot, LogFn log)
+    : renderer_(renderer), log_(log), textures_(renderer, log), text_(renderer, assetsRoot) {
+  if (!text_.ok() && log_) log_("no font found: texts are not drawn (looked in " + assetsRoot + "/fonts and the system's fonts)");
+}
+
+SceneRenderer::~SceneRenderer() {
+  if (circle_) SDL_DestroyTexture(circle_);
+  if (toastBg_) SDL_DestroyTexture(toastBg_);
+}
+
+void SceneRenderer::ShowToast(const std::string& text, bool longDuration, double now) {
+  // Like the phone's, a new toast takes the place of the one on the screen.
+  toast_.text = text;
+  toast_.start = now;
+  toast_.until = now + (longDuration ? kToastLong : kToastShort);
+}
+
+float SceneRenderer::ToastAlpha(double now) const {
+  if (toast_.text.empty() || now >= toast_.until || now < toast_.start) return 0;
+  constexpr double kIn = 0.15, kOut = 0.3;
+  double a = std::min({1.0, (now - toast_.start) / kIn, (toast_.until - now) / kOut});
+  // In steps, so that a still toast does not count as a changing frame.
+  return static_cast<float>(std::round(std::clamp(a, 0.0, 1.0) * 32) / 32);
+}
+
+bool SceneRenderer::Prepare(Engine& engine, double now) {
+  ++pass_;
+  items_.clear();
+  ui_.clear();
+  SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+  outW_ = std::max(outW_, 1);
+  outH_ = std::max(outH_, 1);
+  const float W = static_cast<float>(outW_), H = static_cast<float>(outH_);
+
+  // The main camera is the first enabled one in tree order, as Camera::main() finds it.
+  Camera* cam = nullptr;
+  engine.ForEachObject([&](GameObject& o) {
+    if (cam || !o.activeInHierarchy()) return;
+    if (auto* c = o.GetComponent<Camera>(); c && c->enabled()) cam = c;
+  });
+  background_ = cam ? cam->background : Color{0, 0, 0, 1};
+  float ortho = cam && cam->orthographicSize > 0 ? cam->orthographicSize : 5;
+  ppu_ = H / (2 * ortho);
+  Vec3 cp = cam ? cam->gameObject().WorldPosition() : Vec3{};
+  camX_ = cp.x;
+  camY_ = cp.y;
+  auto toScreen = [&](Vec3 p) { return Vec2{(p.x - camX_) * ppu_ + W / 2, H / 2 - (p.y - camY_) * ppu_}; };
+
+  std::uint32_t seq = 0;
+  engine.ForEachObject([&](GameObject& o) {
+    bool active = o.activeInHierarchy();
+    for (auto& up : o.components()) {
+      Component* c = up.get();
+      if (!c->Alive()) continue;
+      if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
+        Effect& e = effects_[pe->GetInstanceId()];
+        bool running = active && pe->enabled();
+        if (running && !e.running && pe->playOnAwake) {
+          PuffParams p;
+          p.origin = o.WorldPosition().xy();
+          p.color = pe->startColor;
+          p.count = pe->count;
+          p.lifetime = pe->lifetime;
+          p.speed = pe->speed;
+          Vec3 s = o.WorldScale();
+          p.size = pe->size * std::max(std::fabs(s.x), std::fabs(s.y));
+          particles_.Emit(p, now, pe->GetInstanceId() * 0x9E3779B97F4A7C15ull + e.emitted++);
+        }
+        e.running = running;
+        e.seen = pass_;
+      }
+    }
+    if (!active) return;
+    UIRect* rect = nullptr;
+    for (auto& up : o.components()) {
+      Component* c = up.get();
+      if (!c->Alive() || !c->enabled()) continue;
+      if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+        Color col = sr->color();
+        if (!sr->sprite() || col.a <= 0) continue;
+        Vec3 s = o.WorldScale();
+        Item it;
+        it.kind = Kind::Sprite;
+        it.order = sr->sortingOrder;
+        it.seq = seq++;
+        it.sprite = sr->sprite().get();
+        it.color = col;
+        Vec2 p = toScreen(o.WorldPosition());
+        it.cx = p.x;
+        it.cy = p.y;
+        it.w = std::fabs(sr->size.x * s.x) * ppu_;
+        it.h = std::fabs(sr->size.y * s.y) * ppu_;
+        if (it.w < 0.5f || it.h < 0.5f || !OnScreen(it.cx, it.cy, it.w / 2, it.h / 2, outW_, outH_)) continue;
+        it.angle = -o.WorldRotation();
+        bool fx = sr->flipX != (s.x < 0);
+        it.flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0);
+        items_.push_back(it);
+      } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
+        Color col = tm->color();
+        if (tm->text().empty() || col.a <= 0) continue;
+        Vec3 s = o.WorldScale();
+        Item it;
+        it.kind = Kind::Text;
+        it.order = tm->sortingOrder;
+        it.seq = seq++;
+        it.text = &tm->text();
+        it.font = &tm->font;
+        it.color = col;
+        Vec2 p = toScreen(o.WorldPosition());
+        it.cx = p.x;
+        it.cy = p.y;
+        it.cap = tm->fontSize * std::fabs(s.y) * ppu_;
+        it.stretch = s.y != 0 ? std::fabs(s.x / s.y) : 1;
+        it.angle = -o.WorldRotation();
+        if (it.cap < 1) continue;
+        items_.push_back(it);
+      } else if (auto* r = dynamic_cast<UIRect*>(c)) {
+        rect = r;
+      }
+    }
+    if (!rect) return;
+    // The UI layer: rectangles in screen fractions, scaled about their middle by the object's scale.
+    Vec3 s = o.WorldScale();
+    float x0 = rect->anchorMin.x * W, x1 = rect->anchorMax.x * W;
+    float y0 = (1 - rect->anchorMax.y) * H, y1 = (1 - rect->anchorMin.y) * H;
+    Item base;
+    base.cx = (x0 + x1) / 2;
+    base.cy = (y0 + y1) / 2;
+    base.w = std::fabs((x1 - x0) * s.x);
+    base.h = std::fabs((y1 - y0) * s.y);
+    for (auto& up : o.components()) {
+      Component* c = up.get();
+      if (!c->Alive() || !c->enabled()) continue;
+      if (auto* img = dynamic_cast<UIImage*>(c)) {
+        if (img->color.a <= 0 || base.w < 0.5f || base.h < 0.5f) continue;
+        Item it = base;
+        it.kind = img->sprite ? Kind::Image : Kind::Fill;
+        it.sprite = img->sprite.get();
+        it.color = img->color;
+        it.seq = seq++;
+        ui_.push_back(it);
+      } else if (auto* t = dynamic_cast<UIText*>(c)) {
+        if (t->text().empty() || t->color.a <= 0) continue;
+        Item it = base;
+        it.kind = Kind::UIText;
+        it.text = &t->text();
+        it.color = t->color;
+        it.cap = t->fontSize * H * std::fabs(s.y);
+        it.seq = seq++;
+        if (it.cap >= 1) ui_.push_back(it);
+      }
+    }
+  });
+  std::erase_if(effects_, [&](const auto& kv) { return kv.second.seen != pass_; });
+  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+
+  particles_.Expire(now);
+  particleViews_.clear();
+  particles_.Visit(now, particleViews_);
+
+  Hasher hash;
+  hash.Add(outW_);
+  hash.Add(outH_);
+  hash.Add(background_);
+  auto addItem = [&](const Item& it) {
+    hash.Add(it.kind);
+    hash.Add(it.sprite);
+    hash.Add(it.color);
+    hash.Add(it.cx);
+    hash.Add(it.cy);
+    hash.Add(it.w);
+    hash.Add(it.h);
+    hash.Add(it.angle);
+    hash.Add(it.flip);
+    hash.Add(it.cap);
+    hash.Add(it.stretch);
+    if (it.text) hash.Str(*it.text);
+    if (it.font) hash.Str(*it.font);
+  };
+  for (auto& it : items_) addItem(it);
+  for (auto& it : ui_) addItem(it);
+  // A frame after the last particle died differs from the one before it.
+  hash.Add(particleViews_.size());
+  float ta = ToastAlpha(now);
+  hash.Add(ta);
+  if (ta > 0) hash.Str(toast_.text);
+  std::uint64_t h = hash.h | 1;  // never 0, which means "draw again"
+  bool changed = h != lastHash_ || !particleViews_.empty();
+  lastHash_ = h;
+  return changed;
+}
+
+SDL_Texture* SceneRenderer::Circle() {
+  if (circle_) return circle_;
+  constexpr int kSize = 64;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      float dx = static_cast<float>(x) + 0.5f - kSize / 2.f, dy = static_cast<float>(y) + 0.5f - kSize / 2.f;
+      float d = std::sqrt(dx * dx + dy * dy);
+      float a = std::clamp(kSize / 2.f - d, 0.f, 1.f);  // one pixel of smooth edge
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+          (static_cast<Uint32>(a * 255) << 24) | 0xffffff;
+    }
+  circle_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (circle_) {
+    SDL_SetTextureBlendMode(circle_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(circle_, SDL_ScaleModeLinear);
+  }
+  return circle_;
+}
+
+SDL_Texture* SceneRenderer::ToastBackground(int w, int h, int radius) {
+  if (toastBg_ && toastBgW_ == w && toastBgH_ == h) return toastBg_;
+  if (toastBg_) SDL_DestroyTexture(toastBg_);
+  toastBg_ = nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  float r = static_cast<float>(radius);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Distance outside the rounded rectangle, for a smooth one-pixel edge.
+      float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      float qx = std::max({r - px, px - (static_cast<float>(w) - r), 0.f});
+      float qy = std::max({r - py, py - (static_cast<float>(h) - r), 0.f});
+      float d = std::sqrt(qx * qx + qy * qy) - r;
+      float a = std::clamp(0.5f - d, 0.f, 1.f);
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+          (static_cast<Uint32>(a * 255) << 24) | 0x303030;
+    }
+  toastBg_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (toastBg_) SDL_SetTextureBlendMode(toastBg_, SDL_BLENDMODE_BLEND);
+  toastBgW_ = w;
+  toastBgH_ = h;
+  return toastBg_;
+}
+
+void SceneRenderer::DrawItem(const Item& it) {
+  switch (it.kind) {
+    case Kind::Sprite:
+    case Kind::Image: {
+      SDL_Texture* tex = textures_.Get(*it.sprite, it.w, it.h);
+      if (!tex) return;
+      SDL_SetTextureColorMod(tex, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b));
+      SDL_SetTextureAlphaMod(tex, Byte(it.color.a));
+      SDL_FRect dst{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
+      if (it.angle == 0 && it.flip == 0) SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+      else SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
+      return;
+    }
+    case Kind::Fill: {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b), Byte(it.color.a));
+      SDL_FRect r{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
+      SDL_RenderFillRectF(renderer_, &r);
+      return;
+    }
+    case Kind::Text:
+    case Kind::UIText: {
+      const std::string& font = it.font ? *it.font : std::string();
+      const auto* b = text_.Get(*it.text, font, it.cap, it.color, it.kind == Kind::UIText ? it.w : 0);
+      if (!b) return;
+      SDL_SetTextureAlphaMod(b->tex, Byte(it.color.a));
+      float w = static_cast<float>(b->w) * b->scale * it.stretch, h = static_cast<float>(b->h) * b->scale;
+      float cy = b->centerY * b->scale;
+      SDL_FRect dst{it.cx - w / 2, it.cy - cy, w, h};
+      SDL_FPoint centre{w / 2, cy};
+      if (it.angle == 0) SDL_RenderCopyF(renderer_, b->tex, nullptr, &dst);
+      else SDL_RenderCopyExF(renderer_, b->tex, nullptr, &dst, it.angle, &centre, SDL_FLIP_NONE);
+      return;
+    }
+  }
+}
+
+void SceneRenderer::DrawToast(double now) {
+  float a = ToastAlpha(now);
+  if (a <= 0) return;
+  const float H = static_cast<float>(outH_), W = static_cast<float>(outW_);
+  float cap = std::max(8.f, H * 0.022f);
+  const auto* b = text_.Get(toast_.text, "", cap, {1, 1, 1, 1}, W * 0.8f);
+  if (!b) return;
+  float tw = static_cast<float>(b->w) * b->scale, th = static_cast<float>(b->h) * b->scale;
+  float padX = cap * 1.4f, padY = cap * 0.8f;
+  int bw = static_cast<int>(std::ceil(tw + 2 * padX)), bh = static_cast<int>(std::ceil(th + 2 * padY));
+  float cx = W / 2, bottom = H * 0.92f;
+  SDL_FRect bg{cx - static_cast<float>(bw) / 2, bottom - static_cast<float>(bh), static_cast<float>(bw), static_cast<float>(bh)};
+  if (SDL_Texture* t = ToastBackground(bw, bh, std::min(bh / 2, static_cast<int>(cap * 1.2f)))) {
+    SDL_SetTextureAlphaMod(t, Byte(0.9f * a));
+    SDL_RenderCopyF(renderer_, t, nullptr, &bg);
+  }
+  SDL_SetTextureAlphaMod(b->tex, Byte(a));
+  SDL_FRect dst{cx - tw / 2, bg.y + padY, tw, th};
+  SDL_RenderCopyF(renderer_, b->tex, nullptr, &dst);
+}
+
+void SceneRenderer::Draw(double now) {
+  SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
+  SDL_RenderClear(renderer_);
+  for (const Item& it : items_) DrawItem(it);
+  if (!particleViews_.empty())
+    if (SDL_Texture* c = Circle()) {
+      const float W = static_cast<float>(outW_), H = static_cast<float>(outH_);
+      for (const ParticleView& p : particleViews_) {
+        float d = p.size * ppu_;
+        float x = (p.pos.x - camX_) * ppu_ + W / 2, y = H / 2 - (p.pos.y - camY_) * ppu_;
+        SDL_SetTextureColorMod(c, Byte(p.color.r), Byte(p.color.g), Byte(p.color.b));
+        SDL_SetTextureAlphaMod(c, Byte(p.color.a));
+        SDL_FRect dst{x - d / 2, y - d / 2, d, d};
+        SDL_RenderCopyF(renderer_, c, nullptr, &dst);
+      }
+    }
+  for (const Item& it : ui_) DrawItem(it);
+  DrawToast(now);
+  text_.EndFrame();
+}
+
+void SceneRenderer::Sweep(const std::unordered_set<const Sprite*>& held) { textures_.Sweep(held); }
+
+void SceneRenderer::DeviceReset() {
+  textures_.Clear();
+  text_.Clear();
+  if (circle_) SDL_DestroyTexture(circle_);
+  if (toastBg_) SDL_DestroyTexture(toastBg_);
+  circle_ = toastBg_ = nullptr;
+  toastBgW_ = toastBgH_ = 0;
+  Invalidate();
+}
+
+}  // namespace zv

@@ -1,0 +1,106 @@
+#pragma once
+// Draws what the components hold: the world through the main camera (sprites and text meshes by
+// sorting order, then tree order), the particle puffs over it, the UI layer (tree order) over that,
+// and the toast on top.
+//
+// Prepare() works out the frame and tells whether it differs from the last one drawn, so that a
+// still screen is neither drawn nor presented again.
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/sdl/Particles.h"
+#include "engine/sdl/TextRenderer.h"
+#include "engine/sdl/TextureCache.h"
+#include "platform/Assets.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace zv {
+
+class Engine;
+
+class SceneRenderer {
+ public:
+  using LogFn = std::function<void(const std::string&)>;
+  SceneRenderer(SDL_Renderer* renderer, const std::string& assetsRoot, LogFn log);
+  ~SceneRenderer();
+
+  // Starts the puffs of effects that became active and lays out the frame at `now`. True when the
+  // frame differs from the last one drawn (or something asked for a redraw).
+  bool Prepare(Engine& engine, double now);
+  void Draw(double now);
+  void Invalidate() { lastHash_ = 0; }
+
+  void ShowToast(const std::string& text, bool longDuration, double now);
+  static constexpr double kToastShort = 2.0, kToastLong = 3.5;
+
+  // After a scene change: frees the pictures that no component holds.
+  void Sweep(const std::unordered_set<const Sprite*>& held);
+  // The renderer lost its textures (device reset): everything is made again.
+  void DeviceReset();
+
+  std::size_t itemCount() const { return items_.size() + ui_.size(); }
+  const TextureCache& textures() const { return textures_; }
+  bool fontOk() const { return text_.ok(); }
+
+ private:
+  enum class Kind : std::uint8_t { Sprite, Text, Image, Fill, UIText };
+  struct Item {
+    Kind kind = Kind::Sprite;
+    int order = 0;
+    std::uint32_t seq = 0;
+    const Sprite* sprite = nullptr;
+    const std::string* text = nullptr;
+    const std::string* font = nullptr;
+    Color color;
+    float cx = 0, cy = 0;  // centre, pixels
+    float w = 0, h = 0;    // size, pixels (sprites, images, fills; the wrap width of UI texts)
+    float angle = 0;       // degrees, clockwise on the screen
+    int flip = 0;          // SDL_RendererFlip
+    float cap = 0;         // texts: capital height, pixels
+    float stretch = 1;     // texts: horizontal over vertical scale
+  };
+  struct Effect {
+    bool running = false;
+    std::uint32_t emitted = 0;
+    std::uint64_t seen = 0;
+  };
+  struct Toast {
+    std::string text;
+    double start = 0, until = -1;
+  };
+
+  void DrawItem(const Item& it);
+  void DrawToast(double now);
+  SDL_Texture* Circle();
+  SDL_Texture* ToastBackground(int w, int h, int radius);
+  float ToastAlpha(double now) const;
+
+  SDL_Renderer* renderer_;
+  LogFn log_;
+  TextureCache textures_;
+  TextRenderer text_;
+  ParticleField particles_;
+  std::vector<ParticleView> particleViews_;
+  std::vector<Item> items_;
+  std::vector<Item> ui_;
+  std::unordered_map<InstanceId, Effect> effects_;
+  std::uint64_t pass_ = 0;
+  Color background_{0, 0, 0, 1};
+  float ppu_ = 80, camX_ = 0, camY_ = 0;
+  int outW_ = 1, outH_ = 1;
+  std::uint64_t lastHash_ = 0;
+  Toast toast_;
+  SDL_Texture* circle_ = nullptr;
+  SDL_Texture* toastBg_ = nullptr;
+  int toastBgW_ = 0, toastBgH_ = 0;
+};
+
+}  // namespace zv

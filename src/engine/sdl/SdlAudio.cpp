@@ -1,0 +1,75 @@
+#include "engine/sdl/SdlAudio.h"
+
+#include <SDL.h>
+
+#include "platform/Object.h"
+
+namespace zv {
+
+SdlAudio::SdlAudio(ClipCache::LogFn log) : cache_(std::move(log)) {}
+
+SdlAudio::~SdlAudio() {
+  if (opener_.joinable()) opener_.join();
+  if (device_) SDL_CloseAudioDevice(device_);
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::Open() {
+  opener_ = std::thread([this] {
+    // No sound server and no sound card is an ordinary desktop in a container: the app runs silent.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    subsystem_ = true;
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlAudio::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // SDL converts if the device wants another format or rate: the mixer always runs at kRate.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_) SDL_PauseAudioDevice(device_, 0);
+  });
+}
+
+void SdlAudio::Callback(void* self, unsigned char* stream, int len) {
+  auto* a = static_cast<SdlAudio*>(self);
+  std::lock_guard lock(a->mutex_);
+  a->mixer_.Render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+}
+
+void SdlAudio::Play(std::uint64_t source, const ClipRef& clip, float volume, float pitch, bool loop, float delay) {
+  auto samples = cache_.Get(clip);  // decoded outside the lock: the audio thread never waits for it
+  std::lock_guard lock(mutex_);
+  mixer_.Play(source, std::move(samples), volume, pitch, loop, delay);
+}
+
+void SdlAudio::OneShot(std::uint64_t source, const ClipRef& clip, float volume, float pitch) {
+  auto samples = cache_.Get(clip);
+  std::lock_guard lock(mutex_);
+  mixer_.OneShot(source, std::move(samples), volume, pitch);
+}
+
+void SdlAudio::Stop(std::uint64_t source) {
+  std::lock_guard lock(mutex_);
+  mixer_.Stop(source);
+}
+
+void SdlAudio::SetVolume(std::uint64_t source, float volume) {
+  std::lock_guard lock(mutex_);
+  mixer_.SetVolume(source, volume);
+}
+
+void SdlAudio::SetPaused(std::uint64_t source, bool paused) {
+  std::lock_guard lock(mutex_);
+  mixer_.SetPaused(source, paused);
+}
+
+void SdlAudio::Collect() {
+  std::lock_guard lock(mutex_);
+  for (std::uint64_t s : mixer_.Sources())
+    if (!IsAlive(s)) mixer_.Stop(s);
+}
+
+}  // namespace zv

@@ -1,0 +1,44 @@
+#pragma once
+// The sound device: the engine's audio commands go to the mixer, which SDL's audio thread pulls.
+// The device is opened in the background, so that a slow sound server does not hold up the first
+// frame; commands given before it is open take effect as soon as it is.
+#include <mutex>
+#include <thread>
+
+#include "engine/core/Backend.h"
+#include "engine/sdl/ClipSamples.h"
+#include "engine/sdl/Mixer.h"
+
+namespace zv {
+
+class SdlAudio : public AudioOut {
+ public:
+  static constexpr int kRate = 48000;
+  explicit SdlAudio(ClipCache::LogFn log);
+  ~SdlAudio() override;
+
+  // Starts opening the device (after SDL_Init, on the main thread).
+  void Open();
+
+  void Play(std::uint64_t source, const ClipRef& clip, float volume, float pitch, bool loop, float delay) override;
+  void OneShot(std::uint64_t source, const ClipRef& clip, float volume, float pitch) override;
+  void Stop(std::uint64_t source) override;
+  void SetVolume(std::uint64_t source, float volume) override;
+  void SetPaused(std::uint64_t source, bool paused) override;
+
+  // Once a frame: silences the sources that no longer exist (one-shots of a source whose scene
+  // ended included), and after a scene change lets go of the samples no component holds.
+  void Collect();
+  void Sweep(const std::unordered_set<const AudioClip*>& held) { cache_.Sweep(held); }
+
+ private:
+  static void Callback(void* self, unsigned char* stream, int len);
+  ClipCache cache_;
+  std::mutex mutex_;  // guards mixer_ between the main thread and the audio thread
+  Mixer mixer_{kRate};
+  std::thread opener_;
+  unsigned device_ = 0;
+  bool subsystem_ = false;
+};
+
+}  // namespace zv

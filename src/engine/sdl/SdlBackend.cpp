@@ -1,0 +1,454 @@
+#include "engine/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+#include "engine/core/Engine.h"
+#include "engine/sdl/SceneRenderer.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SystemInfo.h"
+#include "platform/Assets.h"
+#include "platform/OS.h"
+#include "platform/Reflect.h"
+#include "platform/Scenes.h"
+
+namespace zv {
+namespace {
+
+// Scripted fingers go in as touches of a device of their own.
+constexpr SDL_TouchID kScriptTouch = 0x5A56;
+
+void Log(const std::string& s) { Debug::Log(s); }
+
+// A GL renderer that is really a CPU rasteriser costs more than SDL's own software renderer.
+bool SoftwareGL() {
+  if (!SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get) return false;
+  const char* r = reinterpret_cast<const char*>(get(0x1F01));  // GL_RENDERER
+  if (!r) return false;
+  return std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe") || std::strstr(r, "Software Rasterizer");
+}
+
+// Every picture and sound that some component of a running scene holds in a field.
+struct HeldAssets : Visitor {
+  std::unordered_set<const Sprite*> sprites;
+  std::unordered_set<const AudioClip*> clips;
+  void OnField(const FieldRef& f) override {
+    if (f.type != FieldType::Sprite && f.type != FieldType::Clip) return;
+    auto one = [&](void* p) {
+      if (f.type == FieldType::Sprite) {
+        if (auto& r = *static_cast<SpriteRef*>(p)) sprites.insert(r.get());
+      } else if (auto& r = *static_cast<ClipRef*>(p)) {
+        clips.insert(r.get());
+      }
+    };
+    if (!f.isList) return one(f.ptr);
+    for (std::size_t i = 0, n = f.size(f.ptr); i < n; ++i) one(f.at(f.ptr, i));
+  }
+};
+
+}  // namespace
+
+SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : config_(std::move(config)) {
+  if (!script.empty()) script_ = std::make_unique<HeadlessBackend>(std::move(script));
+
+  // Touches are pointers of their own, not a pretend mouse, and the mouse is not a pretend touch.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (config_.offscreen) {
+    // Drawn by the CPU into memory: the same pixels on every machine, and no GL library loaded.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error_ = std::string("cannot start the video system: ") + SDL_GetError();
+    return;
+  }
+  sdlInit_ = true;
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (config_.fullscreen && !config_.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.width,
+                             config_.height, flags);
+  if (!window_) {
+    error_ = std::string("cannot open a window: ") + SDL_GetError();
+    return;
+  }
+  if (!config_.offscreen) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ && !(asked && *asked) && SoftwareGL()) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+    if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error_ = std::string("cannot make a renderer: ") + SDL_GetError();
+    return;
+  }
+  // On a high-density display the window is given in points; make its pixels the size asked for.
+  if (!config_.fullscreen && !config_.offscreen) {
+    float k = DpiScale();
+    if (k > 1.01f)
+      SDL_SetWindowSize(window_, static_cast<int>(std::lround(config_.width / k)),
+                        static_cast<int>(std::lround(config_.height / k)));
+  }
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w > 0 && h > 0) {
+    width_ = w;
+    height_ = h;
+  }
+  imgInit_ = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) != 0;
+  if (!config_.offscreen) {
+    audio_ = std::make_unique<SdlAudio>(Log);
+    audio_->Open();
+  }
+}
+
+SdlBackend::~SdlBackend() {
+  Detach();
+  // A message box still open blocks its thread in the system's dialog: let it go with the process.
+  for (auto& d : dialogs_) {
+    if (*d.done) d.thread.join();
+    else d.thread.detach();
+  }
+  audio_.reset();
+  scene_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (imgInit_) IMG_Quit();
+  if (sdlInit_) SDL_Quit();
+}
+
+void SdlBackend::Attach() {
+  if (renderer_ && !scene_) scene_ = std::make_unique<SceneRenderer>(renderer_, Assets::Root(), Log);
+  sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string&, int) { sceneChanged_ = true; });
+}
+
+void SdlBackend::Detach() {
+  if (sceneSub_ && Engine::Exists()) SceneManager::Unsubscribe(sceneSub_);
+  sceneSub_ = 0;
+}
+
+const char* SdlBackend::rendererName() const {
+  SDL_RendererInfo info{};
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+  return info.name;
+}
+
+float SdlBackend::DpiScale() const {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+  else SDL_GetWindowSizeInPixels(window_, &dw, &dh);
+  return ww > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.f;
+}
+
+void SdlBackend::UpdateSize(std::vector<InputEvent>& out) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w <= 0 || h <= 0 || (w == width_ && h == height_)) return;
+  width_ = w;
+  height_ = h;
+  redraw_ = true;
+  InputEvent e;
+  e.kind = InputEvent::Resize;
+  e.width = w;
+  e.height = h;
+  out.push_back(e);
+}
+
+void SdlBackend::FeedScript(double now) {
+  if (!script_) return;
+  std::vector<InputEvent> events;
+  script_->PollInput(now, events);
+  float k = DpiScale();
+  for (const InputEvent& e : events) {
+    SDL_Event s{};
+    switch (e.kind) {
+      case InputEvent::Pointer:
+        if (e.pointerId == 0) {
+          // The mouse, in window coordinates.
+          int x = static_cast<int>(std::lround(e.screen.x / k)), y = static_cast<int>(std::lround(e.screen.y / k));
+          if (e.pointer == RawPointer::Move) {
+            s.type = SDL_MOUSEMOTION;
+            s.motion.windowID = SDL_GetWindowID(window_);
+            s.motion.x = x;
+            s.motion.y = y;
+            s.motion.state = SDL_BUTTON_LMASK;
+          } else {
+            s.type = e.pointer == RawPointer::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            s.button.windowID = SDL_GetWindowID(window_);
+            s.button.button = SDL_BUTTON_LEFT;
+            s.button.state = e.pointer == RawPointer::Down ? SDL_PRESSED : SDL_RELEASED;
+            s.button.clicks = 1;
+            s.button.x = x;
+            s.button.y = y;
+          }
+        } else {
+          s.type = e.pointer == RawPointer::Down ? SDL_FINGERDOWN : e.pointer == RawPointer::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+          s.tfinger.touchId = kScriptTouch;
+          s.tfinger.fingerId = e.pointerId;
+          s.tfinger.x = e.screen.x / static_cast<float>(width_);
+          s.tfinger.y = e.screen.y / static_cast<float>(height_);
+          s.tfinger.pressure = 1;
+          s.tfinger.windowID = SDL_GetWindowID(window_);
+        }
+        SDL_PushEvent(&s);
+        break;
+      case InputEvent::KeyBack:
+        s.type = SDL_KEYDOWN;
+        s.key.windowID = SDL_GetWindowID(window_);
+        s.key.state = SDL_PRESSED;
+        s.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        s.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&s);
+        break;
+      case InputEvent::Resize:
+        // The window itself takes the size; its own size event tells the engine.
+        SetResolution(e.width, e.height, false);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SdlBackend::PollInput(double now, std::vector<InputEvent>& out) {
+  FeedScript(now);
+  pending_.clear();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Translate(e, pending_);
+  UpdateSize(pending_);
+  out.insert(out.end(), pending_.begin(), pending_.end());
+  pending_.clear();
+}
+
+void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+  float k = DpiScale();
+  auto px = [&](int x, int y) { return Vec2{static_cast<float>(x) * k, static_cast<float>(y) * k}; };
+  auto finger = [&](const SDL_TouchFingerEvent& f) {
+    return Vec2{f.x * static_cast<float>(width_), f.y * static_cast<float>(height_)};
+  };
+  switch (e.type) {
+    case SDL_QUIT: {
+      InputEvent q;
+      q.kind = InputEvent::Quit;
+      out.push_back(q);
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+        InputEvent b;
+        b.kind = InputEvent::KeyBack;
+        out.push_back(b);
+      } else if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !config_.offscreen) {
+        SetResolution(0, 0, !FullScreen());
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        pointers_.MouseDown(px(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        pointers_.MouseUp(px(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) pointers_.MouseMove(px(e.motion.x, e.motion.y));
+      break;
+    case SDL_FINGERDOWN:
+      pointers_.FingerDown(e.tfinger.touchId, e.tfinger.fingerId, finger(e.tfinger));
+      break;
+    case SDL_FINGERMOTION:
+      pointers_.FingerMove(e.tfinger.touchId, e.tfinger.fingerId, finger(e.tfinger));
+      break;
+    case SDL_FINGERUP:
+      pointers_.FingerUp(e.tfinger.touchId, e.tfinger.fingerId, finger(e.tfinger));
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      pointers_.CancelAll();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Presses the window will never hear the end of.
+          pointers_.CancelAll();
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          hidden_ = true;
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+          hidden_ = false;
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          UpdateSize(out);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (scene_) scene_->DeviceReset();
+      redraw_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::SweepAssets() {
+  HeldAssets held;
+  Engine::Get().ForEachObject([&](GameObject& o) {
+    for (auto& c : o.components())
+      if (c->Alive()) c->reflect(held);
+  });
+  scene_->Sweep(held.sprites);
+  if (audio_) audio_->Sweep(held.clips);
+}
+
+void SdlBackend::Present() {
+  if (!scene_) return;
+  Engine& engine = Engine::Get();
+  double now = engine.now();
+  if (audio_) audio_->Collect();
+  if (sceneChanged_) {
+    sceneChanged_ = false;
+    SweepAssets();
+  }
+  bool changed = scene_->Prepare(engine, now);
+  if (!captureFile_.empty()) {
+    scene_->Draw(now);
+    std::string file = std::move(captureFile_);
+    captureFile_.clear();
+    // Read before presenting: after it the back buffer's content is undefined.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+      captureError_ = SDL_GetError();
+      return;
+    }
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0 ||
+        IMG_SavePNG(s, file.c_str()) != 0)
+      captureError_ = SDL_GetError();
+    else
+      captured_ = true;
+    SDL_FreeSurface(s);
+    return;
+  }
+  if (config_.offscreen || hidden_) return;
+  if (!changed && !redraw_) return;
+  redraw_ = false;
+  scene_->Draw(now);
+  SDL_RenderPresent(renderer_);
+}
+
+AudioOut& SdlBackend::Audio() { return audio_ ? static_cast<AudioOut&>(*audio_) : Backend::Audio(); }
+
+bool SdlBackend::FullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void SdlBackend::SetResolution(int w, int h, bool full) {
+  if (!window_) return;
+  if (full != FullScreen() && !config_.offscreen) SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (full || w <= 0 || h <= 0) return;
+  // Asked for in pixels; a high-density window is sized in points.
+  float k = DpiScale();
+  int ww = static_cast<int>(std::lround(static_cast<float>(w) / k));
+  int wh = static_cast<int>(std::lround(static_cast<float>(h) / k));
+  int cw = 0, ch = 0;
+  SDL_GetWindowSize(window_, &cw, &ch);
+  if (cw != ww || ch != wh) SDL_SetWindowSize(window_, ww, wh);
+}
+
+void SdlBackend::ShowToast(const std::string& text, bool longDuration) {
+  if (scene_) scene_->ShowToast(text, longDuration, Engine::Exists() ? Engine::Get().now() : 0);
+}
+
+void SdlBackend::ShowDialog(const std::string& title, const std::string& message, const std::string& positive,
+                            const std::string& negative, bool cancelable, std::function<void(int)> answer) {
+  // A scripted run answers from its script; a screenshot has nobody to answer.
+  if (script_) return script_->ShowDialog(title, message, positive, negative, cancelable, std::move(answer));
+  if (config_.offscreen) return;
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread t([=, answer = std::move(answer)] {
+    // Negative on the left, positive on the right and taken by Enter, as on the phone.
+    const SDL_MessageBoxButtonData buttons[] = {
+        {0, 2, negative.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, positive.c_str()},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.title = title.c_str();
+    box.message = message.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int id = -1;
+    for (;;) {
+      if (SDL_ShowMessageBox(&box, &id) != 0) {
+        id = -1;
+        break;  // no way to show one: as if dismissed
+      }
+      // Closing the box is the dismissal; one that cannot be dismissed comes back.
+      if (id >= 0 || cancelable) break;
+    }
+    answer(id == 1 ? 1 : id == 2 ? -1 : 0);
+    *done = true;
+  });
+  dialogs_.push_back({std::move(t), done});
+  // Join the answered ones here rather than hold them all to the end.
+  for (auto it = dialogs_.begin(); it != dialogs_.end();) {
+    if (*it->done) {
+      it->thread.join();
+      it = dialogs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlBackend::OpenURL(const std::string& url) {
+  if (config_.offscreen) return;
+  if (!sysinfo::SafeToOpen(url)) {
+    Debug::Log("not opened (only http, https and mailto addresses are handed on): " + url.substr(0, 200));
+    return;
+  }
+  if (SDL_OpenURL(url.c_str()) != 0) Debug::Log(std::string("cannot open the address: ") + SDL_GetError());
+}
+
+bool SdlBackend::NetworkReachable() const { return sysinfo::NetworkReachable(); }
+std::string SdlBackend::OSDescription() const { return sysinfo::OSDescription(); }
+std::string SdlBackend::DeviceModel() const { return sysinfo::DeviceModel(); }
+
+void SdlBackend::Wait(double seconds) {
+  if (seconds <= 0) return;
+  int ms = static_cast<int>(seconds * 1000);
+  if (ms <= 0) return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  // Drivers without a way to wait for events would spin in SDL_WaitEventTimeout.
+  bool canWait = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+  if (canWait) SDL_WaitEventTimeout(nullptr, ms);
+  else SDL_Delay(static_cast<Uint32>(ms));
+}
+
+}  // namespace zv

@@ -1,0 +1,107 @@
+#pragma once
+// The desktop backend: a window with SDL's renderer, the sound device, mouse, touch and keys, and
+// the operating system's side (toast, dialog, addresses, reachability, descriptions).
+//
+// Scripted input (--script) is fed through SDL's own event queue, so that it takes the path a
+// person's clicks and keys take. In offscreen mode (screenshots) there is no sound device and no
+// message box, and a frame is drawn only when one is to be captured.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Backend.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "engine/headless/InputScript.h"
+#include "engine/sdl/PointerTracker.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace zv {
+
+class SceneRenderer;
+class SdlAudio;
+
+struct SdlConfig {
+  bool offscreen = false;   // no window on the screen, software rendering, no sound
+  bool fullscreen = false;
+  int width = 1280, height = 800;  // the window's drawable size asked for
+  std::string title = "Zoravik";
+};
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend(SdlConfig config, std::vector<ScriptCommand> script);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+  // False when SDL, the window or the renderer could not be made; error() says why.
+  bool ok() const { return renderer_ != nullptr; }
+  const std::string& error() const { return error_; }
+  // Once the engine exists: finds the fonts under its assets and follows its scene changes, to let
+  // go of unused pictures and sounds.
+  void Attach();
+  void Detach();
+
+  void PollInput(double now, std::vector<InputEvent>& out) override;
+  void Present() override;
+  AudioOut& Audio() override;
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  bool FullScreen() const override;
+  void SetResolution(int w, int h, bool full) override;
+  void ShowToast(const std::string& text, bool longDuration) override;
+  void ShowDialog(const std::string& title, const std::string& message, const std::string& positive,
+                  const std::string& negative, bool cancelable, std::function<void(int)> answer) override;
+  void OpenURL(const std::string& url) override;
+  bool NetworkReachable() const override;
+  std::string OSDescription() const override;
+  std::string DeviceModel() const override;
+
+  // The next Present draws its frame into `file` (PNG) instead of the screen.
+  void CaptureNextFrame(std::string file) { captureFile_ = std::move(file); }
+  bool captured() const { return captured_; }
+  const std::string& captureError() const { return captureError_; }
+
+  bool hidden() const { return hidden_; }
+  SDL_Window* window() const { return window_; }
+  bool offscreen() const { return config_.offscreen; }
+  // Waits up to `seconds` for an event (or simply sleeps where the driver cannot wait).
+  void Wait(double seconds);
+  const char* rendererName() const;
+
+ private:
+  void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
+  void FeedScript(double now);
+  void UpdateSize(std::vector<InputEvent>& out);
+  float DpiScale() const;
+  void SweepAssets();
+
+  SdlConfig config_;
+  std::string error_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<HeadlessBackend> script_;
+  std::vector<InputEvent> pending_;
+  PointerTracker pointers_{pending_};
+  int width_ = 1280, height_ = 800;    // drawable pixels, as last told to the engine
+  bool hidden_ = false;
+  bool redraw_ = true;
+  bool sdlInit_ = false, imgInit_ = false;
+  int sceneSub_ = 0;
+  bool sceneChanged_ = false;
+  std::string captureFile_, captureError_;
+  bool captured_ = false;
+  struct Dialog {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Dialog> dialogs_;
+};
+
+}  // namespace zv

@@ -1,0 +1,68 @@
+#pragma once
+// Texts through SDL_ttf: rich-text colour runs laid out in centred lines (wrapped to a width when
+// one is given) and rendered into a texture, cached by text, size and colour. Sizes are rendered at
+// steps of about 6% and drawn scaled, so that a text that grows in a tween is not rendered anew every
+// frame; textures not drawn for a while are freed.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace zv {
+
+// The font to use: a .ttf or .otf in the assets' fonts/ folder (one named `name` if asked for),
+// else Andika or DejaVu Sans from the system. "" if none is there.
+std::string FindFontFile(const std::string& assetsRoot, const std::string& name = "");
+
+class TextRenderer {
+ public:
+  TextRenderer(SDL_Renderer* renderer, std::string assetsRoot);
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+  bool ok() const { return font_ != nullptr; }
+
+  struct Block {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;       // texture pixels
+    float scale = 1;        // draw the texture at this scale to get the asked-for size
+    float centerY = 0;      // texture y of the block's visual middle (first cap top to last baseline)
+  };
+  // `capPx`: capital height in pixels. `wrapPx` > 0 wraps lines at that width (in drawn pixels).
+  // Null for an empty text or when no font could be opened.
+  const Block* Get(const std::string& text, const std::string& font, float capPx, Color base, float wrapPx = 0);
+  // Frees the textures not asked for in the last `keepFrames` frames.
+  void EndFrame(int keepFrames = 120);
+  void Clear();
+  std::size_t size() const { return blocks_.size(); }
+
+  // The rendered em size for a wanted one: whole pixels up to 32, then steps of about 6%.
+  static int RenderSize(float emPx);
+
+ private:
+  struct Face {
+    TTF_Font* font = nullptr;
+    float capRatio = 0.7f;  // capital height / em
+  };
+  Face* FaceFor(const std::string& name);
+  struct Entry {
+    Block block;
+    std::uint64_t lastUsed = 0;
+  };
+  SDL_Surface* Render(Face& face, const std::string& text, Color base, int em, float wrap, float& centerY);
+
+  SDL_Renderer* renderer_;
+  std::string assetsRoot_;
+  TTF_Font* font_ = nullptr;  // the default face's font, for ok()
+  std::unordered_map<std::string, Face> faces_;
+  std::unordered_map<std::string, Entry> blocks_;
+  std::uint64_t frame_ = 0;
+  bool ttfInit_ = false;
+};
+
+}  // namespace zv
