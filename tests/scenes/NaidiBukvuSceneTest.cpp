@@ -393,6 +393,9 @@ TEST(NaidiBukvuScene, TouchBurstsABalloon) {
   auto puffGone = Where(run, "destroy", [puffId](const json& j) { return j["id"] == puffId; });
   ASSERT_EQ(puffGone.size(), 1u);
   EXPECT_NEAR(T(puffGone[0]), T(gone[0]) + 0.2, kTol);
+  auto pop = Where(run, "sound", [](const json& j) { return j["clip"] == "Sound/Effects/burst"; });
+  ASSERT_EQ(pop.size(), 1u) << "the puff's own sound";
+  EXPECT_NEAR(T(pop[0]), T(gone[0]), kTol);
   // The balloon was tinted with one of the template's colours.
   auto tint = Where(run, "color", [id](const json& j) { return j["id"] == id; });
   ASSERT_EQ(tint.size(), 1u);
