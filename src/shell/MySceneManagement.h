@@ -13,11 +13,9 @@ class MySceneManagement : public Component {
   float waitTime = 0.3f;  // seconds from the request to the new scene, at least
 
   void LoadSceneAsync(const std::string& sceneName);
-  // Reloads the current scene at once, without the minimum and without the guard.
+  // Reloads the current scene as soon as it is ready, without the minimum and without the guard.
   void LoadActiveScene();
   void reflect(Visitor& v) override;
-
-  bool UjeNajali() const { return ujeNajali; }  // read-only view for tests
 
  private:
   Task LoadMyAsyncSceneEnum(std::string sceneName);

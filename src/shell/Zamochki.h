@@ -13,7 +13,7 @@ class Zamochki : public Component {
   float waitTime = 0.3f;  // seconds from the request to the new scene, at least
 
   void LoadSceneAsync(const std::string& sceneName);
-  void LoadActiveScene();
+  void LoadActiveScene();  // as MySceneManagement::LoadActiveScene
   void reflect(Visitor& v) override;
 
  private:
