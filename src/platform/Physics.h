@@ -25,8 +25,8 @@ class Rigidbody2D : public Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // Scene fields.
-  std::string type = "dynamic";
+  // Scene fields. "dynamic", "kinematic" or "static".
+  std::string bodyTypeName = "dynamic";
   float gravityScale = 1;
   float mass = 1;
   float linearDrag = 0;

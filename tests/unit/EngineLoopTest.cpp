@@ -204,3 +204,22 @@ TEST_F(EngineLoopTest, SurvivorsOutliveSceneLoadsAndTheLoadIsAnnounced) {
 }
 
 }  // namespace
+
+namespace {
+using namespace zv;
+
+// A scene file sets a body's type: gravity pulls a dynamic body, not a kinematic or static one.
+TEST_F(EngineLoopTest, BodyTypeComesFromTheSceneFile) {
+  LoadSceneText(R"({"format":1,"objects":[
+    {"name":"Main Camera","components":[{"type":"Camera"}]},
+    {"name":"D","components":[{"type":"Rigidbody2D"},{"type":"CircleCollider2D"}]},
+    {"name":"K","components":[{"type":"Rigidbody2D","bodyType":"kinematic"},{"type":"CircleCollider2D"}]},
+    {"name":"S","components":[{"type":"Rigidbody2D","bodyType":"static"},{"type":"CircleCollider2D"}]}]})");
+  RunUntil(0.5);
+  EXPECT_LT(FindObject("D")->WorldPosition().y, -0.5f);
+  EXPECT_EQ(FindObject("K")->WorldPosition().y, 0.0f);
+  EXPECT_EQ(FindObject("S")->WorldPosition().y, 0.0f);
+  EXPECT_EQ(FindObject("K")->GetComponent<Rigidbody2D>()->bodyType(), BodyType::Kinematic);
+}
+
+}  // namespace

@@ -15,7 +15,7 @@ b2Body* B(void* p) { return static_cast<b2Body*>(p); }
 Rigidbody2D::~Rigidbody2D() = default;
 
 void Rigidbody2D::reflect(Visitor& v) {
-  v.field("type", type);
+  v.field("bodyType", bodyTypeName);
   v.field("gravityScale", gravityScale);
   v.field("mass", mass);
   v.field("linearDrag", linearDrag);
@@ -24,7 +24,7 @@ void Rigidbody2D::reflect(Visitor& v) {
 }
 
 void Rigidbody2D::Awake() {
-  bodyType_ = type == "kinematic" ? BodyType::Kinematic : type == "static" ? BodyType::Static : BodyType::Dynamic;
+  bodyType_ = bodyTypeName == "kinematic" ? BodyType::Kinematic : bodyTypeName == "static" ? BodyType::Static : BodyType::Dynamic;
   body = Engine::Get().physics().BodyFor(gameObject(), this);
 }
 
