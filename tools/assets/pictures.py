@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+# The 146 pictures: each name's artwork (a Twemoji file, or one of ours in art/) as assets/resources/<name>.svg,
+# sized 512 by 512 so that it takes the place of the picture it replaces; then every one rendered the way the
+# program draws SVG (SDL_image), checked not to be blank, and laid out with its name on docs/pictures.png.
+#   pictures.py TWEMOJI_DIR RESOURCES_DIR CONTACT_SHEET SVGRENDER WORK_DIR
+import os
+import re
+import subprocess
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+twemoji, res, sheet, svgrender, work = sys.argv[1:6]
+
+rows = []
+for line in open(os.path.join(here, 'pictures.tsv'), encoding='utf-8'):
+    if line.startswith('#') or not line.strip():
+        continue
+    name, source = line.rstrip('\n').split('\t')[:2]
+    rows.append((name, source))
+if len(rows) != 146 or len({n for n, _ in rows}) != 146:
+    sys.exit(f'pictures.tsv: {len(rows)} rows, expected 146 different names')
+
+
+def sized(svg):
+    """The root element with a pixel size of its own: the asset index reads the sprite's size from it."""
+    m = re.search(r'<svg\b[^>]*>', svg)
+    tag = re.sub(r'\s(width|height|xml:space)="[^"]*"', '', m.group(0))
+    tag = tag.replace('<svg', '<svg width="512" height="512"', 1)
+    return svg[:m.start()] + tag + svg[m.end():].rstrip() + '\n'
+
+
+written = []
+for name, source in rows:
+    path = os.path.join(here, source) if source.startswith('art/') else os.path.join(twemoji, source + '.svg')
+    svg = open(path, encoding='utf-8').read()
+    out = os.path.join(res, name + '.svg')
+    with open(out, 'w', encoding='utf-8') as f:
+        f.write(sized(svg))
+    written.append(out)
+    # One file per name: a picture of another format would shadow or double this one.
+    for ext in ('.png', '.jpg', '.jpeg'):
+        old = os.path.join(res, name + ext)
+        if os.path.exists(old):
+            os.remove(old)
+
+renders = os.path.join(work, 'renders')
+os.makedirs(renders, exist_ok=True)
+# Fails, naming the file, on one that SDL_image cannot draw or that draws next to nothing.
+subprocess.run([svgrender, '160', renders] + written, check=True)
+
+# The contact sheet, of what SDL_image drew, each under its name.
+font = '/usr/share/fonts/truetype/andika/Andika-Regular.ttf'
+args = ['montage', '-font', font, '-pointsize', '17', '-background', '#DCE3EA', '-fill', '#333333',
+        '-tile', '12x', '-geometry', '160x160+10+6']
+for name, _ in rows:
+    args += ['-label', name, os.path.join(renders, name + '.png')]
+os.makedirs(os.path.dirname(sheet), exist_ok=True)
+subprocess.run(args + ['-define', 'png:exclude-chunks=date,time', 'PNG24:' + sheet], check=True)
+print(f'  {len(written)} pictures, contact sheet {sheet}')
