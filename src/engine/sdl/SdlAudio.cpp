@@ -9,28 +9,33 @@ namespace zv {
 SdlAudio::SdlAudio(ClipCache::LogFn log) : cache_(std::move(log)) {}
 
 SdlAudio::~SdlAudio() {
-  if (opener_.joinable()) opener_.join();
+  if (opener_) SDL_WaitThread(opener_, nullptr);
   if (device_) SDL_CloseAudioDevice(device_);
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::Open() {
-  opener_ = std::thread([this] {
-    // No sound server and no sound card is an ordinary desktop in a container: the app runs silent.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    subsystem_ = true;
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &SdlAudio::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // SDL converts if the device wants another format or rate: the mixer always runs at kRate.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_) SDL_PauseAudioDevice(device_, 0);
-  });
+  opener_ = SDL_CreateThread(&SdlAudio::OpenDevice, "zv-audio-open", this);
+  if (!opener_) OpenDevice(this);
+}
+
+int SdlAudio::OpenDevice(void* self) {
+  auto* a = static_cast<SdlAudio*>(self);
+  // No sound server and no sound card is an ordinary desktop in a container: the app runs silent.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  a->subsystem_ = true;
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlAudio::Callback;
+  want.userdata = a;
+  SDL_AudioSpec have{};
+  // SDL converts if the device wants another format or rate: the mixer always runs at kRate.
+  a->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (a->device_) SDL_PauseAudioDevice(a->device_, 0);
+  return 0;
 }
 
 void SdlAudio::Callback(void* self, unsigned char* stream, int len) {

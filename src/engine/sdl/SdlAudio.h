@@ -3,11 +3,12 @@
 // The device is opened in the background, so that a slow sound server does not hold up the first
 // frame; commands given before it is open take effect as soon as it is.
 #include <mutex>
-#include <thread>
 
 #include "engine/core/Backend.h"
 #include "engine/sdl/ClipSamples.h"
 #include "engine/sdl/Mixer.h"
+
+struct SDL_Thread;
 
 namespace zv {
 
@@ -33,10 +34,12 @@ class SdlAudio : public AudioOut {
 
  private:
   static void Callback(void* self, unsigned char* stream, int len);
+  static int OpenDevice(void* self);
   ClipCache cache_;
   std::mutex mutex_;  // guards mixer_ between the main thread and the audio thread
   Mixer mixer_{kRate};
-  std::thread opener_;
+  // An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own threads end.
+  SDL_Thread* opener_ = nullptr;
   unsigned device_ = 0;
   bool subsystem_ = false;
 };

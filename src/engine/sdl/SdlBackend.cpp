@@ -84,16 +84,21 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return;
   }
-  if (!config_.offscreen) {
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  // The GPU where there is one. A GL that is really a CPU rasteriser, or a software renderer asked
+  // for, gets SDL's own software renderer on a plain window framebuffer, with no GL library at all.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool software = config_.offscreen || (asked && SDL_strcasecmp(asked, "software") == 0);
+  if (!software) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ && !(asked && *asked) && SoftwareGL()) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
     }
-    if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     error_ = std::string("cannot make a renderer: ") + SDL_GetError();
     return;
@@ -122,8 +127,8 @@ SdlBackend::~SdlBackend() {
   Detach();
   // A message box still open blocks its thread in the system's dialog: let it go with the process.
   for (auto& d : dialogs_) {
-    if (*d.done) d.thread.join();
-    else d.thread.detach();
+    if (*d.done) SDL_WaitThread(d.thread, nullptr);
+    else SDL_DetachThread(d.thread);
   }
   audio_.reset();
   scene_.reset();
@@ -391,7 +396,7 @@ void SdlBackend::ShowDialog(const std::string& title, const std::string& message
   if (script_) return script_->ShowDialog(title, message, positive, negative, cancelable, std::move(answer));
   if (config_.offscreen) return;
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread t([=, answer = std::move(answer)] {
+  auto* job = new std::function<void()>([=, answer = std::move(answer)] {
     // Negative on the left, positive on the right and taken by Enter, as on the phone.
     const SDL_MessageBoxButtonData buttons[] = {
         {0, 2, negative.c_str()},
@@ -415,16 +420,26 @@ void SdlBackend::ShowDialog(const std::string& title, const std::string& message
     answer(id == 1 ? 1 : id == 2 ? -1 : 0);
     *done = true;
   });
-  dialogs_.push_back({std::move(t), done});
+  auto run = [](void* p) -> int {
+    std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(p));
+    (*fn)();
+    return 0;
+  };
+  SDL_Thread* t = SDL_CreateThread(run, "zv-dialog", job);
+  if (!t) {
+    delete job;
+    return;
+  }
   // Join the answered ones here rather than hold them all to the end.
   for (auto it = dialogs_.begin(); it != dialogs_.end();) {
     if (*it->done) {
-      it->thread.join();
+      SDL_WaitThread(it->thread, nullptr);
       it = dialogs_.erase(it);
     } else {
       ++it;
     }
   }
+  dialogs_.push_back({t, done});
 }
 
 void SdlBackend::OpenURL(const std::string& url) {

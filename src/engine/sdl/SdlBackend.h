@@ -8,7 +8,6 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Backend.h"
@@ -18,6 +17,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Thread;
 union SDL_Event;
 
 namespace zv {
@@ -97,8 +97,9 @@ class SdlBackend : public Backend {
   bool sceneChanged_ = false;
   std::string captureFile_, captureError_;
   bool captured_ = false;
+  // Dialogs run on SDL threads, so that SDL frees what it keeps per thread when they end.
   struct Dialog {
-    std::thread thread;
+    SDL_Thread* thread;
     std::shared_ptr<std::atomic<bool>> done;
   };
   std::vector<Dialog> dialogs_;
