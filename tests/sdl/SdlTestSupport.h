@@ -1,0 +1,49 @@
+#pragma once
+// Running the program as a process of its own (in a window on a virtual X server, or offscreen),
+// and scripts that play Find the letter through.
+#include <string>
+#include <vector>
+
+namespace zvsdl {
+
+struct Proc {
+  int exitCode = -1;
+  bool timedOut = false;
+  std::string out, err;
+};
+// Runs argv[0] with the given environment (NAME=value), killed after `timeout` seconds.
+Proc RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeout);
+
+// This process's environment with `overrides` (NAME=value) put in, and what the sanitizer build of
+// the program needs to run quietly in a window: the leak reports of system libraries left out.
+std::vector<std::string> AppEnvironment(const std::vector<std::string>& overrides);
+
+// A virtual X server for the duration of a test suite; it picks a free display itself.
+class Xvfb {
+ public:
+  Xvfb();
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  bool ok() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }  // ":N"
+  const std::string& error() const { return error_; }
+
+ private:
+  int pid_ = -1;
+  std::string display_, error_;
+};
+
+// The main menu's button of Find the letter.
+extern const char* const kMenuButton;
+
+// Script lines that open Find the letter from the menu (a tap on its button at 2.5 s, once the menu is in) and win its
+// first `rounds` rounds with `seed`: each tap on the right card once the cards have risen, found
+// from headless runs of the real scene. `lastTap` is the time of the last one. Empty if a round
+// could not be read from the trace.
+std::vector<std::string> WinningTaps(const std::string& seed, int rounds, double& lastTap);
+
+// The program under test.
+std::string Binary();
+
+}  // namespace zvsdl
