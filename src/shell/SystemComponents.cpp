@@ -2,10 +2,14 @@
 
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"
+#include "layout/ScreenLayout.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
+#include "shell/FonMusic.h"
 #include "shell/Knopka_bukvi.h"
+#include "shell/MainMenu.h"
 #include "shell/MySceneManagement.h"
+#include "shell/PlayAndPauseFonMusic.h"
 #include "shell/Zamochki.h"
 
 namespace zv {
@@ -16,9 +20,14 @@ void RegisterSystemComponents() {
   RegisterComponent<Zamochki>();
   RegisterComponent<BukvaButton>();
   RegisterComponent<Knopka_bukvi>();
+  RegisterComponent<MainMenu>();
+  RegisterComponent<FonMusic>();
+  RegisterComponent<PlayAndPauseFonMusic>();
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
+  // Layout.
+  RegisterComponent<ScreenLayout>();
 }
 
 }  // namespace zv

@@ -33,7 +33,8 @@ TEST(AppRun, BrokenSettingsFileDoesNotStopTheStart) {
   zvtest::TempDir dir;
   std::string prefs = dir.File("settings.json");
   zvtest::WriteFile(prefs, "{\"format\":1,\"values\":{\"MusicOn\":");
-  auto r = RunHeadless({"--scene", "NaidiBukvu", "--prefs", prefs, "--until", "1"});
+  // With the language given, the start writes nothing, so no new settings file takes the old one's place.
+  auto r = RunHeadless({"--scene", "NaidiBukvu", "--prefs", prefs, "--until", "1", "--lang", "English"});
   EXPECT_EQ(r.exitCode, 0);
   ASSERT_EQ(r.Events("scene").size(), 1u);
   auto logs = r.Events("log");

@@ -220,10 +220,11 @@ TEST_F(Reload, LoadActiveSceneReloadsDespiteTheGuard) {
   EXPECT_LE(shown[0]["t"].get<double>(), t + 2 * kFrame + 0.0011);
 }
 
-// The main menu's play button opens Find the letter through the held load.
-TEST(NavigationScene, PlayButtonOpensTheFirstGame) {
-  zvtest::Run run = zvtest::RunHeadless({"--seed", "1", "--until", "2", "--scene-ready-delay", "0.05"},
-                                        "0.5 tap PlayButton\n0.55 tap PlayButton\n");
+// The main menu's button of Find the letter opens it through the menu's held load, once however
+// often it is tapped.
+TEST(NavigationScene, FindTheLetterButtonOpensTheFirstGame) {
+  zvtest::Run run = zvtest::RunHeadless({"--seed", "1", "--until", "3", "--scene-ready-delay", "0.05", "--lang", "English"},
+                                        "2.0 tap Games/NaidiBukvu\n2.05 tap Games/NaidiBukvu\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   auto scenes = run.Events("scene");
   ASSERT_EQ(scenes.size(), 2u);
@@ -231,7 +232,7 @@ TEST(NavigationScene, PlayButtonOpensTheFirstGame) {
   EXPECT_EQ(scenes[0]["index"], 0);
   EXPECT_EQ(scenes[1]["name"], "NaidiBukvu");
   EXPECT_EQ(scenes[1]["index"], 1);
-  EXPECT_NEAR(scenes[1]["t"].get<double>(), 0.8, kTol);
+  EXPECT_NEAR(scenes[1]["t"].get<double>(), 2.3, kTol);
 }
 
 }  // namespace

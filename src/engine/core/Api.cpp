@@ -10,6 +10,7 @@
 #include "engine/core/SceneSystem.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Trace.h"
+#include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/OS.h"
@@ -49,6 +50,7 @@ void RegisterEngineComponents() {
   RegisterComponent<Rigidbody2D>();
   RegisterComponent<BoxCollider2D>();
   RegisterComponent<CircleCollider2D>();
+  RegisterComponent<Animator>();
 }
 
 // --- Time and randomness ---

@@ -19,6 +19,7 @@ namespace zv {
 
 void RestartInstanceIds();
 void RegisterEngineComponents();
+void UpdateAnimators(double now);
 std::string FindAssetsRoot(const std::string& given);
 
 namespace {
@@ -188,8 +189,9 @@ void Engine::Frame(double now) {
 
   // 4. Timed sequences and delayed calls that are due.
   scheduler_->Run(now, frame_);
-  // 5. Tweens.
+  // 5. Tweens, then animators.
   tweens_->Update(now);
+  UpdateAnimators(now);
   // 6. The scene load asked for.
   scenes_->EndOfFrame(now, frame_);
   // 7. Drawing.
@@ -317,7 +319,10 @@ void Engine::ReplaceScene(std::unique_ptr<SceneData> next) {
   active_ = std::move(next);
   for (auto& r : active_->roots) SetOwner(r.get(), active_.get(), false);
   trace::Line("scene").Str("name", active_->name).Int("index", active_->index);
-  for (std::size_t i = 0; i < active_->roots.size(); ++i) Activate(active_->roots[i].get());
+  // Waking may take a root out of the list (it survives loads, or it destroys itself): walk them as they were.
+  std::vector<GameObject*> roots;
+  for (auto& r : active_->roots) roots.push_back(r.get());
+  for (GameObject* r : roots) Activate(r);
   TraceObjects(active_->name);
   scenes_->NotifyLoaded(active_->name, active_->index);
 }

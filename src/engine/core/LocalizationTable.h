@@ -29,8 +29,9 @@ class LocalizationTable {
   std::map<std::string, std::map<std::string, Entry>> phrases_;  // phrase, then language
 };
 
-// Sets the current language at start-up: `fromOptions` if not empty, else the stored "Language",
-// else "English".
+// Sets the current language at start-up: `fromOptions` if not empty (not stored), else the stored
+// "Language", else the system's ("Russian" when the locale's language, from LC_ALL, LC_MESSAGES or LANG,
+// is Russian, else "English"), which is then stored.
 void InitLanguage(const std::string& fromOptions);
 
 }  // namespace zv

@@ -1,4 +1,7 @@
 // The platform functions of Settings.h, Assets.h and Localization.h, served by the engine's stores.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -17,14 +20,32 @@ std::string g_language = "English";
 std::vector<std::pair<int, std::function<void()>>> g_languageSubscribers;
 // Ids are never reused, so a stale id held by a component of an earlier engine removes nothing new.
 int g_nextSubscriber = 1;
+
+std::string LanguageOfLocale() {
+  // The variables in the order the C library gives them precedence for messages.
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (!v || !*v) continue;
+    // The language code is what comes before the territory, the code set or the modifier: "ru_RU.UTF-8".
+    std::string code(v, std::strcspn(v, "_.@-"));
+    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return code == "ru" ? "Russian" : "English";
+  }
+  return "English";
+}
 }  // namespace
 
 void InitLanguage(const std::string& fromOptions) {
   g_languageSubscribers.clear();
   if (!fromOptions.empty()) {
     g_language = fromOptions;
+  } else if (auto stored = Engine::Get().prefs().GetString("Language")) {
+    g_language = *stored;
   } else {
-    g_language = Engine::Get().prefs().GetString("Language").value_or("English");
+    // The first start: the system's language, remembered so that a later change of locale doesn't
+    // switch the app's language behind the user's back.
+    g_language = LanguageOfLocale();
+    Prefs::SetString("Language", g_language);
   }
 }
 
