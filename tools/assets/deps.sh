@@ -10,7 +10,7 @@ packages=(
   librsvg2-bin imagemagick                                # SVG checks and the contact sheet
   libsdl2-dev libsdl2-image-dev gcc pkg-config            # renders the SVGs the way the program does
   fonts-sil-andika fonts-noto-color-emoji python3-fonttools
-  python3 python3-numpy
+  python3 python3-numpy python3-scipy
   pocketsphinx pocketsphinx-en-us                         # the listener of tools/assets/check_speech.sh
 )
 if [ "$(id -u)" -ne 0 ]; then
