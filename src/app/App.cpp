@@ -10,6 +10,8 @@
 #include "engine/core/Trace.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/headless/InputScript.h"
+#include "platform/Localization.h"
+#include "platform/OS.h"
 #include "shell/SystemComponents.h"
 
 namespace zv {
@@ -29,6 +31,7 @@ std::string UsageText() {
          "  --fps N            headless frame rate (default 60)\n"
          "  --fullscreen       start full screen\n"
          "  --assets DIR       the assets folder\n"
+         "  --about            the version and the credits of the pictures, voices, music and font\n"
          "  --help             this text\n";
 }
 
@@ -54,6 +57,7 @@ bool ParseArgs(const std::vector<std::string>& a, AppOptions& o, std::string& er
     const std::string* v = nullptr;
     double d = 0;
     if (f == "--help" || f == "-h") o.help = true;
+    else if (f == "--about") o.about = true;
     else if (f == "--headless") o.mode = AppOptions::Headless;
     else if (f == "--trace-objects") o.traceObjects = true;
     else if (f == "--fullscreen") o.fullscreen = true;
@@ -176,6 +180,13 @@ int Main(int argc, char** argv) {
   }
   if (o.help) {
     std::cout << UsageText();
+    return 0;
+  }
+  if (o.about) {
+    // The credit line that the artwork's and voices' licences ask for, in the current language.
+    HeadlessBackend backend;
+    Engine engine(backend, EngineOptionsFrom(o));
+    std::cout << "Zoravik " << OS::AppVersion() << "\n" << Localization::Text("Credits") << "\n";
     return 0;
   }
   return RunApp(o);

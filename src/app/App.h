@@ -23,6 +23,7 @@ struct AppOptions {
   std::string assets;
   float sceneReadyDelay = 0;
   bool help = false;
+  bool about = false;
 };
 
 // Parses argv; on a fault returns false with a message.

@@ -112,3 +112,22 @@ TEST(AppRun, MissingSceneAndMissingTargetAreLogged) {
 }
 
 }  // namespace
+
+namespace {
+// The credit line that the licences of the pictures, voices and font ask for is shown, in either language.
+TEST(AppRun, AboutShowsTheCredits) {
+  zvtest::TempDir dir;
+  std::string prefs = dir.File("settings.json");
+  for (std::string lang : {"English", "Russian"}) {
+    std::vector<std::string> args{"zoravik", "--about", "--lang", lang, "--prefs", prefs};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    int rc = zv::Main(static_cast<int>(argv.size()), argv.data());
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 0);
+    EXPECT_NE(out.find("Twemoji"), std::string::npos) << out;
+    EXPECT_NE(out.find(lang == "Russian" ? "Картинки" : "Pictures"), std::string::npos) << out;
+  }
+}
+}  // namespace
