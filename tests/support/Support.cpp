@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,14 @@
 #include "shell/SystemComponents.h"
 
 namespace zvtest {
+namespace {
+// Runs that choose no language start in the locale's: make that English whatever the developer's
+// locale is, so that tests mean the same everywhere. Tests of the locale set their own.
+const bool kLocalePinned = [] {
+  setenv("LC_ALL", "C.UTF-8", 1);
+  return true;
+}();
+}  // namespace
 
 TempDir::TempDir() {
   std::string tmpl = testing::TempDir() + "zv-XXXXXX";

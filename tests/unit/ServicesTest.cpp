@@ -1,7 +1,10 @@
 // The platform functions of settings, assets and localisation, on a running headless engine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/PrefsStore.h"
@@ -134,23 +137,64 @@ TEST_F(ServicesTest, PhrasesFollowTheLanguage) {
   EXPECT_EQ(zv::Assets::Root(), tmp.File("assets"));
 }
 
-// The start-up language is the one given in the options, else the stored one, else English.
-TEST(InitLanguage, OptionsThenStoredThenEnglish) {
+// Sets the locale variables for a while, and puts back what they were.
+class LocaleVars {
+ public:
+  LocaleVars(const char* all, const char* messages, const char* lang) {
+    Set("LC_ALL", all);
+    Set("LC_MESSAGES", messages);
+    Set("LANG", lang);
+  }
+  ~LocaleVars() {
+    for (auto& [name, value] : saved_) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (*value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The start-up language is the one given in the options (not stored), else the stored one, else the
+// system's: Russian for a Russian locale, English otherwise, stored at that first start.
+TEST(InitLanguage, OptionsThenStoredThenTheLocale) {
   zvtest::TempDir tmp;
   MakeAssets(tmp.File("assets"));
   struct Case {
     const char* option;
     const char* stored;  // null: no stored choice
+    const char* all;     // LC_ALL, LC_MESSAGES, LANG ("" unset)
+    const char* messages;
+    const char* lang;
     const char* expected;
+    const char* storedAfter;  // null: still none
   } cases[] = {
-      {"", nullptr, "English"},
-      {"", "Russian", "Russian"},
-      {"English", "Russian", "English"},
-      {"Russian", nullptr, "Russian"},
+      {"", nullptr, "", "", "C.UTF-8", "English", "English"},
+      {"", nullptr, "", "", "", "English", "English"},
+      {"", nullptr, "", "", "ru_RU.UTF-8", "Russian", "Russian"},
+      {"", nullptr, "", "", "ru", "Russian", "Russian"},
+      {"", nullptr, "", "", "RU_ru", "Russian", "Russian"},
+      {"", nullptr, "", "", "rup_RO", "English", "English"},  // Aromanian is not Russian
+      {"", nullptr, "en_US.UTF-8", "", "ru_RU.UTF-8", "English", "English"},  // LC_ALL comes first
+      {"", nullptr, "", "ru_UA.UTF-8", "en_GB.UTF-8", "Russian", "Russian"},  // then LC_MESSAGES
+      {"", "Russian", "", "", "C.UTF-8", "Russian", "Russian"},
+      {"", "English", "", "", "ru_RU.UTF-8", "English", "English"},  // the first start's choice stays
+      {"English", "Russian", "", "", "", "English", "Russian"},
+      {"Russian", nullptr, "", "", "C.UTF-8", "Russian", nullptr},
+      {"English", nullptr, "", "", "ru_RU.UTF-8", "English", nullptr},
   };
   int n = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.option) + " / " + (c.stored ? c.stored : "(none)"));
+    SCOPED_TRACE(std::string(c.option) + " / " + (c.stored ? c.stored : "(none)") + " / " + c.all + " " + c.messages +
+                 " " + c.lang);
+    LocaleVars vars(c.all, c.messages, c.lang);
     zv::EngineOptions o;
     o.assetsRoot = tmp.File("assets");
     o.prefsFile = tmp.File("prefs" + std::to_string(n++) + ".json");
@@ -158,9 +202,14 @@ TEST(InitLanguage, OptionsThenStoredThenEnglish) {
     if (c.stored) {
       zv::PrefsStore(o.prefsFile, [](const std::string& s) { ADD_FAILURE() << s; }).SetString("Language", c.stored);
     }
-    zv::HeadlessBackend backend;
-    zv::Engine engine(backend, o);
-    EXPECT_EQ(Loc::Language(), c.expected);
+    {
+      zv::HeadlessBackend backend;
+      zv::Engine engine(backend, o);
+      EXPECT_EQ(Loc::Language(), c.expected);
+    }
+    auto after = zv::PrefsStore(o.prefsFile, [](const std::string& s) { ADD_FAILURE() << s; }).GetString("Language");
+    if (c.storedAfter) EXPECT_EQ(after.value_or("(none)"), c.storedAfter);
+    else EXPECT_FALSE(after.has_value()) << *after;
   }
 }
 
