@@ -141,8 +141,9 @@ struct Reader {
         [[fallthrough]];
       case AnimProp::Pos:
         if (v.is_array() && (v.size() == 3 || v.size() == 2) && std::all_of(v.begin(), v.end(), num)) {
+          // Two numbers leave z at rest: 0 for a position, 1 for a scale.
           out = {static_cast<float>(v[0].get<double>()), static_cast<float>(v[1].get<double>()),
-                 v.size() == 3 ? static_cast<float>(v[2].get<double>()) : 0.f};
+                 v.size() == 3 ? static_cast<float>(v[2].get<double>()) : prop == AnimProp::Scale ? 1.f : 0.f};
           return;
         }
         Fault(place, prop == AnimProp::Scale ? "expected [x, y, z], [x, y] or one number" : "expected [x, y, z] or [x, y]");
