@@ -15,6 +15,8 @@ class AsyncSceneLoad {
   virtual bool isDone() const = 0;
   virtual void SetAllowSceneActivation(bool allow) = 0;
   virtual bool allowSceneActivation() const = 0;
+  // The scene could not be prepared (no file, or a file with faults): it will never be shown.
+  virtual bool failed() const { return false; }
 };
 
 namespace SceneManager {

@@ -33,8 +33,8 @@ void BukvaButton::NajaliNaKnopku() {
 Task BukvaButton::LoadMyAsyncScene(std::string sceneName) {
   const std::shared_ptr<AsyncSceneLoad> load = SceneManager::LoadSceneAsync(sceneName, false);
   const double startTime = Time::time();
-  if (!load) co_return;
-  while (!load->isDone()) {
+  while (load && !load->isDone()) {
+    if (load->failed()) break;
     if (load->progress() >= 0.9f) {
       const double elapsed = Time::time() - startTime;
       if (elapsed < kMinimum) co_await Wait(static_cast<float>(kMinimum - elapsed));
@@ -42,6 +42,9 @@ Task BukvaButton::LoadMyAsyncScene(std::string sceneName) {
     }
     co_await NextFrame();
   }
+  // A letter whose scene cannot be shown gives the touches back, or the menu would stay locked.
+  if (!load || load->failed())
+    if (UIImage* panel = fadePanel.get()) panel->raycastTarget = false;
 }
 
 }  // namespace zv

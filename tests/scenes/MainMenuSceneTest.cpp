@@ -310,3 +310,18 @@ TEST_F(MainMenuTest, ButtonsFitAnyScreenWithoutOverlapAndBigEnough) {
 }
 
 }  // namespace
+
+namespace {
+// A letter whose scene cannot be shown gives the touches back, so the menu never stays locked.
+TEST(MainMenuScene, LetterThatCannotOpenLeavesTheMenuWorking) {
+  const std::string letter = "Q";
+  if (SceneExists(letter)) GTEST_SKIP() << "the letter's scene exists";
+  zvtest::Run run = zvtest::RunHeadless({"--until", "4", "--lang", "English"},
+                                        "2.5 tap Letters/Block/" + letter + "\n3.0 tap Games/NaidiBukvu\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  auto scenes = run.Events("scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1]["name"], "NaidiBukvu");
+  EXPECT_NEAR(T(scenes[1]), 3.3, kTol);
+}
+}  // namespace

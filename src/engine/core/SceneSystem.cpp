@@ -18,13 +18,14 @@ class SceneSystem::Async : public AsyncSceneLoad {
   std::uint64_t requestFrame = 0;
   std::unique_ptr<SceneData> built;
   bool prepared = false;
-  bool failed = false;
+  bool broken = false;
   bool done = false;
   bool allow = true;
   float progress() const override { return done ? 1.f : prepared ? 0.9f : 0.f; }
   bool isDone() const override { return done; }
   void SetAllowSceneActivation(bool a) override { allow = a; }
   bool allowSceneActivation() const override { return allow; }
+  bool failed() const override { return broken; }
 };
 
 bool SceneSystem::LoadList(const std::string& assetsRoot) {
@@ -107,10 +108,10 @@ void SceneSystem::EndOfFrame(double now, std::uint64_t frame) {
   }
   for (std::size_t i = 0; i < async_.size(); ++i) {
     auto a = async_[i];
-    if (!a->prepared && !a->failed && now + 1e-6 >= a->readyAt) {
+    if (!a->prepared && !a->broken && now + 1e-6 >= a->readyAt) {
       a->built = Build(a->name);
       if (a->built) a->prepared = true;
-      else a->failed = true;
+      else a->broken = true;
       continue;  // seen as prepared from the next frame on
     }
     if (a->prepared && a->allow) {
@@ -123,7 +124,7 @@ void SceneSystem::EndOfFrame(double now, std::uint64_t frame) {
       return;
     }
   }
-  async_.erase(std::remove_if(async_.begin(), async_.end(), [](auto& a) { return a->failed; }), async_.end());
+  async_.erase(std::remove_if(async_.begin(), async_.end(), [](auto& a) { return a->broken; }), async_.end());
   (void)frame;
 }
 
