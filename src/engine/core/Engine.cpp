@@ -149,9 +149,9 @@ void Engine::RunStarts() {
 }
 
 void Engine::Frame(double now) {
-  dt_ = firstFrame_ ? 0.f : static_cast<float>(now - now_);
+  dt_ = firstFrame_ ? 0.f : static_cast<float>(now - now_.load());
   firstFrame_ = false;
-  now_ = now;
+  now_.store(now);
   keyBack_ = false;
 
   // 1. Input events of the frame.

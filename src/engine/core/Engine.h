@@ -1,6 +1,7 @@
 #pragma once
 // The one engine of the process: owns the scenes, the frame loop and every service of platform/.
 // The frame order is written down in Frame().
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,7 +54,8 @@ class Engine {
   void RequestQuit();
 
   // Clock.
-  double now() const { return now_; }
+  // Also read by dialog answers, which run off the main thread.
+  double now() const { return now_.load(std::memory_order_relaxed); }
   float dt() const { return dt_; }
   std::uint64_t frame() const { return frame_; }
   static constexpr float kFixedStep = 0.02f;
@@ -110,7 +112,7 @@ class Engine {
   std::unique_ptr<InputRouter> input_;
   std::unique_ptr<SceneSystem> scenes_;
 
-  double now_ = 0;
+  std::atomic<double> now_{0};
   float dt_ = 0;
   std::uint64_t frame_ = 0;
   bool firstFrame_ = true;
