@@ -1,9 +1,7 @@
 #include "shell/BukvaButton.h"
 
-#include <memory>
-
 #include "platform/Scenes.h"
-#include "platform/Time.h"
+#include "shell/HeldSceneLoad.h"
 
 namespace zv {
 namespace {
@@ -31,20 +29,10 @@ void BukvaButton::NajaliNaKnopku() {
 }
 
 Task BukvaButton::LoadMyAsyncScene(std::string sceneName) {
-  const std::shared_ptr<AsyncSceneLoad> load = SceneManager::LoadSceneAsync(sceneName, false);
-  const double startTime = Time::time();
-  while (load && !load->isDone()) {
-    if (load->failed()) break;
-    if (load->progress() >= 0.9f) {
-      const double elapsed = Time::time() - startTime;
-      if (elapsed < kMinimum) co_await Wait(static_cast<float>(kMinimum - elapsed));
-      load->SetAllowSceneActivation(true);
-    }
-    co_await NextFrame();
-  }
   // A letter whose scene cannot be shown gives the touches back, or the menu would stay locked.
-  if (!load || load->failed())
+  return HeldSceneLoad(std::move(sceneName), [] { return kMinimum; }, [this] {
     if (UIImage* panel = fadePanel.get()) panel->raycastTarget = false;
+  });
 }
 
 }  // namespace zv

@@ -1,9 +1,7 @@
 #include "shell/Zamochki.h"
 
-#include <memory>
-
 #include "platform/Scenes.h"
-#include "platform/Time.h"
+#include "shell/HeldSceneLoad.h"
 
 namespace zv {
 
@@ -18,17 +16,7 @@ void Zamochki::LoadSceneAsync(const std::string& sceneName) { StartCoroutine(Loa
 void Zamochki::LoadActiveScene() { SceneManager::LoadSceneAsync(SceneManager::ActiveSceneName(), true); }
 
 Task Zamochki::LoadMyAsyncSceneEnum(std::string sceneName) {
-  const std::shared_ptr<AsyncSceneLoad> load = SceneManager::LoadSceneAsync(sceneName, false);
-  const double startTime = Time::time();
-  if (!load) co_return;
-  while (!load->isDone()) {
-    if (load->progress() >= 0.9f) {
-      const double elapsed = Time::time() - startTime;
-      if (elapsed < waitTime) co_await Wait(static_cast<float>(waitTime - elapsed));
-      load->SetAllowSceneActivation(true);
-    }
-    co_await NextFrame();
-  }
+  return HeldSceneLoad(std::move(sceneName), [this] { return waitTime; });
 }
 
 }  // namespace zv
