@@ -1,0 +1,145 @@
+// The program as a process against the bare SDL program (BareSdl), both run here with the same
+// video driver and renderer:
+//   start-up   from starting the process to its exit after the first presented frame of "_Main"
+//              (zoravik --until 0), against BareSdl, which presents one cleared frame and exits;
+//   memory     peak resident size over 3 s of the main menu, against BareSdl's;
+//   idle CPU   the share of one core the program takes while the menu stands still (from 6 s to 11 s).
+// Usage: SdlProcessBench [--driver offscreen|x11] [--runs N]. The default driver is x11 when
+// DISPLAY is set (run it under Xvfb for a window), offscreen otherwise.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Result {
+  double seconds = 0;
+  long maxRssKb = 0;
+  int status = -1;
+};
+
+pid_t Spawn(std::vector<std::string> argv) {
+  std::vector<char*> a;
+  for (auto& s : argv) a.push_back(s.data());
+  a.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+Result Run(const std::vector<std::string>& argv) {
+  Result r;
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = Spawn(argv);
+  if (pid < 0) return r;
+  rusage ru{};
+  int status = 0;
+  wait4(pid, &status, 0, &ru);
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.maxRssKb = ru.ru_maxrss;
+  r.status = status;
+  return r;
+}
+
+// User and system time of a running process so far, in seconds.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto close = s.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(s.substr(close + 2));
+  std::vector<std::string> f;
+  for (std::string w; rest >> w;) f.push_back(w);
+  // After the name: state is field 3 of the file; utime and stime are fields 14 and 15.
+  if (f.size() < 13) return 0;
+  return static_cast<double>(std::stoull(f[11]) + std::stoull(f[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string driver = std::getenv("DISPLAY") ? "x11" : "offscreen";
+  int runs = 15;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--driver") driver = argv[++i];
+    else if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[++i]));
+  }
+  fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
+  std::string bare = (here / "BareSdl").string(), app = (here.parent_path() / "zoravik").string();
+  if (!fs::exists(bare) || !fs::exists(app)) {
+    std::fprintf(stderr, "needs %s and %s\n", bare.c_str(), app.c_str());
+    return 1;
+  }
+  // The same driver for both; the software renderer on a plain framebuffer, so that neither loads GL.
+  setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  std::string prefs = (fs::temp_directory_path() / "zoravik-bench-process.json").string();
+  std::vector<std::string> appArgs{app, "--prefs", prefs, "--seed", "1"};
+
+  std::vector<double> tb, ta;
+  long rssBare = 0;
+  for (int i = 0; i < runs; ++i) {
+    Result b = Run({bare});
+    auto args = appArgs;
+    args.insert(args.end(), {"--until", "0"});
+    Result a = Run(args);
+    if (b.status != 0 || a.status != 0) {
+      std::fprintf(stderr, "a run failed (bare %d, app %d)\n", b.status, a.status);
+      return 1;
+    }
+    tb.push_back(b.seconds);
+    ta.push_back(a.seconds);
+    rssBare = std::max(rssBare, b.maxRssKb);
+  }
+  std::printf("driver %s, software renderer, %d runs each\n", driver.c_str(), runs);
+  std::printf("start to first frame and exit: bare SDL %.1f ms, zoravik %.1f ms (median), ratio %.2f\n",
+              Median(tb) * 1000, Median(ta) * 1000, Median(ta) / Median(tb));
+
+  auto menu = appArgs;
+  menu.insert(menu.end(), {"--until", "3"});
+  Result m = Run(menu);
+  std::printf("peak memory: bare SDL %.1f MB, zoravik over 3 s of the menu %.1f MB, ratio %.2f\n", rssBare / 1024.0,
+              m.maxRssKb / 1024.0, static_cast<double>(m.maxRssKb) / static_cast<double>(rssBare));
+
+  auto idle = appArgs;
+  idle.insert(idle.end(), {"--until", "12"});
+  pid_t pid = Spawn(idle);
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  double c0 = CpuSeconds(pid);
+  auto w0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  double c1 = CpuSeconds(pid);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::printf("CPU while the menu stands still: %.2f%% of one core\n", (c1 - c0) / wall * 100);
+  return 0;
+}
