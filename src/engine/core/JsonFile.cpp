@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,13 +19,28 @@ bool ReadWholeFile(const std::string& file, std::string& out) {
   return true;
 }
 
-std::string DescribeParseError(const nlohmann::json::parse_error& e) {
-  // The library words it "[json.exception.parse_error.101] parse error at line 1, column 2: ...".
-  std::string w = e.what();
-  auto at = w.find("line ");
-  if (at != std::string::npos) return w.substr(at);
-  auto close = w.find("] ");
-  return close == std::string::npos ? w : w.substr(close + 2);
+// "line L, column C: <what>", counted from the byte the parser stopped at.
+std::string DescribeParseError(const std::string& text, const nlohmann::json::parse_error& e) {
+  // e.byte counts the offending byte itself (1 based); past the end it is one more than the size.
+  std::size_t at = e.byte == 0 ? 0 : std::min<std::size_t>(e.byte - 1, text.size());
+  std::size_t line = 1, lineStart = 0;
+  for (std::size_t i = 0; i < at; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  // Columns count characters, not the bytes of their UTF-8 encoding.
+  std::size_t column = 1;
+  for (std::size_t i = lineStart; i < at; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+  std::string what = e.what();
+  std::string message = what;
+  if (auto c = what.find("column "); c != std::string::npos) {
+    if (auto colon = what.find(": ", c); colon != std::string::npos) message = what.substr(colon + 2);
+  } else if (auto close = what.find("] "); close != std::string::npos) {
+    message = what.substr(close + 2);
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
 }
 
 JsonFileRead ReadJsonFile(const std::string& file) {
@@ -51,7 +67,7 @@ JsonFileRead ReadJsonFile(const std::string& file) {
     r.status = JsonFileRead::Ok;
   } catch (const nlohmann::json::parse_error& e) {
     r.status = JsonFileRead::BadJson;
-    r.error = DescribeParseError(e);
+    r.error = DescribeParseError(r.text, e);
   }
   return r;
 }

@@ -14,8 +14,8 @@ struct JsonFileRead {
 
 JsonFileRead ReadJsonFile(const std::string& file);
 
-// "line L, column C: <message>" from the parser's exception.
-std::string DescribeParseError(const nlohmann::json::parse_error& e);
+// "line L, column C: <message>" from the parser's exception, with the column in characters, not bytes.
+std::string DescribeParseError(const std::string& text, const nlohmann::json::parse_error& e);
 
 // The whole file, or false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& file, std::string& out);

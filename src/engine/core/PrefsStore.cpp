@@ -112,7 +112,7 @@ std::string PrefsStore::Parse(const std::string& text, std::map<std::string, Val
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    return DescribeParseError(e);
+    return DescribeParseError(text, e);
   }
   if (!doc.is_object()) return std::string("expected an object at the top, found ") + TypeName(doc);
   auto format = doc.find("format");

@@ -28,30 +28,6 @@ using json = nlohmann::json;
 std::string Index(const std::string& place, std::size_t i) { return place + "[" + std::to_string(i) + "]"; }
 std::string Member(const std::string& place, const std::string& key) { return place.empty() ? key : place + "." + key; }
 
-// "line L, column C: <what>", counted from the byte the parser stopped at.
-std::string DescribeSyntaxError(const std::string& text, const json::parse_error& e) {
-  // e.byte counts the offending byte itself (1 based); past the end it is one more than the size.
-  std::size_t at = e.byte == 0 ? 0 : std::min<std::size_t>(e.byte - 1, text.size());
-  std::size_t line = 1, lineStart = 0;
-  for (std::size_t i = 0; i < at; ++i)
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  // Columns count characters, not the bytes of their UTF-8 encoding.
-  std::size_t column = 1;
-  for (std::size_t i = lineStart; i < at; ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
-  std::string what = e.what();
-  std::string message = what;
-  if (auto c = what.find("column "); c != std::string::npos) {
-    if (auto colon = what.find(": ", c); colon != std::string::npos) message = what.substr(colon + 2);
-  } else if (auto close = what.find("] "); close != std::string::npos) {
-    message = what.substr(close + 2);
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Values
 
@@ -852,7 +828,7 @@ BuiltScene BuildSceneFromText(const std::string& text, const std::string& label)
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    out.errors.push_back(label + ": " + DescribeSyntaxError(text, e));
+    out.errors.push_back(label + ": " + DescribeParseError(text, e));
     return out;
   }
   FileBuild b(label, out.errors);
