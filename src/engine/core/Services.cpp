@@ -77,9 +77,10 @@ void DeleteKey(const std::string& key) {
 }  // namespace Prefs
 
 namespace Assets {
-SpriteRef LoadSprite(const std::string& path) { return Engine::Get().assets().Sprite(path); }
-ClipRef LoadClip(const std::string& path) { return Engine::Get().assets().Clip(path); }
-PrefabRef LoadPrefab(const std::string& path) { return Engine::Get().assets().Prefab(path); }
+// Without a running engine (a file reader on its own, as in a fuzzer) there are no assets.
+SpriteRef LoadSprite(const std::string& path) { return Engine::Exists() ? Engine::Get().assets().Sprite(path) : nullptr; }
+ClipRef LoadClip(const std::string& path) { return Engine::Exists() ? Engine::Get().assets().Clip(path) : nullptr; }
+PrefabRef LoadPrefab(const std::string& path) { return Engine::Exists() ? Engine::Get().assets().Prefab(path) : nullptr; }
 const std::string& Root() { return Engine::Get().assets().root(); }
 }  // namespace Assets
 
