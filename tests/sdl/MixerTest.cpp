@@ -178,6 +178,25 @@ TEST(MixerTest, StopReleasesAndPauseHolds) {
   EXPECT_NEAR(Render(m, 1)[0], 1000.f / 8000, kQ);
 }
 
+// A clip still being decoded plays up to its decoded edge, waits there (without moving on or making
+// up samples) and goes on as decoding catches up: its sound is the whole clip, only later.
+TEST(MixerTest, ClipBeingDecodedWaitsAtTheDecodedEdge) {
+  std::vector<float> ramp(3000);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i + 1) / 4000;
+  auto clip = ClipSamples::FromFloats(kRate, 1, ramp);
+  clip->ready = 1000;
+  Mixer m(kRate);
+  m.Play(1, clip, 1, 1, false, 0);
+  auto a = Render(m, 1500);
+  EXPECT_NEAR(a[998], 999.f / 4000, kQ);
+  for (int i = 1000; i < 1500; ++i) ASSERT_EQ(a[static_cast<std::size_t>(i)], 0.f) << i;
+  clip->ready = 3000;
+  auto b = Render(m, 2500);
+  // It goes on from the frame where it stopped: nothing skipped, nothing repeated.
+  for (int i = 0; i < 1990; ++i) ASSERT_NEAR(b[static_cast<std::size_t>(i)], static_cast<float>(1000 + i) / 4000, kQ) << i;
+  EXPECT_EQ(b[2100], 0.f);
+}
+
 // A clip decoded from a file plays for exactly its length in output frames.
 TEST(MixerTest, DecodedFilePlaysItsExactLength) {
   std::string error;

@@ -187,19 +187,20 @@ std::shared_ptr<const ClipSamples> ClipCache::Get(const ClipRef& clip) {
   if (!EndsWithOgg(clip->file)) {
     s = DecodeWav(clip->file, error);
   } else {
+    // Opened here, so that a broken file is known at once; decoded on a thread of its own, so that
+    // no frame waits for it. The mixer starts the clip as its first samples come in (within a
+    // millisecond or two: decoding runs at a hundred times real time and more).
     auto f = std::make_unique<OggFile>();
     s = OpenOgg(clip->file, *f, error);
     if (s) {
-      long long first = static_cast<long long>(kSyncSeconds * s->rate);
-      if (DecodeOggSome(f->vf, *s, std::min(first, s->frames))) {
-        // The rest in the background: the mixer waits at `ready` in the rare case it catches up.
-        decoders_.push_back({s, std::jthread([f = std::move(f), s](std::stop_token stop) {
-                               while (!stop.stop_requested()) {
-                                 long long next = s->ready.load(std::memory_order_relaxed) + s->rate;
-                                 if (!DecodeOggSome(f->vf, *s, std::min(next, s->frames))) break;
-                               }
-                             })});
-      }
+      decoders_.push_back({s, std::jthread([f = std::move(f), s](std::stop_token stop) {
+                             long long chunk = std::max<long long>(1, static_cast<long long>(kFirstChunkSeconds * s->rate));
+                             while (!stop.stop_requested()) {
+                               long long next = s->ready.load(std::memory_order_relaxed) + chunk;
+                               if (!DecodeOggSome(f->vf, *s, std::min(next, s->frames))) break;
+                               chunk = s->rate;
+                             }
+                           })});
     }
   }
   if (!s && log_) log_(clip->file + ": " + error);

@@ -1,7 +1,7 @@
 #pragma once
 // The decoded samples of one clip, and the cache that decodes each clip once.
 // Samples are 16-bit at the clip's own rate and channel count: half the memory of floats, and the
-// mixer resamples anyway. A long clip is decoded in the background; `ready` says how far.
+// mixer resamples anyway. Ogg clips are decoded in the background; `ready` says how far.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -49,8 +49,8 @@ class ClipCache {
   // Drops the samples of every clip not in `held`; voices that play them keep their own reference.
   void Sweep(const std::unordered_set<const AudioClip*>& held);
   std::size_t size() const;
-  // Clips at most this long are decoded at once; longer ones start with this much and go on in the background.
-  static constexpr double kSyncSeconds = 2.0;
+  // Ogg clips are decoded in the background, a small first piece and then a second at a time.
+  static constexpr double kFirstChunkSeconds = 0.1;
 
  private:
   struct Entry {

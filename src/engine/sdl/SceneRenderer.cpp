@@ -189,6 +189,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   std::erase_if(effects_, [&](const auto& kv) { return kv.second.seen != pass_; });
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
 
+  bool arrived = textures_.Poll();
   particles_.Expire(now);
   particleViews_.clear();
   particles_.Visit(now, particleViews_);
@@ -220,7 +221,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   hash.Add(ta);
   if (ta > 0) hash.Str(toast_.text);
   std::uint64_t h = hash.h | 1;  // never 0, which means "draw again"
-  bool changed = h != lastHash_ || !particleViews_.empty();
+  bool changed = h != lastHash_ || !particleViews_.empty() || arrived;
   lastHash_ = h;
   return changed;
 }
@@ -277,8 +278,23 @@ void SceneRenderer::DrawItem(const Item& it) {
   switch (it.kind) {
     case Kind::Sprite:
     case Kind::Image: {
-      SDL_Texture* tex = textures_.Get(*it.sprite, it.w, it.h);
+      bool opaque = false;
+      SDL_Texture* tex = textures_.Get(*it.sprite, it.w, it.h, &opaque);
       if (!tex) return;
+      if (it.angle == 0 && it.flip == 0) {
+        // An exact-size tinted copy, where the renderer has them: a plain blend, no scaling, no tint.
+        int w = static_cast<int>(std::lround(it.w)), h = static_cast<int>(std::lround(it.h));
+        unsigned rgb = static_cast<unsigned>(Byte(it.color.r)) << 16 | static_cast<unsigned>(Byte(it.color.g)) << 8 | Byte(it.color.b);
+        if (SDL_Texture* v = textures_.Variant(*it.sprite, w, h, rgb)) {
+          SDL_SetTextureBlendMode(v, opaque && it.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+          SDL_SetTextureAlphaMod(v, Byte(it.color.a));
+          SDL_Rect dst{static_cast<int>(std::lround(it.cx - static_cast<float>(w) / 2)),
+                       static_cast<int>(std::lround(it.cy - static_cast<float>(h) / 2)), w, h};
+          SDL_RenderCopy(renderer_, v, nullptr, &dst);
+          return;
+        }
+      }
+      SDL_SetTextureBlendMode(tex, opaque && it.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetTextureColorMod(tex, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b));
       SDL_SetTextureAlphaMod(tex, Byte(it.color.a));
       SDL_FRect dst{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
@@ -332,6 +348,11 @@ void SceneRenderer::DrawToast(double now) {
 }
 
 void SceneRenderer::Draw(double now) {
+  std::vector<TextureCache::Need> needs;
+  for (const auto* list : {&items_, &ui_})
+    for (const Item& it : *list)
+      if (it.sprite && (it.kind == Kind::Sprite || it.kind == Kind::Image)) needs.push_back({it.sprite, it.w, it.h});
+  textures_.Preload(needs);
   SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
   SDL_RenderClear(renderer_);
   for (const Item& it : items_) DrawItem(it);
@@ -350,6 +371,7 @@ void SceneRenderer::Draw(double now) {
   for (const Item& it : ui_) DrawItem(it);
   DrawToast(now);
   text_.EndFrame();
+  textures_.EndFrame();
 }
 
 void SceneRenderer::Sweep(const std::unordered_set<const Sprite*>& held) { textures_.Sweep(held); }

@@ -37,6 +37,10 @@ class SceneRenderer {
   bool Prepare(Engine& engine, double now);
   void Draw(double now);
   void Invalidate() { lastHash_ = 0; }
+  // See TextureCache::SetProgressive.
+  void SetProgressive(bool on) { textures_.SetProgressive(on); }
+  // See TextureCache::SetVariants: for SDL's software renderer.
+  void SetVariants(bool on) { textures_.SetVariants(on); }
 
   void ShowToast(const std::string& text, bool longDuration, double now);
   static constexpr double kToastShort = 2.0, kToastLong = 3.5;

@@ -3,7 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace zv {
 namespace {
@@ -69,36 +72,40 @@ SDL_Surface* ScaleDown(SDL_Surface* s, int w, int h) {
 
 TextureCache::TextureCache(SDL_Renderer* renderer, LogFn log) : renderer_(renderer), log_(std::move(log)) {}
 
-TextureCache::~TextureCache() { Clear(); }
+TextureCache::~TextureCache() {
+  Clear();
+}
 
 int TextureCache::Bucket(float n) {
   if (!(n > 32)) return 32;
+  if (n > 512) return static_cast<int>(std::ceil(n / 64 - 1e-6)) * 64;
   double k = std::ceil(std::log2(n) * 2 - 1e-9);
   return static_cast<int>(std::ceil(std::pow(2.0, k / 2)));
 }
 
-SDL_Surface* TextureCache::Load(const Sprite& s, Entry& e, int wantMax) {
+void TextureCache::Load(Job& job) {
+  const Sprite& s = *job.sprite;
   SDL_Surface* raw = nullptr;
-  if (e.svg) {
+  if (job.svg) {
     SDL_RWops* rw = SDL_RWFromFile(s.file.c_str(), "rb");
-    if (!rw) return nullptr;
+    if (!rw) return;
     // Sized by its longer side; the other follows its own aspect.
     bool wide = s.width <= 0 || s.height <= 0 || s.width >= s.height;
-    raw = IMG_LoadSizedSVG_RW(rw, wide ? wantMax : 0, wide ? 0 : wantMax);
+    raw = IMG_LoadSizedSVG_RW(rw, wide ? job.wantMax : 0, wide ? 0 : job.wantMax);
     SDL_RWclose(rw);
   } else {
     raw = IMG_Load(s.file.c_str());
   }
-  if (!raw) return nullptr;
+  if (!raw) return;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);
-  if (!argb) return nullptr;
-  if (!e.svg) {
-    e.srcW = argb->w;
-    e.srcH = argb->h;
+  if (!argb) return;
+  if (!job.svg) {
+    job.srcW = argb->w;
+    job.srcH = argb->h;
     int longer = std::max(argb->w, argb->h);
-    if (longer > wantMax) {
-      double k = static_cast<double>(wantMax) / longer;
+    if (longer > job.wantMax) {
+      double k = static_cast<double>(job.wantMax) / longer;
       int w = std::max(1, static_cast<int>(std::lround(argb->w * k)));
       int h = std::max(1, static_cast<int>(std::lround(argb->h * k)));
       if (SDL_Surface* small = ScaleDown(argb, w, h)) {
@@ -107,18 +114,25 @@ SDL_Surface* TextureCache::Load(const Sprite& s, Entry& e, int wantMax) {
       }
     }
   }
-  return argb;
+  job.surface = argb;
 }
 
-SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH) {
+TextureCache::Entry& TextureCache::EntryFor(const Sprite& s) {
   Entry& e = entries_[&s];
   if (e.file != s.file) {
+    DropVariants(&s);
     if (e.tex) SDL_DestroyTexture(e.tex);
+    if (e.pixels) SDL_FreeSurface(e.pixels);
     e = Entry{};
     e.file = s.file;
     e.svg = IsSvg(s.file);
   }
-  if (e.failed) return nullptr;
+  return e;
+}
+
+int TextureCache::LoadSize(const Sprite& s, const Entry& e, float needW, float needH) const {
+  if (e.failed) return 0;
+  if (e.pending) return 0;  // the larger one is on its way
   // The texture's longer side needed for this draw, in the sprite's own aspect.
   float need = std::max(needW, needH);
   if (s.width > 0 && s.height > 0) {
@@ -128,22 +142,42 @@ SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH) {
   int want = Bucket(need);
   int have = std::max(e.w, e.h);
   bool atFullSize = !e.svg && e.srcW > 0 && have >= std::max(e.srcW, e.srcH);
-  if (e.tex && (have >= want || atFullSize)) return e.tex;
+  if (e.tex && (have >= want || atFullSize)) return 0;
+  return std::min(want, 4096);
+}
 
-  SDL_Surface* surf = Load(s, e, std::min(want, 4096));
-  if (!surf) {
+SDL_Texture* TextureCache::Install(Entry& e, Job& job) {
+  if (!job.surface) {
     if (e.tex) return e.tex;  // keep drawing the smaller one
     e.failed = true;
-    if (log_) log_(s.file + ": cannot load the picture: " + SDL_GetError());
+    if (log_) log_(job.sprite->file + ": cannot load the picture: " + SDL_GetError());
     return nullptr;
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surf);
-  int w = surf->w, h = surf->h;
-  SDL_FreeSurface(surf);
+  if (job.srcW) {
+    e.srcW = job.srcW;
+    e.srcH = job.srcH;
+  }
+  bool opaque = true;
+  for (int y = 0; y < job.surface->h && opaque; ++y) {
+    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(job.surface->pixels) + y * job.surface->pitch);
+    for (int x = 0; x < job.surface->w; ++x)
+      if ((row[x] >> 24) != 0xff) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, job.surface);
+  int w = job.surface->w, h = job.surface->h;
+  DropVariants(job.sprite);  // made from the picture this one replaces
+  if (e.pixels) SDL_FreeSurface(e.pixels);
+  e.pixels = nullptr;
+  if (variants_ && tex) e.pixels = job.surface;
+  else SDL_FreeSurface(job.surface);
+  job.surface = nullptr;
   if (!tex) {
     if (e.tex) return e.tex;
     e.failed = true;
-    if (log_) log_(s.file + ": cannot make a texture: " + SDL_GetError());
+    if (log_) log_(job.sprite->file + ": cannot make a texture: " + SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -152,7 +186,89 @@ SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH) {
   e.tex = tex;
   e.w = w;
   e.h = h;
+  e.opaque = opaque;
   return tex;
+}
+
+bool TextureCache::StartProgressive(const Sprite& s, Entry& e, int size) {
+  if (!progressive_ || !e.svg || e.tex || size < kProgressiveSide) return false;
+  Job quick{&s, true, std::max(32, size / kQuickDivisor)};
+  Load(quick);
+  SDL_Texture* t = Install(e, quick);
+  if (!t) return true;  // it cannot be read at all: reported, and nothing to wait for
+  // Stretched without filtering: on the software renderer that is a plain copy, where filtering a
+  // full-screen stretch costs more than the picture itself. It is on the screen for a few frames.
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  e.pending = size;
+  pending_.push_back({&s, s.file, std::async(std::launch::async, [job = Job{&s, true, size}]() mutable {
+                        Load(job);
+                        return job;
+                      })});
+  return true;
+}
+
+bool TextureCache::Poll() {
+  bool any = false;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    Job job = it->job.get();
+    auto e = entries_.find(it->sprite);
+    if (e != entries_.end() && e->second.file == it->file && e->second.pending) {
+      e->second.pending = 0;
+      // A failure here keeps the small copy on the screen.
+      if (job.surface) Install(e->second, job);
+      any = true;
+    } else if (job.surface) {
+      SDL_FreeSurface(job.surface);  // swept meanwhile
+    }
+    it = pending_.erase(it);
+  }
+  return any;
+}
+
+SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* opaque) {
+  Entry& e = EntryFor(s);
+  if (e.failed) return nullptr;
+  int size = LoadSize(s, e, needW, needH);
+  if (size && !StartProgressive(s, e, size)) {
+    Job job{&s, e.svg, size};
+    Load(job);
+    Install(e, job);
+  }
+  if (opaque) *opaque = e.opaque;
+  return e.tex;
+}
+
+void TextureCache::Preload(const std::vector<Need>& needs) {
+  std::vector<Job> jobs;
+  for (const Need& n : needs) {
+    Entry& e = EntryFor(*n.sprite);
+    int size = LoadSize(*n.sprite, e, n.w, n.h);
+    if (!size || StartProgressive(*n.sprite, e, size)) continue;
+    bool dup = false;
+    for (Job& j : jobs)
+      if (j.sprite == n.sprite) {
+        j.wantMax = std::max(j.wantMax, size);
+        dup = true;
+      }
+    if (!dup) jobs.push_back({n.sprite, e.svg, size});
+  }
+  if (jobs.size() < 2) return;  // one picture loads as fast in Get
+  // The largest first, so that no thread is left with a big one at the end.
+  std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.wantMax > b.wantMax; });
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < jobs.size();) Load(jobs[i]);
+  };
+  unsigned n = std::min<unsigned>(static_cast<unsigned>(jobs.size()), std::max(2u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < n; ++i) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  for (Job& j : jobs) Install(entries_[j.sprite], j);
 }
 
 void TextureCache::Sweep(const std::unordered_set<const Sprite*>& held) {
@@ -161,14 +277,85 @@ void TextureCache::Sweep(const std::unordered_set<const Sprite*>& held) {
       ++it;
       continue;
     }
+    DropVariants(it->first);
     if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
     it = entries_.erase(it);
   }
 }
 
+void TextureCache::DropVariants(const Sprite* sprite) {
+  for (auto it = variants_on_.begin(); it != variants_on_.end();) {
+    if (it->first.sprite != sprite) {
+      ++it;
+      continue;
+    }
+    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    variantBytes_ -= it->second.bytes;
+    it = variants_on_.erase(it);
+  }
+}
+
+SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) {
+  if (!variants_ || w <= 0 || h <= 0 || w > 2048 || h > 2048) return nullptr;
+  auto e = entries_.find(&s);
+  if (e == entries_.end() || !e->second.pixels || e->second.pending) return nullptr;
+  VariantTex& v = variants_on_[{&s, w, h, rgb}];
+  bool askedBefore = v.lastAsked + 1 >= frame_ && v.lastAsked != 0;
+  v.lastAsked = frame_;
+  if (v.tex || !askedBefore) return v.tex;
+  std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+  if (variantBytes_ + bytes > kVariantBytes) return nullptr;
+  SDL_Surface* src = e->second.pixels;
+  SDL_Surface* d = src->w == w && src->h == h ? SDL_DuplicateSurface(src) : ScaleDown(src, w, h);
+  if (!d) return nullptr;
+  bool ok = true;
+  if (ok && rgb != 0xffffff) {
+    unsigned r = rgb >> 16, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
+      for (int x = 0; x < w; ++x) {
+        Uint32 p = row[x];
+        row[x] = (p & 0xff000000u) | (((p >> 16) & 0xff) * r / 255) << 16 | (((p >> 8) & 0xff) * g / 255) << 8 |
+                 ((p & 0xff) * b / 255);
+      }
+    }
+  }
+  if (ok) v.tex = SDL_CreateTextureFromSurface(renderer_, d);
+  SDL_FreeSurface(d);
+  if (!v.tex) return nullptr;
+  SDL_SetTextureBlendMode(v.tex, SDL_BLENDMODE_BLEND);
+  v.bytes = bytes;
+  variantBytes_ += bytes;
+  return v.tex;
+}
+
+void TextureCache::EndFrame() {
+  ++frame_;
+  // Copies not drawn for two seconds' worth of frames go.
+  for (auto it = variants_on_.begin(); it != variants_on_.end();) {
+    if (it->second.lastAsked + 120 < frame_) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      variantBytes_ -= it->second.bytes;
+      it = variants_on_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void TextureCache::Clear() {
-  for (auto& [s, e] : entries_)
+  for (auto& p : pending_)
+    if (Job job = p.job.get(); job.surface) SDL_FreeSurface(job.surface);
+  pending_.clear();
+  for (auto& [k, v] : variants_on_)
+    if (v.tex) SDL_DestroyTexture(v.tex);
+  variants_on_.clear();
+  variantBytes_ = 0;
+  for (auto& [s, e] : entries_) {
     if (e.tex) SDL_DestroyTexture(e.tex);
+    if (e.pixels) SDL_FreeSurface(e.pixels);
+  }
   entries_.clear();
 }
 

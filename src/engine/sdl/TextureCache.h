@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/Assets.h"
 
@@ -25,7 +27,39 @@ class TextureCache {
 
   // The texture for drawing `sprite` at about needW x needH pixels; null if it cannot be loaded
   // (reported once).
-  SDL_Texture* Get(const Sprite& sprite, float needW, float needH);
+  // `opaque` tells whether every pixel is opaque: such a picture drawn at full alpha needs no
+  // blending, which the software renderer does many times faster.
+  SDL_Texture* Get(const Sprite& sprite, float needW, float needH, bool* opaque = nullptr);
+  // Loads, side by side on several threads, every picture of the list that Get would load now, so
+  // that a frame showing many new pictures (the first one, or a new scene's) waits for the slowest
+  // rather than for all of them in turn.
+  struct Need {
+    const Sprite* sprite;
+    float w, h;
+  };
+  void Preload(const std::vector<Need>& needs);
+
+  // When on, a large SVG seen for the first time is drawn from a small copy, quick to make, until the
+  // full one, made on a thread of its own, is ready: a full-screen picture then costs its first
+  // frame a few milliseconds, not fifty. Off for screenshots, which show each picture exactly.
+  void SetProgressive(bool on) { progressive_ = on; }
+  // Puts in the pictures finished in the background; true if there were any (draw again).
+  bool Poll();
+
+  // For SDL's software renderer, which blends a picture several times faster when it needs neither
+  // scaling nor tinting: a copy of `sprite` made exactly w x h pixels and tinted `rgb` (0xRRGGBB),
+  // once the same copy has been asked for in two frames running (a picture in a size tween would
+  // only make copies it never uses again). Null when there is none yet; draw the plain texture then.
+  // Copies not asked for in a while are freed, and all of them fit in kVariantBytes.
+  void SetVariants(bool on) { variants_ = on; }
+  SDL_Texture* Variant(const Sprite& sprite, int w, int h, unsigned rgb);
+  // Marks the end of a drawn frame (for the copies' ages).
+  void EndFrame();
+  static constexpr std::size_t kVariantBytes = 48u << 20;
+  std::size_t variantCount() const { return variants_on_.size(); }
+  // The longer side from which an SVG is made in two steps, and how much smaller the first one is.
+  static constexpr int kProgressiveSide = 640;
+  static constexpr int kQuickDivisor = 4;
   // Frees the textures of sprites not in `held`.
   void Sweep(const std::unordered_set<const Sprite*>& held);
   // Frees everything (the renderer lost its textures).
@@ -33,7 +67,8 @@ class TextureCache {
   std::size_t size() const { return entries_.size(); }
   std::size_t bytes() const;
 
-  // The pixel size a picture is kept at for a need of n pixels: steps of a half octave from 32.
+  // The pixel size a picture is kept at for a need of n pixels: steps of a half octave from 32 to
+  // 512, then whole multiples of 64 (large pictures cost their area to make; no more than needed).
   static int Bucket(float n);
 
  private:
@@ -44,8 +79,56 @@ class TextureCache {
     int srcW = 0, srcH = 0; // of the picture at its own size (bitmaps); 0 for SVG
     bool svg = false;
     bool failed = false;
+    int pending = 0;        // the size being made in the background, 0 if none
+    bool opaque = false;
+    SDL_Surface* pixels = nullptr;  // kept for making copies (software renderer only)
   };
-  SDL_Surface* Load(const Sprite& s, Entry& e, int wantMax);
+  struct VariantKey {
+    const Sprite* sprite;
+    int w, h;
+    unsigned rgb;
+    bool operator==(const VariantKey&) const = default;
+  };
+  struct VariantHash {
+    std::size_t operator()(const VariantKey& k) const {
+      std::size_t h = std::hash<const void*>{}(k.sprite);
+      for (unsigned v : {static_cast<unsigned>(k.w), static_cast<unsigned>(k.h), k.rgb}) h = h * 1000003u ^ v;
+      return h;
+    }
+  };
+  struct VariantTex {
+    SDL_Texture* tex = nullptr;  // null while only asked for once
+    std::uint64_t lastAsked = 0;
+    std::size_t bytes = 0;
+  };
+  void DropVariants(const Sprite* sprite);
+  // What a load needs to know and gives back; made on any thread.
+  struct Job {
+    const Sprite* sprite = nullptr;
+    bool svg = false;
+    int wantMax = 0;
+    SDL_Surface* surface = nullptr;
+    int srcW = 0, srcH = 0;
+  };
+  static void Load(Job& job);
+  // The entry of `s` and the size to load it at, or 0 when what it has will do.
+  Entry& EntryFor(const Sprite& s);
+  int LoadSize(const Sprite& s, const Entry& e, float needW, float needH) const;
+  SDL_Texture* Install(Entry& e, Job& job);
+  // Starts the full load of a large SVG in the background, after a quick small one; false if the
+  // picture is not one for that.
+  bool StartProgressive(const Sprite& s, Entry& e, int size);
+  struct Pending {
+    const Sprite* sprite;
+    std::string file;
+    std::future<Job> job;
+  };
+  std::vector<Pending> pending_;
+  bool progressive_ = false;
+  bool variants_ = false;
+  std::unordered_map<VariantKey, VariantTex, VariantHash> variants_on_;
+  std::size_t variantBytes_ = 0;
+  std::uint64_t frame_ = 1;
   SDL_Renderer* renderer_;
   LogFn log_;
   std::unordered_map<const Sprite*, Entry> entries_;
