@@ -3,6 +3,7 @@
 // that no display is needed. The balloons are the real template over Find the letter's scene.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -60,15 +61,18 @@ void BM_SoftwareFrameBalloons(benchmark::State& state) {
     for (int i = 0; i < n; ++i)
       balloons.emplace_back(Instantiate(prefab, {Random::Range(-8.f, 8.f), Random::Range(-5.5f, 5.f), 0}));
   };
+  // A new balloon is drawn from its exact-size copy once it has kept its size for a few frames;
+  // `settle` frames after each new set are left out of the timing (0: all frames count).
+  const int settle = static_cast<int>(state.range(1));
   spawn();
-  for (int i = 0; i < 5; ++i) next();
+  for (int i = 0; i < settle; ++i) next();
   int sinceSpawn = 0;
   for (auto _ : state) {
     // Every two seconds the balloons start again from the view, so that as many are in it all along.
     if (++sinceSpawn == 120) {
       state.PauseTiming();
       spawn();
-      next();
+      for (int i = 0; i < std::max(1, settle); ++i) next();
       sinceSpawn = 0;
       state.ResumeTiming();
     }
@@ -76,7 +80,7 @@ void BM_SoftwareFrameBalloons(benchmark::State& state) {
   }
   state.counters["balloons"] = n;
 }
-BENCHMARK(BM_SoftwareFrameBalloons)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrameBalloons)->Args({300, 10})->Args({300, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/sdl/Mixer.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -64,6 +65,38 @@ TEST(ClipCacheTest, BackgroundDecodeGivesTheWholeClip) {
   ASSERT_TRUE(whole) << error;
   EXPECT_EQ(WaitReady(*progressive), 40000);
   EXPECT_EQ(progressive->data, whole->data);
+}
+
+// A long clip is streamed: each play gets a ring of its own, not the whole clip, and a looping
+// stream plays, round and round, what the whole decode plays looping (the mixer never outruns it).
+TEST(ClipCacheTest, LongClipStreamsAndLoopsLikeTheWholeClip) {
+  const std::string file = std::string(ZV_TEST_DATA) + "/sdl/tones_8000hz_104000frames.ogg";
+  ClipCache cache;
+  auto clip = ClipOf(file, 8000, 104000);
+  auto a = cache.Get(clip), b = cache.Get(clip);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.get(), b.get()) << "a stream per play";
+  EXPECT_TRUE(a->stream());
+  EXPECT_EQ(a->data.size(), static_cast<std::size_t>(ClipCache::kRingSeconds * 8000));
+  b.reset();
+  std::string error;
+  auto whole = zv::DecodeClipFile(file, error);
+  ASSERT_TRUE(whole) << error;
+
+  zv::Mixer sm(48000), wm(48000);
+  sm.Play(1, a, 1, 1, true, 0);
+  wm.Play(1, whole, 1, 1, true, 0);
+  const int block = 480;
+  std::vector<float> x(2 * block), y(2 * block);
+  const int blocks = 2 * 104000 * 6 / block + 200;  // twice round the clip and a bit
+  for (int k = 0; k < blocks; ++k) {
+    // As a sound card would: no faster than the decoder can keep the ring ahead.
+    long long need = static_cast<long long>((k + 1) * block / 6) + 2;
+    for (int i = 0; i < 2000 && a->ready.load() < need; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sm.Render(x.data(), block);
+    wm.Render(y.data(), block);
+    for (int i = 0; i < 2 * block; ++i) ASSERT_NEAR(x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)], 1e-4) << "block " << k;
+  }
 }
 
 // A file that is not a clip gives nothing, reported once with its name, and asking again is quiet.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <fstream>
 
 namespace zv {
@@ -126,7 +127,48 @@ struct OggFile {
   }
 };
 
-std::shared_ptr<ClipSamples> OpenOgg(const std::string& file, OggFile& f, std::string& error) {
+// Keeps a stream's ring filled ahead of the mixer, going round the clip at its end, until the last
+// voice that plays it lets it go (or the cache stops it).
+void FeedStream(std::stop_token stop, std::unique_ptr<OggFile> f, std::weak_ptr<ClipSamples> weak) {
+  char buf[16384];
+  while (!stop.stop_requested()) {
+    auto s = weak.lock();
+    if (!s) return;
+    long long ready = s->ready.load(std::memory_order_relaxed);
+    long long room = s->ring - (ready - s->consumed.load(std::memory_order_acquire));
+    if (room < static_cast<long long>(sizeof buf) / (2 * s->channels)) {
+      s.reset();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
+    int section = 0;
+    long n = ov_read(&f->vf, buf, sizeof buf, 0, 2, 1, &section);
+    if (n == OV_HOLE) continue;
+    long long got = n > 0 ? n / (2 * s->channels) : 0;
+    // Up to the clip's exact end, then round again from its start.
+    long long inClip = ready % s->frames;
+    got = std::min(got, s->frames - inClip);
+    if (n <= 0 || inClip + got >= s->frames) {
+      if (n <= 0) {
+        // Ended early: the clip's remaining frames are silence, as with a whole decode.
+        long long rest = s->frames - inClip;
+        got = std::min(rest, room);
+        for (long long i = 0; i < got; ++i)
+          for (int c = 0; c < s->channels; ++c) s->data[static_cast<std::size_t>(((ready + i) % s->ring) * s->channels + c)] = 0;
+        s->ready.store(ready + got, std::memory_order_release);
+        if (got < rest) continue;
+      }
+      if (ov_pcm_seek(&f->vf, 0) != 0) return;
+      if (n <= 0) continue;
+    }
+    for (long long i = 0; i < got; ++i)
+      std::memcpy(&s->data[static_cast<std::size_t>(((ready + i) % s->ring) * s->channels)], buf + i * 2 * s->channels,
+                  static_cast<std::size_t>(2 * s->channels));
+    s->ready.store(ready + got, std::memory_order_release);
+  }
+}
+
+std::shared_ptr<ClipSamples> OpenOgg(const std::string& file, OggFile& f, std::string& error, bool stream = false) {
   int r = ov_fopen(file.c_str(), &f.vf);
   if (r != 0) {
     error = r == OV_ENOTVORBIS ? "not an Ogg Vorbis file" : "cannot read as Ogg Vorbis";
@@ -143,7 +185,8 @@ std::shared_ptr<ClipSamples> OpenOgg(const std::string& file, OggFile& f, std::s
   s->rate = static_cast<int>(info->rate);
   s->channels = info->channels;
   s->frames = frames;
-  s->data.assign(static_cast<std::size_t>(frames) * info->channels, 0);
+  if (stream) s->ring = static_cast<long long>(ClipCache::kRingSeconds * s->rate);
+  s->data.assign(static_cast<std::size_t>(stream ? s->ring : frames) * info->channels, 0);
   return s;
 }
 
@@ -191,7 +234,12 @@ std::shared_ptr<const ClipSamples> ClipCache::Get(const ClipRef& clip) {
     // no frame waits for it. The mixer starts the clip as its first samples come in (within a
     // millisecond or two: decoding runs at a hundred times real time and more).
     auto f = std::make_unique<OggFile>();
-    s = OpenOgg(clip->file, *f, error);
+    s = OpenOgg(clip->file, *f, error, static_cast<double>(clip->frames) > kStreamSeconds * clip->sampleRate);
+    if (s && s->stream()) {
+      // A stream belongs to the voice that plays it: not kept in the cache.
+      decoders_.push_back({s, std::jthread(FeedStream, std::move(f), std::weak_ptr<ClipSamples>(s))});
+      return s;
+    }
     if (s) {
       decoders_.push_back({s, std::jthread([f = std::move(f), s](std::stop_token stop) {
                              long long chunk = std::max<long long>(1, static_cast<long long>(kFirstChunkSeconds * s->rate));
@@ -211,8 +259,12 @@ std::shared_ptr<const ClipSamples> ClipCache::Get(const ClipRef& clip) {
 void ClipCache::Sweep(const std::unordered_set<const AudioClip*>& held) {
   std::lock_guard lock(mutex_);
   auto decoding = [](const ClipSamples& s) { return s.ready.load(std::memory_order_acquire) < s.frames; };
-  // Finished decoders are joined here rather than kept for the whole run.
-  std::erase_if(decoders_, [&](const Decoder& d) { return !decoding(*d.samples); });
+  // Finished decoders are joined here rather than kept for the whole run; so are those of streams
+  // no voice plays any more (they end within a few milliseconds of seeing it).
+  std::erase_if(decoders_, [&](const Decoder& d) {
+    auto s = d.samples.lock();
+    return !s || (!s->stream() && !decoding(*s));
+  });
   for (auto it = entries_.begin(); it != entries_.end();) {
     const Entry& e = it->second;
     bool keep = !e.clip.expired() && (held.count(it->first) || (e.samples && decoding(*e.samples)));

@@ -97,6 +97,8 @@ bool Mixer::Mix(Voice& v, float* out, int frames) {
   const ClipSamples& c = *v.clip;
   const long long total = c.frames;
   const bool stereo = c.channels >= 2;
+  // A stream counts its frames on round the loop; a whole clip wraps its position.
+  const bool stream = c.stream();
   const long long ready = c.ready.load(std::memory_order_acquire);
   for (int i = 0; i < frames; ++i) {
     if (v.delay > 0) {
@@ -106,9 +108,13 @@ bool Mixer::Mix(Voice& v, float* out, int frames) {
     if (!v.loop && v.pos >= static_cast<double>(total)) return false;
     long long i0 = static_cast<long long>(v.pos);
     long long i1 = i0 + 1;
-    if (i1 >= total) i1 = v.loop ? 0 : i0;  // a loop runs on into its start, without a seam
+    if (stream) {
+      if (!v.loop && i1 >= total) i1 = i0;
+    } else if (i1 >= total) {
+      i1 = v.loop ? 0 : i0;  // a loop runs on into its start, without a seam
+    }
     // Still being decoded: wait here (this happens only if decoding falls behind real time).
-    if (std::max(i0, i1) >= ready && ready < total) return true;
+    if (std::max(i0, i1) >= ready && (stream || ready < total)) break;
     float f = static_cast<float>(v.pos - static_cast<double>(i0));
     float l = c.At(i0, 0) + (c.At(i1, 0) - c.At(i0, 0)) * f;
     float r = stereo ? c.At(i0, 1) + (c.At(i1, 1) - c.At(i0, 1)) * f : l;
@@ -126,8 +132,10 @@ bool Mixer::Mix(Voice& v, float* out, int frames) {
     out[2 * i + 1] += r * g;
 
     v.pos += v.step;
-    if (v.loop && v.pos >= static_cast<double>(total)) v.pos = std::fmod(v.pos, static_cast<double>(total));
+    if (!stream && v.loop && v.pos >= static_cast<double>(total)) v.pos = std::fmod(v.pos, static_cast<double>(total));
   }
+  // What the stream's decoder may write over: everything before the frame the next sample needs.
+  if (stream) v.clip->consumed.store(static_cast<long long>(v.pos), std::memory_order_release);
   return true;
 }
 

@@ -187,6 +187,28 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
     }
   });
   std::erase_if(effects_, [&](const auto& kv) { return kv.second.seen != pass_; });
+  if (pixelSnap_) {
+    // On whole pixels, as the software renderer draws anyway: a frame whose pixels would not change
+    // (a slow breathing of a button moves it by a pixel now and then) is then known to be the same.
+    auto snap = [](Item& it) {
+      if (it.kind == Kind::Text || it.kind == Kind::UIText) {
+        it.cx = std::round(it.cx);
+        it.cy = std::round(it.cy);
+        it.cap = std::round(it.cap * 8) / 8;
+        if (it.kind == Kind::UIText) it.w = std::round(it.w);
+        return;
+      }
+      // The size on its own, so that a moving picture keeps its size (and its exact-size copy).
+      float w = std::round(it.w), h = std::round(it.h);
+      it.cx = std::round(it.cx - w / 2) + w / 2;
+      it.cy = std::round(it.cy - h / 2) + h / 2;
+      it.w = w;
+      it.h = h;
+    };
+    for (auto& it : items_) snap(it);
+    for (auto& it : ui_) snap(it);
+    std::erase_if(items_, [](const Item& it) { return it.kind == Kind::Sprite && (it.w < 1 || it.h < 1); });
+  }
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
 
   bool arrived = textures_.Poll();
@@ -318,7 +340,8 @@ void SceneRenderer::DrawItem(const Item& it) {
       float w = static_cast<float>(b->w) * b->scale * it.stretch, h = static_cast<float>(b->h) * b->scale;
       float cy = b->centerY * b->scale;
       SDL_FRect dst{it.cx - w / 2, it.cy - cy, w, h};
-      SDL_FPoint centre{w / 2, cy};
+      if (pixelSnap_) dst = {std::round(dst.x), std::round(dst.y), std::round(w), std::round(h)};
+      SDL_FPoint centre{dst.w / 2, cy};
       if (it.angle == 0) SDL_RenderCopyF(renderer_, b->tex, nullptr, &dst);
       else SDL_RenderCopyExF(renderer_, b->tex, nullptr, &dst, it.angle, &centre, SDL_FLIP_NONE);
       return;

@@ -39,8 +39,12 @@ class SceneRenderer {
   void Invalidate() { lastHash_ = 0; }
   // See TextureCache::SetProgressive.
   void SetProgressive(bool on) { textures_.SetProgressive(on); }
-  // See TextureCache::SetVariants: for SDL's software renderer.
-  void SetVariants(bool on) { textures_.SetVariants(on); }
+  // For SDL's software renderer: exact-size copies of steady pictures (TextureCache::SetVariants),
+  // and everything placed on whole pixels, so that a frame that would look the same is not drawn.
+  void SetSoftware(bool on) {
+    textures_.SetVariants(on);
+    pixelSnap_ = on;
+  }
 
   void ShowToast(const std::string& text, bool longDuration, double now);
   static constexpr double kToastShort = 2.0, kToastLong = 3.5;
@@ -101,6 +105,7 @@ class SceneRenderer {
   float ppu_ = 80, camX_ = 0, camY_ = 0;
   int outW_ = 1, outH_ = 1;
   std::uint64_t lastHash_ = 0;
+  bool pixelSnap_ = false;
   Toast toast_;
   SDL_Texture* circle_ = nullptr;
   SDL_Texture* toastBg_ = nullptr;

@@ -142,7 +142,7 @@ void SdlBackend::Attach() {
   if (renderer_ && !scene_) {
     scene_ = std::make_unique<SceneRenderer>(renderer_, Assets::Root(), Log);
     scene_->SetProgressive(!config_.offscreen);
-    scene_->SetVariants(std::strcmp(rendererName(), "software") == 0);
+    scene_->SetSoftware(std::strcmp(rendererName(), "software") == 0);
   }
   sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string&, int) { sceneChanged_ = true; });
 }

@@ -171,8 +171,7 @@ SDL_Texture* TextureCache::Install(Entry& e, Job& job) {
   DropVariants(job.sprite);  // made from the picture this one replaces
   if (e.pixels) SDL_FreeSurface(e.pixels);
   e.pixels = nullptr;
-  if (variants_ && tex) e.pixels = job.surface;
-  else SDL_FreeSurface(job.surface);
+  SDL_FreeSurface(job.surface);
   job.surface = nullptr;
   if (!tex) {
     if (e.tex) return e.tex;
@@ -299,11 +298,21 @@ void TextureCache::DropVariants(const Sprite* sprite) {
 SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) {
   if (!variants_ || w <= 0 || h <= 0 || w > 2048 || h > 2048) return nullptr;
   auto e = entries_.find(&s);
-  if (e == entries_.end() || !e->second.pixels || e->second.pending) return nullptr;
+  if (e == entries_.end() || !e->second.tex || e->second.pending) return nullptr;
+  // A texture already of that size needs no copy unless it is tinted.
+  if (e->second.w == w && e->second.h == h && rgb == 0xffffff) return nullptr;
   VariantTex& v = variants_on_[{&s, w, h, rgb}];
-  bool askedBefore = v.lastAsked + 1 >= frame_ && v.lastAsked != 0;
+  if (v.lastAsked + 1 < frame_ || v.lastAsked == 0) v.since = frame_;  // a new run of asks
   v.lastAsked = frame_;
-  if (v.tex || !askedBefore) return v.tex;
+  if (v.tex || frame_ - v.since + 1 < kSteadyFrames) return v.tex;
+  if (!e->second.pixels) {
+    // The picture's pixels, read again at its texture's size the first time a copy is made of it,
+    // and kept for the next copies (a picture that gets one usually gets many: the balloons).
+    Job job{&s, e->second.svg, std::max(e->second.w, e->second.h)};
+    Load(job);
+    if (!job.surface) return nullptr;
+    e->second.pixels = job.surface;
+  }
   std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
   if (variantBytes_ + bytes > kVariantBytes) return nullptr;
   SDL_Surface* src = e->second.pixels;
@@ -332,9 +341,9 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
 
 void TextureCache::EndFrame() {
   ++frame_;
-  // Copies not drawn for two seconds' worth of frames go.
+  // Copies not drawn for half a second's worth of frames go (and the asks that made none).
   for (auto it = variants_on_.begin(); it != variants_on_.end();) {
-    if (it->second.lastAsked + 120 < frame_) {
+    if (it->second.lastAsked + 30 < frame_) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
       variantBytes_ -= it->second.bytes;
       it = variants_on_.erase(it);

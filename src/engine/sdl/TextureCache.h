@@ -48,14 +48,15 @@ class TextureCache {
 
   // For SDL's software renderer, which blends a picture several times faster when it needs neither
   // scaling nor tinting: a copy of `sprite` made exactly w x h pixels and tinted `rgb` (0xRRGGBB),
-  // once the same copy has been asked for in two frames running (a picture in a size tween would
-  // only make copies it never uses again). Null when there is none yet; draw the plain texture then.
-  // Copies not asked for in a while are freed, and all of them fit in kVariantBytes.
+  // once the same copy has been asked for in kSteadyFrames frames running (a picture in a size tween,
+  // or one that breathes, would only make copies it hardly uses). Null when there is none yet: draw
+  // the plain texture then. Copies not asked for in a while are freed; all of them fit in kVariantBytes.
   void SetVariants(bool on) { variants_ = on; }
   SDL_Texture* Variant(const Sprite& sprite, int w, int h, unsigned rgb);
   // Marks the end of a drawn frame (for the copies' ages).
   void EndFrame();
-  static constexpr std::size_t kVariantBytes = 48u << 20;
+  static constexpr std::size_t kVariantBytes = 32u << 20;
+  static constexpr std::uint64_t kSteadyFrames = 8;
   std::size_t variantCount() const { return variants_on_.size(); }
   // The longer side from which an SVG is made in two steps, and how much smaller the first one is.
   static constexpr int kProgressiveSide = 640;
@@ -97,8 +98,9 @@ class TextureCache {
     }
   };
   struct VariantTex {
-    SDL_Texture* tex = nullptr;  // null while only asked for once
+    SDL_Texture* tex = nullptr;  // null until asked for kSteadyFrames running
     std::uint64_t lastAsked = 0;
+    std::uint64_t since = 0;     // the first frame of the present run of asks
     std::size_t bytes = 0;
   };
   void DropVariants(const Sprite* sprite);
