@@ -1,9 +1,13 @@
 // The program as a process against the bare SDL program (BareSdl), both run here with the same
 // video driver and renderer:
-//   start-up   from starting the process to its exit after the first presented frame of "_Main"
-//              (zoravik --until 0), against BareSdl, which presents one cleared frame and exits;
-//   memory     peak resident size over 3 s of the main menu, against BareSdl's;
-//   idle CPU   the share of one core the program takes while the menu stands still (from 6 s to 11 s).
+//   first frame  from starting the process to its first presented frame: BareSdl's one cleared
+//                frame, against "_Main" as the program starts it. For the program, this bench runs
+//                itself as the child (`--child START`), doing what `zoravik` does up to the first
+//                frame; it loads every library the program loads.
+//   start to exit  the real programs, `zoravik --until 0` (first frame, then out) against BareSdl;
+//   memory       peak resident size over 3 s of the main menu, against BareSdl's;
+//   idle CPU     the share of one core the program takes from 6 s to 11 s of the main menu, and of
+//                Find the letter waiting for its first tap.
 // Usage: SdlProcessBench [--driver offscreen|x11] [--runs N]. The default driver is x11 when
 // DISPLAY is set (run it under Xvfb for a window), offscreen otherwise.
 #include <fcntl.h>
@@ -24,6 +28,12 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
+#include "engine/core/Engine.h"
+#include "engine/sdl/SdlBackend.h"
+#include "shell/SystemComponents.h"
+
 extern char** environ;
 
 namespace {
@@ -34,6 +44,57 @@ struct Result {
   long maxRssKb = 0;
   int status = -1;
 };
+
+long long MonotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// What RunSdl does up to the end of the first frame, which presents it; then the time since `start`.
+int Child(long long start, const std::string& prefs) {
+  zv::RegisterSystemComponents();
+  zv::SdlBackend backend(zv::SdlConfig{}, {});
+  if (!backend.ok()) return 1;
+  zv::EngineOptions o;
+  o.prefsFile = prefs;
+  o.seeded = true;
+  o.seed = 1;
+  zv::Engine engine(backend, o);
+  backend.Attach();
+  if (!engine.Boot("_Main")) return 1;
+  engine.Frame(0);
+  std::printf("%.3f\n", static_cast<double>(MonotonicNs() - start) / 1e6);
+  std::fflush(stdout);
+  backend.Detach();
+  return 0;
+}
+
+// Runs argv and reads the number it prints.
+double Timed(std::vector<std::string> argv) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  argv.push_back(std::to_string(MonotonicNs()));
+  std::vector<char*> a;
+  for (auto& s : argv) a.push_back(s.data());
+  a.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fds[1]);
+  std::string out;
+  char buf[64];
+  for (ssize_t n; rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (rc == 0) waitpid(pid, &status, 0);
+  return out.empty() ? -1 : std::atof(out.c_str());
+}
 
 pid_t Spawn(std::vector<std::string> argv) {
   std::vector<char*> a;
@@ -85,6 +146,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--child") return Child(std::atoll(argv[3]), argv[2]);
   std::string driver = std::getenv("DISPLAY") ? "x11" : "offscreen";
   int runs = 15;
   for (int i = 1; i + 1 < argc; ++i) {
@@ -104,6 +166,15 @@ int main(int argc, char** argv) {
   std::string prefs = (fs::temp_directory_path() / "zoravik-bench-process.json").string();
   std::vector<std::string> appArgs{app, "--prefs", prefs, "--seed", "1"};
 
+  std::vector<double> fb, fa;
+  for (int i = 0; i < runs; ++i) {
+    fb.push_back(Timed({bare}));
+    fa.push_back(Timed({fs::read_symlink("/proc/self/exe").string(), "--child", prefs}));
+  }
+  std::printf("driver %s, software renderer, %d runs each\n", driver.c_str(), runs);
+  std::printf("start to first presented frame: bare SDL %.1f ms, zoravik %.1f ms (median), ratio %.2f\n", Median(fb),
+              Median(fa), Median(fa) / Median(fb));
+
   std::vector<double> tb, ta;
   long rssBare = 0;
   for (int i = 0; i < runs; ++i) {
@@ -119,7 +190,6 @@ int main(int argc, char** argv) {
     ta.push_back(a.seconds);
     rssBare = std::max(rssBare, b.maxRssKb);
   }
-  std::printf("driver %s, software renderer, %d runs each\n", driver.c_str(), runs);
   std::printf("start to first frame and exit: bare SDL %.1f ms, zoravik %.1f ms (median), ratio %.2f\n",
               Median(tb) * 1000, Median(ta) * 1000, Median(ta) / Median(tb));
 
@@ -129,17 +199,19 @@ int main(int argc, char** argv) {
   std::printf("peak memory: bare SDL %.1f MB, zoravik over 3 s of the menu %.1f MB, ratio %.2f\n", rssBare / 1024.0,
               m.maxRssKb / 1024.0, static_cast<double>(m.maxRssKb) / static_cast<double>(rssBare));
 
-  auto idle = appArgs;
-  idle.insert(idle.end(), {"--until", "12"});
-  pid_t pid = Spawn(idle);
-  std::this_thread::sleep_for(std::chrono::seconds(6));
-  double c0 = CpuSeconds(pid);
-  auto w0 = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  double c1 = CpuSeconds(pid);
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::printf("CPU while the menu stands still: %.2f%% of one core\n", (c1 - c0) / wall * 100);
+  for (const char* scene : {"_Main", "NaidiBukvu"}) {
+    auto idle = appArgs;
+    idle.insert(idle.end(), {"--scene", scene, "--until", "12"});
+    pid_t pid = Spawn(idle);
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    double c0 = CpuSeconds(pid);
+    auto w0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    double c1 = CpuSeconds(pid);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::printf("CPU of %s from 6 s to 11 s: %.2f%% of one core\n", scene, (c1 - c0) / wall * 100);
+  }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 
 namespace zv {
@@ -138,7 +139,11 @@ void FeedStream(std::stop_token stop, std::unique_ptr<OggFile> f, std::weak_ptr<
     long long room = s->ring - (ready - s->consumed.load(std::memory_order_acquire));
     if (room < static_cast<long long>(sizeof buf) / (2 * s->channels)) {
       s.reset();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // A ring holds seconds: looking again in 20 ms is plenty, and a stop ends the wait at once.
+      std::mutex m;
+      std::condition_variable_any cv;
+      std::unique_lock lock(m);
+      cv.wait_for(lock, stop, std::chrono::milliseconds(20), [] { return false; });
       continue;
     }
     int section = 0;
