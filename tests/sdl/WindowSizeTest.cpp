@@ -1,0 +1,122 @@
+// The window backend in this process on a virtual X server: a real window that is resized, and the
+// screen fitting that answers it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/Trace.h"
+#include "engine/headless/InputScript.h"
+#include "engine/sdl/SdlBackend.h"
+#include "platform/Input.h"
+#include "platform/Registry.h"
+#include "sdl/SdlTestSupport.h"
+#include "shell/SystemComponents.h"
+#include "shell/WindowsAspect.h"
+#include "support/EngineFixture.h"
+
+// SDL's video system opens a D-Bus connection whose buffers libdbus keeps for the process's life
+// (the leak checker's own hooks, for this test binary; quiet about using them).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
+namespace {
+using namespace zv;
+
+class WindowSizeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { xvfb_ = new zvsdl::Xvfb(); }
+  static void TearDownTestSuite() {
+    delete xvfb_;
+    xvfb_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
+    setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    RegisterSystemComponents();
+    RegisterComponent<WindowsAspect>();
+    trace::SetSink([this](const std::string& l) { lines_.push_back(nlohmann::json::parse(l)); });
+  }
+  void TearDown() override { trace::SetSink(nullptr); }
+
+  // Runs the screen fitter's scene in a window for `seconds` of frames (real waits between them, so
+  // that the X server's answers come in), with the script given.
+  void Run(SdlConfig config, const std::string& script, double seconds) {
+    auto parsed = ParseInputScript(script);
+    ASSERT_TRUE(parsed.errors.empty());
+    backend_ = std::make_unique<SdlBackend>(config, parsed.commands);
+    ASSERT_TRUE(backend_->ok()) << backend_->error();
+    EngineOptions o;
+    o.prefsFile = tmp.File("settings.json");
+    o.seeded = true;
+    Engine engine(*backend_, o);
+    backend_->Attach();
+    auto b = BuildSceneFromText(R"({"format":1,"objects":[
+      {"name":"Main Camera","components":[{"type":"Camera"}]},
+      {"name":"Canvas","components":[{"type":"UIRect"},{"type":"WindowsAspect"}]}]})", "fit.json");
+    ASSERT_TRUE(b.ok());
+    auto scene = std::make_unique<SceneData>();
+    scene->name = "fit";
+    scene->roots = std::move(b.roots);
+    engine.ReplaceScene(std::move(scene));
+    for (int n = 0; n <= static_cast<int>(seconds * 60); ++n) {
+      engine.Frame(n / 60.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    width_ = Screen::width();
+    height_ = Screen::height();
+    full_ = Screen::fullScreen();
+    backend_->Detach();
+  }
+  void TearDownBackend() { backend_.reset(); }
+  std::vector<std::string> Logs() const {
+    std::vector<std::string> out;
+    for (auto& l : lines_)
+      if (l["ev"] == "log") out.push_back(l["text"]);
+    return out;
+  }
+
+  zvtest::TempDir tmp;
+  std::unique_ptr<SdlBackend> backend_;
+  std::vector<nlohmann::json> lines_;
+  int width_ = 0, height_ = 0;
+  bool full_ = false;
+  static zvsdl::Xvfb* xvfb_;
+};
+zvsdl::Xvfb* WindowSizeTest::xvfb_ = nullptr;
+
+// A window made 1280 by 900 becomes 1280 by 800 again: the real window is resized, its new size
+// reaches the engine, the fitter asks for width / 1.6, and its two lines are written each time.
+TEST_F(WindowSizeTest, WindowAt1280WideBecomes1280By800) {
+  Run(SdlConfig{}, "0.5 resize 1280 900\n", 1.5);
+  EXPECT_EQ(width_, 1280);
+  EXPECT_EQ(height_, 800);
+  EXPECT_FALSE(full_);
+  auto logs = Logs();
+  ASSERT_EQ(logs.size(), 4u) << testing::PrintToString(logs);
+  EXPECT_EQ(logs[0], "Screen width: 1280 Screen height: 900");
+  EXPECT_EQ(logs[1], "Screen width: 1280 Screen height: 900");
+  EXPECT_EQ(logs[2], "Screen width: 1280 Screen height: 800");
+  EXPECT_EQ(logs[3], "Screen width: 1280 Screen height: 800");
+  TearDownBackend();
+}
+
+// Full screen is left as it is: the window keeps the screen's size whatever its aspect.
+TEST_F(WindowSizeTest, FullScreenIsLeftAlone) {
+  SdlConfig config;
+  config.fullscreen = true;
+  Run(config, "", 1.0);
+  EXPECT_TRUE(full_);
+  EXPECT_EQ(width_, 1600);  // the virtual screen's size, 4:3
+  EXPECT_EQ(height_, 1200);
+  for (auto& l : Logs()) EXPECT_EQ(l, "Screen width: 1600 Screen height: 1200");
+  TearDownBackend();
+}
+
+}  // namespace
