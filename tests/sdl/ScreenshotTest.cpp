@@ -124,6 +124,43 @@ class ScreenshotTest : public ::testing::Test {
 std::vector<std::string> ScreenshotTest::taps_;
 double ScreenshotTest::lastTap_ = 0;
 
+// Texts as drawn: a text mesh with rich-text colour runs, the UI layer's image without a picture
+// (a plain fill of its rectangle) and a UI text in its rectangle, each where its numbers put it.
+TEST_F(ScreenshotTest, TextsAndTheUILayer) {
+  std::string png = tmp.File("texts.png");
+  auto p = zvsdl::RunProcess({zvsdl::Binary(), "--screenshot", png, "--at", "0", "--assets", std::string(ZV_TEST_DATA) + "/sdl/assets",
+                              "--scene", "Texts", "--prefs", tmp.File("settings.json")},
+                             zvsdl::AppEnvironment({}), 60);
+  ASSERT_EQ(p.exitCode, 0) << p.err;
+  EXPECT_EQ(p.err, "");
+  Surface f = Load(png);
+  ASSERT_TRUE(f);
+  auto red = [](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+  auto green = [](Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; };
+  auto countIn = [&](int x0, int x1, int y0, int y1, const std::function<bool(Rgb)>& pred) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += pred(Pixel(f.get(), x, y));
+    return n;
+  };
+  // "AAA" in red left of the middle, "BBB" in green right of it (the runs meet near the middle);
+  // capitals 1 unit (80 px) tall with their middle at y = 2 units (240 px).
+  EXPECT_GT(countIn(0, 640, 190, 290, red), 2000);
+  EXPECT_EQ(countIn(680, 1280, 0, 800, red), 0);
+  EXPECT_GT(countIn(640, 1280, 190, 290, green), 2000);
+  EXPECT_EQ(countIn(0, 600, 0, 800, green), 0);
+  EXPECT_EQ(countIn(0, 1280, 0, 195, red) + countIn(0, 1280, 0, 195, green), 0) << "capitals taller than 1 unit";
+  // The blue fill covers exactly the bottom left fifth.
+  Rgb in = Pixel(f.get(), 10, 790), out = Pixel(f.get(), 262, 790), above = Pixel(f.get(), 10, 634);
+  EXPECT_EQ(in.b, 255);
+  EXPECT_EQ(out.b, 0);
+  EXPECT_EQ(above.b, 0);
+  // The yellow text in the bottom right rectangle, and nowhere else.
+  auto yellow = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b < 60; };
+  EXPECT_GT(countIn(768, 1280, 560, 800, yellow), 1000);
+  EXPECT_EQ(countIn(0, 768, 0, 800, yellow), 0);
+}
+
 // In the middle of the first round, a second after the right card was tapped: the picture, the four
 // cards and the right letter turned green.
 TEST_F(ScreenshotTest, MiddleOfARound) {

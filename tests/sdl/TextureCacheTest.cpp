@@ -1,0 +1,169 @@
+// Pictures as textures of SDL's software renderer, offscreen, in this process.
+#include "engine/sdl/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/EngineFixture.h"
+
+namespace {
+using zv::Sprite;
+using zv::TextureCache;
+
+class TextureCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window_ = SDL_CreateWindow("t", 0, 0, 256, 256, 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_TRUE(renderer_) << SDL_GetError();
+    IMG_Init(IMG_INIT_PNG);
+    // A wide SVG, and a 200 x 100 PNG whose left half is opaque grey and right half clear.
+    zvtest::WriteFile(tmp.File("wide.svg"),
+                      R"(<svg width="1000" height="500" xmlns="http://www.w3.org/2000/svg">)"
+                      R"(<rect width="1000" height="500" fill="#3366cc"/></svg>)");
+    SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(png, nullptr, 0);
+    SDL_Rect left{0, 0, 100, 100};
+    SDL_FillRect(png, &left, 0xff808080);
+    IMG_SavePNG(png, tmp.File("half.png").c_str());
+    SDL_FreeSurface(png);
+    svg_ = {"wide", tmp.File("wide.svg"), 1000, 500, 100};
+    png_ = {"half", tmp.File("half.png"), 200, 100, 100};
+    cache_ = std::make_unique<TextureCache>(renderer_, [this](const std::string& s) { log_.push_back(s); });
+  }
+  void TearDown() override {
+    cache_.reset();
+    IMG_Quit();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  static int Width(SDL_Texture* t) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    return w;
+  }
+  // The colour of a texture's pixel, drawn unscaled onto a cleared black target.
+  Uint32 PixelOf(SDL_Texture* t, int x, int y) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    SDL_Rect dst{0, 0, w, h};
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    Uint32 p = 0;
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+    return p & 0xffffff;
+  }
+
+  zvtest::TempDir tmp;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<TextureCache> cache_;
+  std::vector<std::string> log_;
+  Sprite svg_, png_;
+};
+
+// The size a picture is kept at, for what a draw needs.
+TEST_F(TextureCacheTest, BucketsOfHalfOctavesThenWholeSixtyFours) {
+  struct Case {
+    float need;
+    int bucket;
+  } cases[] = {{0, 32}, {10, 32}, {32, 32}, {33, 46}, {64, 64}, {100, 128}, {200, 256}, {300, 363}, {512, 512},
+               {513, 576}, {1280, 1280}, {1281, 1344}};
+  for (const Case& c : cases) EXPECT_EQ(TextureCache::Bucket(c.need), c.bucket) << c.need;
+}
+
+// A picture is loaded once; drawn larger it is made again larger (an SVG at the new size), never
+// past a bitmap's own size; drawn smaller it keeps what it has.
+TEST_F(TextureCacheTest, LoadedOnceAndRemadeOnlyLarger) {
+  SDL_Texture* a = cache_->Get(svg_, 100, 50);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(Width(a), 128);
+  EXPECT_EQ(cache_->Get(svg_, 120, 60), a);
+  SDL_Texture* b = cache_->Get(svg_, 300, 150);
+  EXPECT_EQ(Width(b), 363);
+  EXPECT_EQ(Width(cache_->Get(svg_, 50, 25)), 363);
+  EXPECT_EQ(Width(cache_->Get(png_, 1000, 500)), 200) << "a bitmap is never made larger than itself";
+  EXPECT_EQ(cache_->size(), 2u);
+  EXPECT_TRUE(log_.empty());
+}
+
+// A large SVG seen for the first time is drawn from a quarter-size copy at once, and its full size
+// arrives from the background.
+TEST_F(TextureCacheTest, LargeSvgComesInTwoSteps) {
+  cache_->SetProgressive(true);
+  SDL_Texture* quick = cache_->Get(svg_, 1280, 640);
+  ASSERT_TRUE(quick);
+  EXPECT_EQ(Width(quick), 1280 / TextureCache::kQuickDivisor);
+  bool arrived = false;
+  for (int i = 0; i < 500 && !arrived; ++i) {
+    arrived = cache_->Poll();
+    if (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(arrived);
+  EXPECT_EQ(Width(cache_->Get(svg_, 1280, 640)), 1280);
+  EXPECT_FALSE(cache_->Poll()) << "nothing more to come";
+}
+
+// Exact-size tinted copies come once the same one has been asked for in enough frames running, are
+// exactly that size and tinted, and go when no longer asked for.
+TEST_F(TextureCacheTest, SteadyDrawsGetExactTintedCopies) {
+  cache_->SetVariants(true);
+  ASSERT_TRUE(cache_->Get(png_, 150, 75));
+  SDL_Texture* v = nullptr;
+  std::uint64_t frames = 0;
+  for (; frames < 20 && !v; ++frames) {
+    v = cache_->Variant(png_, 150, 75, 0xff0000);
+    if (!v) cache_->EndFrame();
+  }
+  ASSERT_TRUE(v);
+  EXPECT_EQ(frames, TextureCache::kSteadyFrames);
+  int w = 0, h = 0;
+  SDL_QueryTexture(v, nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 150);
+  EXPECT_EQ(h, 75);
+  // Grey tinted red is dark red; the clear half stays clear (black beneath).
+  Uint32 left = PixelOf(v, 20, 30), right = PixelOf(v, 130, 30);
+  EXPECT_NEAR(static_cast<int>(left >> 16), 128, 2);
+  EXPECT_EQ(left & 0xffff, 0u);
+  EXPECT_EQ(right, 0u);
+  // A size asked for only now and then never gets a copy.
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_FALSE(cache_->Variant(png_, 100 + i, 50, 0xffffff));
+    cache_->EndFrame();
+  }
+  for (int i = 0; i < 40; ++i) cache_->EndFrame();
+  EXPECT_EQ(cache_->variantCount(), 0u) << "copies not asked for go";
+}
+
+// After a scene change the pictures no component holds are freed.
+TEST_F(TextureCacheTest, SweepFreesWhatNoOneHolds) {
+  ASSERT_TRUE(cache_->Get(svg_, 100, 50));
+  ASSERT_TRUE(cache_->Get(png_, 100, 50));
+  cache_->Sweep({&png_});
+  EXPECT_EQ(cache_->size(), 1u);
+  cache_->Sweep({});
+  EXPECT_EQ(cache_->size(), 0u);
+  EXPECT_EQ(cache_->bytes(), 0u);
+}
+
+// A file that is not a picture is reported once and draws nothing.
+TEST_F(TextureCacheTest, BrokenPictureIsReportedOnce) {
+  zvtest::WriteFile(tmp.File("broken.png"), "not a picture");
+  Sprite bad{"broken", tmp.File("broken.png"), 10, 10, 100};
+  EXPECT_FALSE(cache_->Get(bad, 10, 10));
+  EXPECT_FALSE(cache_->Get(bad, 10, 10));
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("broken.png"), std::string::npos);
+}
+
+}  // namespace
