@@ -40,7 +40,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& assetsRo
 
 SceneRenderer::~SceneRenderer() {
   if (circle_) SDL_DestroyTexture(circle_);
-  if (toastBg_) SDL_DestroyTexture(toastBg_);
+  for (auto& [k, t] : rounded_) SDL_DestroyTexture(t);
 }
 
 void SceneRenderer::ShowToast(const std::string& text, bool longDuration, double now) {
@@ -242,6 +242,8 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   float ta = ToastAlpha(now);
   hash.Add(ta);
   if (ta > 0) hash.Str(toast_.text);
+  hash.Add(dialog_.open);
+  if (dialog_.open) hash.Str(dialog_.title + '\x1f' + dialog_.message + '\x1f' + dialog_.positive + '\x1f' + dialog_.negative);
   std::uint64_t h = hash.h | 1;  // never 0, which means "draw again"
   bool changed = h != lastHash_ || !particleViews_.empty() || arrived;
   lastHash_ = h;
@@ -270,10 +272,15 @@ SDL_Texture* SceneRenderer::Circle() {
   return circle_;
 }
 
-SDL_Texture* SceneRenderer::ToastBackground(int w, int h, int radius) {
-  if (toastBg_ && toastBgW_ == w && toastBgH_ == h) return toastBg_;
-  if (toastBg_) SDL_DestroyTexture(toastBg_);
-  toastBg_ = nullptr;
+SDL_Texture* SceneRenderer::RoundedRect(int w, int h, int radius, unsigned rgb) {
+  std::uint64_t key = static_cast<std::uint64_t>(w) << 44 | static_cast<std::uint64_t>(h) << 28 |
+                      static_cast<std::uint64_t>(radius & 0xff) << 24 | (rgb & 0xffffff);
+  if (auto it = rounded_.find(key); it != rounded_.end()) return it->second;
+  // Few of them live at a time (a toast, a dialog's panel and buttons).
+  if (rounded_.size() > 16) {
+    for (auto& [k, t] : rounded_) SDL_DestroyTexture(t);
+    rounded_.clear();
+  }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   float r = static_cast<float>(radius);
@@ -286,14 +293,76 @@ SDL_Texture* SceneRenderer::ToastBackground(int w, int h, int radius) {
       float d = std::sqrt(qx * qx + qy * qy) - r;
       float a = std::clamp(0.5f - d, 0.f, 1.f);
       reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
-          (static_cast<Uint32>(a * 255) << 24) | 0x303030;
+          (static_cast<Uint32>(a * 255) << 24) | (rgb & 0xffffff);
     }
-  toastBg_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
-  if (toastBg_) SDL_SetTextureBlendMode(toastBg_, SDL_BLENDMODE_BLEND);
-  toastBgW_ = w;
-  toastBgH_ = h;
-  return toastBg_;
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  rounded_[key] = t;
+  return t;
+}
+
+void SceneRenderer::ShowDialog(const std::string& title, const std::string& message, const std::string& positive,
+                               const std::string& negative) {
+  dialog_ = Dialog{true, title, message, positive, negative, {}, {}};
+}
+
+int SceneRenderer::DialogButtonAt(Vec2 p) const {
+  auto in = [&](const SDL_FRect& r) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; };
+  if (!dialog_.open) return 0;
+  if (in(dialog_.positiveRect)) return 1;
+  if (in(dialog_.negativeRect)) return -1;
+  return 0;
+}
+
+void SceneRenderer::DrawDialog() {
+  if (!dialog_.open) return;
+  const float W = static_cast<float>(outW_), H = static_cast<float>(outH_);
+  // The app behind it dimmed, as the phone does.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 110);
+  SDL_FRect all{0, 0, W, H};
+  SDL_RenderFillRectF(renderer_, &all);
+  float cap = std::max(8.f, H * 0.024f);
+  float panelW = std::min(W * 0.8f, std::max(cap * 26, W * 0.45f));
+  float pad = cap * 1.3f;
+  const auto* title = text_.Get(dialog_.title, "", cap * 1.15f, {0.1f, 0.1f, 0.1f, 1}, panelW - 2 * pad);
+  const auto* message = text_.Get(dialog_.message, "", cap, {0.25f, 0.25f, 0.25f, 1}, panelW - 2 * pad);
+  const auto* pos = text_.Get(dialog_.positive, "", cap, {1, 1, 1, 1});
+  const auto* neg = text_.Get(dialog_.negative, "", cap, {0.1f, 0.3f, 0.7f, 1});
+  auto height = [](const TextRenderer::Block* b) { return b ? static_cast<float>(b->h) * b->scale : 0.f; };
+  auto width = [](const TextRenderer::Block* b) { return b ? static_cast<float>(b->w) * b->scale : 0.f; };
+  float buttonH = cap * 2.6f;
+  float panelH = pad + height(title) + cap * 0.8f + height(message) + pad + buttonH + pad;
+  SDL_FRect panel{(W - panelW) / 2, (H - panelH) / 2, panelW, panelH};
+  if (SDL_Texture* t = RoundedRect(static_cast<int>(panelW), static_cast<int>(panelH), static_cast<int>(cap), 0xfafafa))
+    SDL_RenderCopyF(renderer_, t, nullptr, &panel);
+  float y = panel.y + pad;
+  auto put = [&](const TextRenderer::Block* b, float x, float top) {
+    if (!b) return;
+    SDL_FRect d{x, top, width(b), height(b)};
+    SDL_SetTextureAlphaMod(b->tex, 255);
+    SDL_RenderCopyF(renderer_, b->tex, nullptr, &d);
+  };
+  put(title, panel.x + (panelW - width(title)) / 2, y);
+  y += height(title) + cap * 0.8f;
+  put(message, panel.x + (panelW - width(message)) / 2, y);
+  y += height(message) + pad;
+  // Negative on the left, positive on the right.
+  float buttonW = (panelW - 3 * pad) / 2;
+  dialog_.negativeRect = {panel.x + pad, y, buttonW, buttonH};
+  dialog_.positiveRect = {panel.x + 2 * pad + buttonW, y, buttonW, buttonH};
+  int r = static_cast<int>(buttonH / 2);
+  if (SDL_Texture* t = RoundedRect(static_cast<int>(buttonW), static_cast<int>(buttonH), r, 0xe3ebf7))
+    SDL_RenderCopyF(renderer_, t, nullptr, &dialog_.negativeRect);
+  if (SDL_Texture* t = RoundedRect(static_cast<int>(buttonW), static_cast<int>(buttonH), r, 0x2f6fd6))
+    SDL_RenderCopyF(renderer_, t, nullptr, &dialog_.positiveRect);
+  auto centreIn = [&](const TextRenderer::Block* b, const SDL_FRect& rect) {
+    put(b, rect.x + (rect.w - width(b)) / 2, rect.y + (rect.h - height(b)) / 2);
+  };
+  centreIn(neg, dialog_.negativeRect);
+  centreIn(pos, dialog_.positiveRect);
 }
 
 void SceneRenderer::DrawItem(const Item& it) {
@@ -361,7 +430,7 @@ void SceneRenderer::DrawToast(double now) {
   int bw = static_cast<int>(std::ceil(tw + 2 * padX)), bh = static_cast<int>(std::ceil(th + 2 * padY));
   float cx = W / 2, bottom = H * 0.92f;
   SDL_FRect bg{cx - static_cast<float>(bw) / 2, bottom - static_cast<float>(bh), static_cast<float>(bw), static_cast<float>(bh)};
-  if (SDL_Texture* t = ToastBackground(bw, bh, std::min(bh / 2, static_cast<int>(cap * 1.2f)))) {
+  if (SDL_Texture* t = RoundedRect(bw, bh, std::min(bh / 2, static_cast<int>(cap * 1.2f)), 0x303030)) {
     SDL_SetTextureAlphaMod(t, Byte(0.9f * a));
     SDL_RenderCopyF(renderer_, t, nullptr, &bg);
   }
@@ -393,6 +462,7 @@ void SceneRenderer::Draw(double now) {
     }
   for (const Item& it : ui_) DrawItem(it);
   DrawToast(now);
+  DrawDialog();
   text_.EndFrame();
   textures_.EndFrame();
 }
@@ -403,9 +473,9 @@ void SceneRenderer::DeviceReset() {
   textures_.Clear();
   text_.Clear();
   if (circle_) SDL_DestroyTexture(circle_);
-  if (toastBg_) SDL_DestroyTexture(toastBg_);
-  circle_ = toastBg_ = nullptr;
-  toastBgW_ = toastBgH_ = 0;
+  circle_ = nullptr;
+  for (auto& [k, t] : rounded_) SDL_DestroyTexture(t);
+  rounded_.clear();
   Invalidate();
 }
 

@@ -49,6 +49,15 @@ class SceneRenderer {
   void ShowToast(const std::string& text, bool longDuration, double now);
   static constexpr double kToastShort = 2.0, kToastLong = 3.5;
 
+  // A dialog of the app's own, over everything, for where the system cannot show one. The backend
+  // asks which button is under a pointer and closes it.
+  void ShowDialog(const std::string& title, const std::string& message, const std::string& positive,
+                  const std::string& negative);
+  void CloseDialog() { dialog_.open = false; }
+  bool dialogOpen() const { return dialog_.open; }
+  // 1 positive, -1 negative, 0 neither (as the last drawn frame laid them out).
+  int DialogButtonAt(Vec2 screen) const;
+
   // After a scene change: frees the pictures that no component holds.
   void Sweep(const std::unordered_set<const Sprite*>& held);
   // The renderer lost its textures (device reset): everything is made again.
@@ -87,8 +96,9 @@ class SceneRenderer {
 
   void DrawItem(const Item& it);
   void DrawToast(double now);
+  void DrawDialog();
   SDL_Texture* Circle();
-  SDL_Texture* ToastBackground(int w, int h, int radius);
+  SDL_Texture* RoundedRect(int w, int h, int radius, unsigned rgb);
   float ToastAlpha(double now) const;
 
   SDL_Renderer* renderer_;
@@ -107,9 +117,14 @@ class SceneRenderer {
   std::uint64_t lastHash_ = 0;
   bool pixelSnap_ = false;
   Toast toast_;
+  struct Dialog {
+    bool open = false;
+    std::string title, message, positive, negative;
+    SDL_FRect positiveRect{}, negativeRect{};
+  };
+  Dialog dialog_;
   SDL_Texture* circle_ = nullptr;
-  SDL_Texture* toastBg_ = nullptr;
-  int toastBgW_ = 0, toastBgH_ = 0;
+  std::unordered_map<std::uint64_t, SDL_Texture*> rounded_;
 };
 
 }  // namespace zv

@@ -6,6 +6,8 @@
 // person's clicks and keys take. In offscreen mode (screenshots) there is no sound device and no
 // message box, and a frame is drawn only when one is to be captured.
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,12 +99,28 @@ class SdlBackend : public Backend {
   bool sceneChanged_ = false;
   std::string captureFile_, captureError_;
   bool captured_ = false;
-  // Dialogs run on SDL threads, so that SDL frees what it keeps per thread when they end.
+  // Dialogs (and the answers of the app's own) run on SDL threads, so that SDL frees what it keeps
+  // per thread when they end.
   struct Dialog {
     SDL_Thread* thread;
     std::shared_ptr<std::atomic<bool>> done;
   };
   std::vector<Dialog> dialogs_;
+  void RunOffMainThread(std::function<void()> fn);
+  // Where the system can show no message box, the dialog is drawn by the app: the dialog's thread
+  // hands it over here, and while it is open it takes every pointer and key.
+  struct OwnDialog {
+    std::string title, message, positive, negative;
+    bool cancelable = false;
+    std::function<void(int)> answer;
+  };
+  std::mutex ownMutex_;
+  std::vector<OwnDialog> ownQueue_;
+  std::unique_ptr<OwnDialog> own_;
+  int ownPressed_ = 0;
+  unsigned ownEvent_ = 0;
+  bool HandleOwnDialog(const SDL_Event& e);
+  void AnswerOwnDialog(int answer);
 };
 
 }  // namespace zv
