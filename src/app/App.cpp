@@ -12,6 +12,7 @@
 #include "engine/headless/InputScript.h"
 #include "platform/Localization.h"
 #include "platform/OS.h"
+#include "shell/AnalyticsOFF.h"
 #include "shell/SystemComponents.h"
 
 namespace zv {
@@ -112,6 +113,8 @@ bool ReadScript(const std::string& file, std::vector<ScriptCommand>& out) {
   return true;
 }
 
+}  // namespace
+
 EngineOptions EngineOptionsFrom(const AppOptions& o) {
   EngineOptions e;
   e.assetsRoot = o.assets;
@@ -123,7 +126,6 @@ EngineOptions EngineOptionsFrom(const AppOptions& o) {
   e.sceneReadyDelay = o.sceneReadyDelay;
   return e;
 }
-}  // namespace
 
 int RunHeadless(const AppOptions& o, std::vector<ScriptCommand> script) {
   HeadlessBackend backend(std::move(script));
@@ -158,6 +160,8 @@ int RunApp(const AppOptions& o) {
     trace::SetTraceObjects(o.traceObjects);
   }
   RegisterSystemComponents();
+  // Before the first scene, whatever the backend.
+  AnalyticsOFF::OnBeforeSceneLoadRuntimeMethod();
   int rc = 0;
   if (o.mode == AppOptions::Headless) rc = RunHeadless(o, std::move(script));
   else rc = RunWindow(o, std::move(script));

@@ -26,6 +26,10 @@ struct AppOptions {
   bool about = false;
 };
 
+struct EngineOptions;
+// The engine's options from the command line's, for every backend.
+EngineOptions EngineOptionsFrom(const AppOptions& options);
+
 // Parses argv; on a fault returns false with a message.
 bool ParseArgs(const std::vector<std::string>& args, AppOptions& out, std::string& error);
 std::string UsageText();

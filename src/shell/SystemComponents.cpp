@@ -10,6 +10,7 @@
 #include "shell/MainMenu.h"
 #include "shell/MySceneManagement.h"
 #include "shell/PlayAndPauseFonMusic.h"
+#include "shell/WindowsAspect.h"
 #include "shell/Zamochki.h"
 
 namespace zv {
@@ -23,6 +24,7 @@ void RegisterSystemComponents() {
   RegisterComponent<MainMenu>();
   RegisterComponent<FonMusic>();
   RegisterComponent<PlayAndPauseFonMusic>();
+  RegisterComponent<WindowsAspect>();
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();

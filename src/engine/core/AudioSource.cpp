@@ -37,7 +37,8 @@ void AudioSource::Start() {
 }
 
 void AudioSource::OnDestroy() {
-  if (playing_) Out().Stop(GetInstanceId());
+  // Its one-shots end with it too.
+  Out().Stop(GetInstanceId());
   playing_ = false;
 }
 
@@ -66,8 +67,8 @@ void AudioSource::PlayOneShot(const ClipRef& c, float volumeScale) {
 }
 
 void AudioSource::Stop() {
-  if (!playing_) return;
-  TraceSound(*this, clip, "stop");
+  // One-shots stop too; the trace tells of the source's own clip.
+  if (playing_) TraceSound(*this, clip, "stop");
   playing_ = false;
   paused_ = false;
   Out().Stop(GetInstanceId());

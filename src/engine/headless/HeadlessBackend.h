@@ -20,7 +20,13 @@ class HeadlessBackend : public Backend {
   void ShowDialog(const std::string& title, const std::string& message, const std::string& positive,
                   const std::string& negative, bool cancelable, std::function<void(int)> answer) override;
   // Pushes input as the SDL backend would, for tests that drive the engine by hand.
-  void Push(const InputEvent& e) { queued_.push_back({0, e}); }
+  void Push(const InputEvent& e) {
+    if (e.kind == InputEvent::Resize) {
+      width_ = e.width;
+      height_ = e.height;
+    }
+    queued_.push_back({0, e});
+  }
   void SetFullScreen(bool on) { fullScreen_ = on; }
   static constexpr int kDragFrames = 10;
 

@@ -11,18 +11,6 @@
 namespace zv {
 namespace {
 
-EngineOptions EngineOptionsOf(const AppOptions& o) {
-  EngineOptions e;
-  e.assetsRoot = o.assets;
-  e.prefsFile = o.prefs;
-  e.language = o.lang;
-  e.seeded = o.seed.has_value();
-  e.seed = o.seed.value_or(0);
-  e.fps = o.fps;
-  e.sceneReadyDelay = o.sceneReadyDelay;
-  return e;
-}
-
 // Seconds between display refreshes; 60 Hz where the display does not say.
 double RefreshPeriod(SDL_Window* w) {
   SDL_DisplayMode m{};
@@ -91,7 +79,7 @@ int RunSdl(const AppOptions& o, std::vector<ScriptCommand> script) {
     std::cerr << "zoravik: " << backend.error() << "\n";
     return 1;
   }
-  Engine engine(backend, EngineOptionsOf(o));
+  Engine engine(backend, EngineOptionsFrom(o));
   backend.Attach();
   if (!engine.Boot(o.scene)) return 1;
   int rc = config.offscreen ? RunScreenshot(o, engine, backend) : RunWindowLoop(o, engine, backend, backend.window());
