@@ -29,14 +29,14 @@ struct TweenSpec {
 using TweenId = std::uint64_t;
 
 namespace Tweens {
-TweenId MoveLocal(GameObject& o, Vec3 to, TweenSpec spec);
-TweenId MoveLocalX(GameObject& o, float to, TweenSpec spec);
-TweenId MoveLocalY(GameObject& o, float to, TweenSpec spec);
-TweenId Scale(GameObject& o, Vec3 to, TweenSpec spec);
-TweenId Color(SpriteRenderer& r, zv::Color to, TweenSpec spec);
-TweenId Color(TextMesh& t, zv::Color to, TweenSpec spec);
-TweenId Alpha(SpriteRenderer& r, float to, TweenSpec spec);
-TweenId Volume(AudioSource& s, float to, TweenSpec spec);
+TweenId MoveLocal(GameObject& o, Vec3 to, TweenSpec opts);
+TweenId MoveLocalX(GameObject& o, float to, TweenSpec opts);
+TweenId MoveLocalY(GameObject& o, float to, TweenSpec opts);
+TweenId Scale(GameObject& o, Vec3 to, TweenSpec opts);
+TweenId Color(SpriteRenderer& r, zv::Color to, TweenSpec opts);
+TweenId Color(TextMesh& t, zv::Color to, TweenSpec opts);
+TweenId Alpha(SpriteRenderer& r, float to, TweenSpec opts);
+TweenId Volume(AudioSource& s, float to, TweenSpec opts);
 void Kill(TweenId id);
 bool IsRunning(TweenId id);
 // The eased fraction for t in 0..1.

@@ -63,6 +63,6 @@ def render(clip, tune, beats, bpm):
     return clip, len(y) / r
 
 
-for clip, spec in TRACKS.items():
-    c, seconds = render(clip, *spec)
+for clip, parts in TRACKS.items():
+    c, seconds = render(clip, *parts)
     print(f'  {c}: a loop of {seconds:.2f} s')

@@ -108,15 +108,15 @@ void TweenSystem::Finish(Tw& t) {
     t.from = Read(t);
     t.begun = true;
   }
-  bool back = t.spec.loopType == LoopType::Yoyo && t.spec.loops > 0 && t.spec.loops % 2 == 0;
+  bool back = t.opts.loopType == LoopType::Yoyo && t.opts.loops > 0 && t.opts.loops % 2 == 0;
   Write(t, back ? t.from : t.to);
-  if (t.spec.onComplete) {
-    auto cb = std::move(t.spec.onComplete);
+  if (t.opts.onComplete) {
+    auto cb = std::move(t.opts.onComplete);
     cb();
   }
 }
 
-TweenId TweenSystem::Add(Component* comp, GameObject* obj, Prop prop, std::array<float, 4> to, TweenSpec spec) {
+TweenId TweenSystem::Add(Component* comp, GameObject* obj, Prop prop, std::array<float, 4> to, TweenSpec opts) {
   if (!obj || !obj->Alive()) return 0;
   Tw t;
   t.id = next_++;
@@ -125,13 +125,13 @@ TweenId TweenSystem::Add(Component* comp, GameObject* obj, Prop prop, std::array
   t.compId = comp ? comp->GetInstanceId() : 0;
   t.prop = prop;
   t.to = to;
-  t.spec = std::move(spec);
+  t.opts = std::move(opts);
   double now = Engine::Get().now();
-  t.start = now + t.spec.delay;
+  t.start = now + t.opts.delay;
 
   if (prop == Prop::Volume) {
     trace::Line("volume").Str("src", obj->Path()).Int("id", static_cast<long long>(obj->GetInstanceId()))
-        .Num("to", to[0]).Num("dur", t.spec.duration);
+        .Num("to", to[0]).Num("dur", t.opts.duration);
   } else {
     trace::Line line("tween");
     line.Obj(*obj).Str("prop", PropName(prop));
@@ -139,8 +139,8 @@ TweenId TweenSystem::Add(Component* comp, GameObject* obj, Prop prop, std::array
     if (w == 1) line.Num("to", to[0]);
     else if (w == 3) line.Vec("to", {to[0], to[1], to[2]});
     else line.Rgba("to", {to[0], to[1], to[2], to[3]});
-    line.Num("dur", t.spec.duration).Str("ease", Tweens::EaseName(t.spec.ease)).Int("loops", t.spec.loops)
-        .Num("delay", t.spec.delay);
+    line.Num("dur", t.opts.duration).Str("ease", Tweens::EaseName(t.opts.ease)).Int("loops", t.opts.loops)
+        .Num("delay", t.opts.delay);
   }
 
   // One tween per value: the running one ends first, so that the value comes back to rest.
@@ -151,7 +151,7 @@ TweenId TweenSystem::Add(Component* comp, GameObject* obj, Prop prop, std::array
     for (auto& o : *list)
       if (same(o)) Finish(o);
 
-  if (t.spec.delay <= 0) {
+  if (t.opts.delay <= 0) {
     t.from = Read(t);
     t.begun = true;
   }
@@ -188,8 +188,8 @@ void TweenSystem::Update(double now) {
       t.from = Read(t);
       t.begun = true;
     }
-    double dur = t.spec.duration;
-    int loops = t.spec.loops;
+    double dur = t.opts.duration;
+    int loops = t.opts.loops;
     if (dur <= 0 || (loops > 0 && elapsed >= dur * loops - kEps)) {
       Tw copy = std::move(t);
       t.done = true;
@@ -199,9 +199,9 @@ void TweenSystem::Update(double now) {
     double loopIndex = std::floor(elapsed / dur);
     double local = elapsed - loopIndex * dur;
     float frac = static_cast<float>(local / dur);
-    bool backward = t.spec.loopType == LoopType::Yoyo && static_cast<long long>(loopIndex) % 2 == 1;
+    bool backward = t.opts.loopType == LoopType::Yoyo && static_cast<long long>(loopIndex) % 2 == 1;
     if (backward) frac = 1 - frac;
-    float e = Tweens::Evaluate(t.spec.ease, frac);
+    float e = Tweens::Evaluate(t.opts.ease, frac);
     std::array<float, 4> v{};
     for (int k = 0; k < 4; ++k) v[k] = Lerp(t.from[k], t.to[k], e);
     Write(t, v);

@@ -11,7 +11,7 @@ namespace zv {
 class TweenSystem {
  public:
   enum class Prop { Pos, X, Y, Scale, SpriteColor, TextColor, SpriteAlpha, Volume };
-  TweenId Add(Component* comp, GameObject* obj, Prop prop, std::array<float, 4> to, TweenSpec spec);
+  TweenId Add(Component* comp, GameObject* obj, Prop prop, std::array<float, 4> to, TweenSpec opts);
   void Kill(TweenId id);
   bool Running(TweenId id) const;
   // Advances every tween to clock `now`.
@@ -27,7 +27,7 @@ class TweenSystem {
     InstanceId compId;
     Prop prop;
     std::array<float, 4> from{}, to{};
-    TweenSpec spec;
+    TweenSpec opts;
     double start;  // clock at which it starts moving (after its delay)
     bool begun = false;
     bool done = false;
