@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
+#include <unordered_set>
 
 #include "engine/sdl/RichText.h"
 
@@ -207,9 +209,9 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, const std:
   float scale = emWanted / static_cast<float>(em);
   int wrap = wrapPx > 0 ? static_cast<int>(wrapPx / scale) : 0;
   auto byte = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
-  std::string key = font + '\x1f' + std::to_string(em) + '\x1f' +
-                    std::to_string(byte(base.r) << 16 | byte(base.g) << 8 | byte(base.b)) + '\x1f' +
-                    std::to_string(wrap) + '\x1f' + text;
+  std::string family = font + '\x1f' + std::to_string(byte(base.r) << 16 | byte(base.g) << 8 | byte(base.b)) +
+                       '\x1f' + std::to_string(std::lround(wrapPx)) + '\x1f' + text;
+  std::string key = std::to_string(em) + '\x1f' + std::to_string(wrap) + '\x1f' + family;
   auto it = blocks_.find(key);
   if (it == blocks_.end()) {
     float centerY = 0;
@@ -220,6 +222,7 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, const std:
     e.block.w = s->w;
     e.block.h = s->h;
     e.block.centerY = centerY;
+    e.family = family;
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -233,9 +236,24 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, const std:
 }
 
 void TextRenderer::EndFrame(int keepFrames) {
+  // Of each text drawn this frame, the other sizes by how recently they were drawn.
+  std::unordered_map<std::string_view, std::vector<const Entry*>> spare;
+  for (auto& [k, e] : blocks_)
+    if (e.lastUsed == frame_) spare[e.family];
+  std::unordered_set<const Entry*> extra;
+  if (!spare.empty()) {
+    for (auto& [k, e] : blocks_)
+      if (e.lastUsed != frame_)
+        if (auto f = spare.find(e.family); f != spare.end()) f->second.push_back(&e);
+    for (auto& [f, list] : spare) {
+      if (list.size() <= static_cast<std::size_t>(kSpareSizes)) continue;
+      std::sort(list.begin(), list.end(), [](const Entry* a, const Entry* b) { return a->lastUsed > b->lastUsed; });
+      extra.insert(list.begin() + kSpareSizes, list.end());
+    }
+  }
   ++frame_;
   for (auto it = blocks_.begin(); it != blocks_.end();) {
-    if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(keepFrames)) {
+    if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(keepFrames) || extra.count(&it->second)) {
       SDL_DestroyTexture(it->second.block.tex);
       it = blocks_.erase(it);
     } else {

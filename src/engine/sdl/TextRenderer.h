@@ -36,8 +36,10 @@ class TextRenderer {
   // `capPx`: capital height in pixels. `wrapPx` > 0 wraps lines at that width (in drawn pixels).
   // Null for an empty text or when no font could be opened.
   const Block* Get(const std::string& text, const std::string& font, float capPx, Color base, float wrapPx = 0);
-  // Frees the textures not asked for in the last `keepFrames` frames.
+  // Frees the textures not asked for in the last `keepFrames` frames, and of a text drawn this frame
+  // all but the kSpareSizes last-drawn other sizes (a text growing in a tween passes through dozens).
   void EndFrame(int keepFrames = 120);
+  static constexpr int kSpareSizes = 2;
   void Clear();
   std::size_t size() const { return blocks_.size(); }
 
@@ -53,6 +55,7 @@ class TextRenderer {
   struct Entry {
     Block block;
     std::uint64_t lastUsed = 0;
+    std::string family;  // the key without the size: the same text in the same font and colour
   };
   SDL_Surface* Render(Face& face, const std::string& text, Color base, int em, float wrap, float& centerY);
 

@@ -313,6 +313,7 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
     if (!job.surface) return nullptr;
     e->second.pixels = job.surface;
   }
+  e->second.pixelsUsed = frame_;
   std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
   if (variantBytes_ + bytes > kVariantBytes) return nullptr;
   SDL_Surface* src = e->second.pixels;
@@ -341,6 +342,11 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
 
 void TextureCache::EndFrame() {
   ++frame_;
+  for (auto& [s, e] : entries_)
+    if (e.pixels && e.pixelsUsed + kPixelsFrames < frame_) {
+      SDL_FreeSurface(e.pixels);
+      e.pixels = nullptr;
+    }
   // Copies not drawn for half a second's worth of frames go (and the asks that made none).
   for (auto it = variants_on_.begin(); it != variants_on_.end();) {
     if (it->second.lastAsked + 30 < frame_) {

@@ -57,6 +57,9 @@ class TextureCache {
   void EndFrame();
   static constexpr std::size_t kVariantBytes = 32u << 20;
   static constexpr std::uint64_t kSteadyFrames = 8;
+  // The pixels kept for copies go when no copy has been made from them in this many frames: once
+  // the copies a scene needs are made, they would only double what the picture costs.
+  static constexpr std::uint64_t kPixelsFrames = 30;
   std::size_t variantCount() const { return variants_on_.size(); }
   // The longer side from which an SVG is made in two steps, and how much smaller the first one is.
   static constexpr int kProgressiveSide = 640;
@@ -83,6 +86,7 @@ class TextureCache {
     int pending = 0;        // the size being made in the background, 0 if none
     bool opaque = false;
     SDL_Surface* pixels = nullptr;  // kept for making copies (software renderer only)
+    std::uint64_t pixelsUsed = 0;   // the frame a copy was last made from them
   };
   struct VariantKey {
     const Sprite* sprite;
