@@ -51,6 +51,7 @@ class Collider2D : public Component {
   void* fixture = nullptr;
   void Awake() override;
   void OnDestroy() override;
+  void reflect(Visitor& v) override;
   // The point in world space lies inside the collider.
   virtual bool Contains(Vec2 world) const = 0;
 };

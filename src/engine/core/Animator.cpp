@@ -75,7 +75,7 @@ constexpr int kMaxClipsPerFrame = 16;
 // Events of a short looping clip over a long frame: enough for any real clip.
 constexpr int kMaxLoopsPerFrame = 1000;
 // Clock comparisons allow for the rounding of sums of frame times, as the scheduler's do.
-constexpr double kEps = 1e-6;
+constexpr double kEps = Engine::kClockEps;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

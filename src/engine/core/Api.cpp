@@ -126,7 +126,7 @@ GameObject* Instantiate(const PrefabRef& prefab, Vec3 pos, float rotation, GameO
     raw->SetWorldPosition(pos);
   } else {
     raw->SetLocalPosition(pos);
-    Engine::Get().AddRoot(std::move(root), Engine::Get().activeScene());
+    Engine::Get().AddRoot(std::move(root));
   }
   trace::Line("spawn").Obj(*raw).Vec("pos", raw->WorldPosition());
   Engine::Get().Activate(raw);

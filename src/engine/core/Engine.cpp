@@ -24,7 +24,6 @@ std::string FindAssetsRoot(const std::string& given);
 
 namespace {
 Engine* g_engine = nullptr;
-constexpr double kEps = 1e-6;
 
 void SetOwner(GameObject* o, SceneData* scene, bool persistent) {
   o->scene = scene;
@@ -169,7 +168,7 @@ void Engine::Frame(double now) {
   RunStarts();
 
   // 2. Physics steps due: FixedUpdate, the Box2D step, then trigger contacts.
-  while (physicsTime_ + kFixedStep <= now + kEps) {
+  while (physicsTime_ + kFixedStep <= now + kClockEps) {
     physicsTime_ += kFixedStep;
     for (std::size_t i = 0; i < fixedUpdates_.size(); ++i) {
       Component* c = fixedUpdates_[i];
@@ -201,14 +200,16 @@ void Engine::Frame(double now) {
   ++frame_;
 }
 
-void Engine::OnComponentAdded(Component* c) {
-  GameObject& o = c->gameObject();
-  if (!o.activeInHierarchy() || c->awoken) return;
+void Engine::Wake(Component* c) {
   c->awoken = true;
   pendingStart_.push_back(c);
   updates_.push_back(c);
   fixedUpdates_.push_back(c);
   c->Awake();
+}
+
+void Engine::OnComponentAdded(Component* c) {
+  if (c->gameObject().activeInHierarchy() && !c->awoken) Wake(c);
 }
 
 void Engine::OnComponentRemoved(Component* c) {
@@ -225,11 +226,7 @@ void Engine::Activate(GameObject* o) {
     Component* c = o->components()[i].get();
     if (c->awoken || c->destroyed) continue;
     if (!o->activeInHierarchy()) return;
-    c->awoken = true;
-    pendingStart_.push_back(c);
-    updates_.push_back(c);
-    fixedUpdates_.push_back(c);
-    c->Awake();
+    Wake(c);
   }
   for (std::size_t i = 0; i < o->children().size(); ++i) Activate(o->children()[i].get());
 }
@@ -264,7 +261,7 @@ std::unique_ptr<GameObject> Engine::TakeRoot(GameObject* o) {
   return take(persistent_);
 }
 
-void Engine::AddRoot(std::unique_ptr<GameObject> o, SceneData* scene) {
+void Engine::AddRoot(std::unique_ptr<GameObject> o) {
   if (o->persistent || !active_) {
     SetOwner(o.get(), nullptr, true);
     persistent_.push_back(std::move(o));
@@ -272,12 +269,11 @@ void Engine::AddRoot(std::unique_ptr<GameObject> o, SceneData* scene) {
     SetOwner(o.get(), active_.get(), false);
     active_->roots.push_back(std::move(o));
   }
-  (void)scene;
 }
 
 GameObject* Engine::AddRootAndActivate(std::unique_ptr<GameObject> o) {
   GameObject* raw = o.get();
-  AddRoot(std::move(o), active_.get());
+  AddRoot(std::move(o));
   Activate(raw);
   return raw;
 }

@@ -59,6 +59,8 @@ class Engine {
   float dt() const { return dt_; }
   std::uint64_t frame() const { return frame_; }
   static constexpr float kFixedStep = 0.02f;
+  // Clock comparisons allow for the rounding of sums of frame times.
+  static constexpr double kClockEps = 1e-6;
 
   // Services.
   Backend& backend() { return backend_; }
@@ -83,7 +85,7 @@ class Engine {
   void ForEachObject(const std::function<void(GameObject&)>& fn);
   // Root objects: of the active scene, or (persistent) of the surviving objects.
   std::unique_ptr<GameObject> TakeRoot(GameObject* o);
-  void AddRoot(std::unique_ptr<GameObject> o, SceneData* scene);
+  void AddRoot(std::unique_ptr<GameObject> o);
   GameObject* AddRootAndActivate(std::unique_ptr<GameObject> o);
   SceneData* activeScene() { return active_.get(); }
   std::vector<std::unique_ptr<GameObject>>& persistentRoots() { return persistent_; }
@@ -98,6 +100,8 @@ class Engine {
 
  private:
   void RunStarts();
+  // Awake now; Start, Update and FixedUpdate from then on.
+  void Wake(Component* c);
   void FlushDestroyed();
 
   Backend& backend_;

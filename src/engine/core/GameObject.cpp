@@ -127,7 +127,7 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
   if (p) {
     p->AdoptChild(std::move(self));
   } else if (Engine::Exists()) {
-    Engine::Get().AddRoot(std::move(self), scene);
+    Engine::Get().AddRoot(std::move(self));
   }
   if (keepWorld) {
     SetWorldPosition(world);

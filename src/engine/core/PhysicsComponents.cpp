@@ -62,7 +62,7 @@ void Rigidbody2D::SetPosition(Vec2 p) {
 }
 void Rigidbody2D::SetBodyType(BodyType t) {
   bodyType_ = t;
-  if (body) B(body)->SetType(t == BodyType::Dynamic ? b2_dynamicBody : t == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody);
+  if (body) B(body)->SetType(static_cast<b2BodyType>(ToBox2D(t)));
 }
 void Rigidbody2D::AddForce(Vec2 f, ForceMode mode) {
   if (!body) return;
@@ -78,8 +78,7 @@ void Rigidbody2D::AddTorque(float t, ForceMode mode) {
 void Collider2D::Awake() { Engine::Get().physics().AddCollider(this); }
 void Collider2D::OnDestroy() { Engine::Get().physics().RemoveCollider(this); }
 
-void BoxCollider2D::reflect(Visitor& v) {
-  v.field("size", size);
+void Collider2D::reflect(Visitor& v) {
   v.field("offset", offset);
   v.field("isTrigger", isTrigger);
   v.field("friction", friction);
@@ -88,14 +87,14 @@ void BoxCollider2D::reflect(Visitor& v) {
   v.field("mask", mask);
 }
 
+void BoxCollider2D::reflect(Visitor& v) {
+  v.field("size", size);
+  Collider2D::reflect(v);
+}
+
 void CircleCollider2D::reflect(Visitor& v) {
   v.field("radius", radius);
-  v.field("offset", offset);
-  v.field("isTrigger", isTrigger);
-  v.field("friction", friction);
-  v.field("bounciness", bounciness);
-  v.field("category", category);
-  v.field("mask", mask);
+  Collider2D::reflect(v);
 }
 
 namespace {

@@ -17,6 +17,10 @@ struct FixtureInfo {
 FixtureInfo* Info(b2Fixture* f) { return reinterpret_cast<FixtureInfo*>(f->GetUserData().pointer); }
 }  // namespace
 
+int ToBox2D(BodyType t) {
+  return t == BodyType::Dynamic ? b2_dynamicBody : t == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
+}
+
 class PhysicsWorld::Listener : public b2ContactListener {
  public:
   explicit Listener(PhysicsWorld& w) : w_(w) {}
@@ -56,8 +60,7 @@ b2Body* PhysicsWorld::BodyFor(GameObject& o, Rigidbody2D* rb) {
     if (rb && !b->rb) {
       // A rigidbody arrived after its colliders: the body becomes its.
       b->rb = rb;
-      b->body->SetType(rb->bodyType() == BodyType::Dynamic ? b2_dynamicBody
-                       : rb->bodyType() == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody);
+      b->body->SetType(static_cast<b2BodyType>(ToBox2D(rb->bodyType())));
       b->body->SetGravityScale(rb->gravityScale);
       b->body->SetLinearDamping(rb->linearDrag);
       b->body->SetAngularDamping(rb->angularDrag);
@@ -70,8 +73,7 @@ b2Body* PhysicsWorld::BodyFor(GameObject& o, Rigidbody2D* rb) {
   def.position.Set(p.x, p.y);
   def.angle = o.WorldRotation() * kDeg;
   if (rb) {
-    def.type = rb->bodyType() == BodyType::Dynamic ? b2_dynamicBody
-               : rb->bodyType() == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
+    def.type = static_cast<b2BodyType>(ToBox2D(rb->bodyType()));
     def.gravityScale = rb->gravityScale;
     def.linearDamping = rb->linearDrag;
     def.angularDamping = rb->angularDrag;

@@ -11,6 +11,9 @@ class b2Body;
 
 namespace zv {
 
+// Box2D's body type for ours (as its b2BodyType value).
+int ToBox2D(BodyType t);
+
 class PhysicsWorld {
  public:
   PhysicsWorld();

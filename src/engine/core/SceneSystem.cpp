@@ -108,7 +108,7 @@ void SceneSystem::EndOfFrame(double now, std::uint64_t frame) {
   }
   for (std::size_t i = 0; i < async_.size(); ++i) {
     auto a = async_[i];
-    if (!a->prepared && !a->broken && now + 1e-6 >= a->readyAt) {
+    if (!a->prepared && !a->broken && now + Engine::kClockEps >= a->readyAt) {
       a->built = Build(a->name);
       if (a->built) a->prepared = true;
       else a->broken = true;

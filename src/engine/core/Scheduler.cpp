@@ -6,8 +6,7 @@
 
 namespace zv {
 
-// Clock comparisons allow for the rounding of sums of frame times.
-static constexpr double kEps = 1e-6;
+static constexpr double kEps = Engine::kClockEps;
 
 namespace detail {
 double NowForWait() { return Engine::Exists() ? Engine::Get().now() : 0; }

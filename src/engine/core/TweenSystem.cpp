@@ -8,7 +8,7 @@
 
 namespace zv {
 namespace {
-constexpr double kEps = 1e-6;
+constexpr double kEps = Engine::kClockEps;
 const char* PropName(TweenSystem::Prop p) {
   switch (p) {
     case TweenSystem::Prop::Pos: return "pos";

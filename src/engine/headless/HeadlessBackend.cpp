@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "platform/Component.h"
 #include "platform/OS.h"
@@ -61,7 +62,7 @@ void HeadlessBackend::PollInput(double now, std::vector<InputEvent>& out) {
   }
   queued_ = std::move(still);
 
-  while (next_ < script_.size() && script_[next_].time <= now + 1e-6) {
+  while (next_ < script_.size() && script_[next_].time <= now + Engine::kClockEps) {
     const ScriptCommand& c = script_[next_++];
     InputEvent e;
     e.pointerId = c.finger;
