@@ -129,6 +129,7 @@ EngineOptions EngineOptionsFrom(const AppOptions& o) {
 
 int RunHeadless(const AppOptions& o, std::vector<ScriptCommand> script) {
   HeadlessBackend backend(std::move(script));
+  backend.SetFullScreen(o.fullscreen);  // as a phone runs: the screen fitter then leaves the view alone
   Engine engine(backend, EngineOptionsFrom(o));
   if (!engine.Boot(o.scene)) return 1;
   double limit = o.until.value_or(kHeadlessLimit);

@@ -131,3 +131,36 @@ TEST(AppRun, AboutShowsTheCredits) {
   }
 }
 }  // namespace
+
+namespace {
+// Both scenes fit a windowed view to a ratio of 1.6 when the screen changes, writing the size
+// before and after; full screen keeps whatever the screen is.
+TEST(AppRun, ScenesFitAWindowToTheirRatio) {
+  struct Case {
+    const char* scene;
+    bool full;
+    std::vector<std::string> logs;
+  } cases[] = {
+      {"_Main", false,
+       {"Screen width: 1000 Screen height: 1000", "Screen width: 1000 Screen height: 1000",
+        "Screen width: 1000 Screen height: 625", "Screen width: 1000 Screen height: 625"}},
+      {"NaidiBukvu", false,
+       {"Screen width: 1000 Screen height: 1000", "Screen width: 1000 Screen height: 1000",
+        "Screen width: 1000 Screen height: 625", "Screen width: 1000 Screen height: 625"}},
+      {"_Main", true, {"Screen width: 1000 Screen height: 1000", "Screen width: 1000 Screen height: 1000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + (c.full ? " full screen" : " windowed"));
+    std::vector<std::string> args{"--scene", c.scene, "--until", "2"};
+    if (c.full) args.push_back("--fullscreen");
+    auto r = RunHeadless(args, "1.0 resize 1000 1000\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    std::vector<std::string> logs;
+    for (auto& l : r.Events("log")) {
+      std::string text = l["text"];
+      if (text.rfind("Screen width: ", 0) == 0) logs.push_back(text);
+    }
+    EXPECT_EQ(logs, c.logs);
+  }
+}
+}  // namespace

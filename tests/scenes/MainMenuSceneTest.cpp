@@ -261,6 +261,7 @@ TEST_F(MainMenuTest, ButtonsFitAnyScreenWithoutOverlapAndBigEnough) {
     EngineFixture::SetUp();
     options.language = "English";
     Start();
+    backend().SetFullScreen(true);  // as tablets and phones run; windowed, the view would be fitted to 1.6
     zv::InputEvent resize;
     resize.kind = zv::InputEvent::Resize;
     resize.width = s.w;
