@@ -1,9 +1,11 @@
 // The window backend in this process on a virtual X server: a real window that is resized, and the
 // screen fitting that answers it.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -46,8 +48,9 @@ class WindowSizeTest : public ::testing::Test {
   void TearDown() override { trace::SetSink(nullptr); }
 
   // Runs the screen fitter's scene in a window for `seconds` of frames (real waits between them, so
-  // that the X server's answers come in), with the script given.
-  void Run(SdlConfig config, const std::string& script, double seconds) {
+  // that the X server's answers come in), with the script given; `after` runs after each frame.
+  void Run(SdlConfig config, const std::string& script, double seconds,
+           const std::function<void(int)>& after = nullptr) {
     auto parsed = ParseInputScript(script);
     ASSERT_TRUE(parsed.errors.empty());
     backend_ = std::make_unique<SdlBackend>(config, parsed.commands);
@@ -67,6 +70,7 @@ class WindowSizeTest : public ::testing::Test {
     engine.ReplaceScene(std::move(scene));
     for (int n = 0; n <= static_cast<int>(seconds * 60); ++n) {
       engine.Frame(n / 60.0);
+      if (after) after(n);
       std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
     width_ = Screen::width();
@@ -117,6 +121,60 @@ TEST_F(WindowSizeTest, FullScreenIsLeftAlone) {
   EXPECT_EQ(height_, 1200);
   for (auto& l : Logs()) EXPECT_EQ(l, "Screen width: 1600 Screen height: 1200");
   TearDownBackend();
+}
+
+// A key as the keyboard (or the Android system) sends it to the window.
+void PressKey(SDL_Scancode code, bool repeat = false) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.scancode = code;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  SDL_PushEvent(&e);
+}
+
+// F11 switches full screen on and, pressed again, off; back in a window, the fitter keeps 1.6.
+TEST_F(WindowSizeTest, F11SwitchesFullScreenOnAndOff) {
+  struct Case {
+    int presses;
+    bool full;
+    int w, h;
+  } cases[] = {{1, true, 1600, 1200}, {2, false, 1280, 800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.presses) + " presses");
+    lines_.clear();
+    Run(SdlConfig{}, "", 2.0, [&](int n) {
+      if (n == 20 || (c.presses == 2 && n == 60)) PressKey(SDL_SCANCODE_F11);
+    });
+    EXPECT_EQ(full_, c.full) << testing::PrintToString(Logs());
+    EXPECT_EQ(width_, c.w);
+    EXPECT_EQ(height_, c.h);
+    TearDownBackend();
+  }
+}
+
+// Esc and the Android Back key are the device's Back key, once per press: a held key's repeats
+// are not more presses, and other keys are not Back.
+TEST_F(WindowSizeTest, EscAndAndroidBackAreTheBackKey) {
+  struct Case {
+    SDL_Scancode code;
+    bool repeat;
+    bool back;
+  } cases[] = {{SDL_SCANCODE_ESCAPE, false, true},
+               {SDL_SCANCODE_AC_BACK, false, true},
+               {SDL_SCANCODE_ESCAPE, true, false},
+               {SDL_SCANCODE_SPACE, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.code) + std::string(c.repeat ? " repeated" : ""));
+    int backs = 0;
+    Run(SdlConfig{}, "", 0.5, [&](int n) {
+      if (Input::GetKeyDown(Key::Back)) ++backs;
+      if (n == 10) PressKey(c.code, c.repeat);
+    });
+    EXPECT_EQ(backs, c.back ? 1 : 0);
+    TearDownBackend();
+  }
 }
 
 }  // namespace

@@ -381,7 +381,13 @@ bool SdlBackend::FullScreen() const {
 
 void SdlBackend::SetResolution(int w, int h, bool full) {
   if (!window_) return;
-  if (full != FullScreen() && !config_.offscreen) SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (full != FullScreen() && !config_.offscreen) {
+    if (full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Back in a window, the size it had: not every window manager gives it back (none does
+    // without one).
+    if (!full && windowedW_ > 0 && (w <= 0 || h <= 0)) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+  }
   if (full || w <= 0 || h <= 0) return;
   // Asked for in pixels; a high-density window is sized in points.
   float k = DpiScale();

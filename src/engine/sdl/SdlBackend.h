@@ -92,6 +92,7 @@ class SdlBackend : public Backend {
   std::vector<InputEvent> pending_;
   PointerTracker pointers_{pending_};
   int width_ = 1280, height_ = 800;    // drawable pixels, as last told to the engine
+  int windowedW_ = 0, windowedH_ = 0;  // the window's size in points before it went full screen
   bool hidden_ = false;
   bool redraw_ = true;
   bool sdlInit_ = false, imgInit_ = false;
