@@ -132,6 +132,21 @@ class EventTrigger : public Component {
   void reflect(Visitor& v) override;
 };
 
+// A line of `color` drawn around the picture of the sprite renderer on the same object, `width`
+// world units wide (at scale 1), following the picture's own shape. Alpha 0 hides it.
+class OutlineEffect : public Component {
+  ZV_COMPONENT(OutlineEffect)
+ public:
+  Color color() const { return color_; }
+  void SetColor(Color c);
+  void SetColorRaw(Color c) { color_ = c; }
+  float width = 0.05f;
+  void reflect(Visitor& v) override;
+
+ private:
+  Color color_{0, 0, 0, 1};
+};
+
 class ParticleEffect : public Component {
   ZV_COMPONENT(ParticleEffect)
  public:

@@ -12,6 +12,7 @@ namespace zv {
 class GameObject;
 class SpriteRenderer;
 class TextMesh;
+class OutlineEffect;
 class AudioSource;
 
 enum class Ease { Default, Linear, OutBack, InBack, OutSine, InSine, InOutSine, OutQuad };
@@ -36,6 +37,8 @@ TweenId Scale(GameObject& o, Vec3 to, TweenSpec opts);
 TweenId Color(SpriteRenderer& r, zv::Color to, TweenSpec opts);
 TweenId Color(TextMesh& t, zv::Color to, TweenSpec opts);
 TweenId Alpha(SpriteRenderer& r, float to, TweenSpec opts);
+TweenId Color(OutlineEffect& o, zv::Color to, TweenSpec opts);
+TweenId Alpha(OutlineEffect& o, float to, TweenSpec opts);
 TweenId Volume(AudioSource& s, float to, TweenSpec opts);
 void Kill(TweenId id);
 bool IsRunning(TweenId id);

@@ -161,6 +161,40 @@ TEST_F(ScreenshotTest, TextsAndTheUILayer) {
   EXPECT_EQ(countIn(0, 768, 0, 800, yellow), 0);
 }
 
+// Outlines follow the picture's shape at their width, round at the corners, beneath the picture; an
+// outline faded to nothing draws nothing.
+TEST_F(ScreenshotTest, OutlinesAroundPictures) {
+  std::string png = tmp.File("outlines.png");
+  auto p = zvsdl::RunProcess({zvsdl::Binary(), "--screenshot", png, "--at", "0", "--assets", std::string(ZV_TEST_DATA) + "/sdl/assets",
+                              "--scene", "Outlines", "--prefs", tmp.File("settings.json")},
+                             zvsdl::AppEnvironment({}), 60);
+  ASSERT_EQ(p.exitCode, 0) << p.err;
+  Surface f = Load(png);
+  ASSERT_TRUE(f);
+  // 80 px a world unit: the lined square spans 320..480 both ways, its line is 20 px wide; the
+  // faded one spans 800..960 across.
+  enum What { kPicture, kLine, kNothing };
+  struct Probe {
+    int x, y;
+    What want;
+    const char* where;
+  } probes[] = {
+      {400, 400, kPicture, "the picture's middle"},  {478, 400, kPicture, "just inside the picture"},
+      {490, 400, kLine, "10 px right of the edge"},   {400, 312, kLine, "8 px above the edge"},
+      {510, 400, kNothing, "30 px right of the edge"}, {492, 308, kLine, "17 px off the corner"},
+      {496, 304, kNothing, "23 px off the corner"},    {970, 400, kNothing, "beside the faded outline"},
+  };
+  for (const Probe& pr : probes) {
+    SCOPED_TRACE(pr.where);
+    Rgb c = Pixel(f.get(), pr.x, pr.y);
+    switch (pr.want) {
+      case kPicture: EXPECT_TRUE(c.r > 240 && c.b < 15) << c.r << "," << c.g << "," << c.b; break;
+      case kLine: EXPECT_TRUE(c.b > 240 && c.r < 15) << c.r << "," << c.g << "," << c.b; break;
+      case kNothing: EXPECT_TRUE(c.r < 15 && c.g < 15 && c.b < 15) << c.r << "," << c.g << "," << c.b; break;
+    }
+  }
+}
+
 // In the middle of the first round, a second after the right card was tapped: the picture, the four
 // cards and the right letter turned green.
 TEST_F(ScreenshotTest, MiddleOfARound) {

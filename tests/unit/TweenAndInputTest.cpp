@@ -38,7 +38,7 @@ class TweenAndInputTest : public zvtest::EngineFixture {
     LoadSceneText(R"({"format":1,"objects":[
       {"name":"Main Camera","components":[{"type":"Camera"}]},
       {"name":"Card","pos":[-3,0,0],"scale":[1.3,1.3,1.3],"components":[{"type":"SpriteRenderer"},
-        {"type":"BoxCollider2D","size":[2,2]},{"type":"PointerLog"}]},
+        {"type":"OutlineEffect","color":"#FF8000"},{"type":"BoxCollider2D","size":[2,2]},{"type":"PointerLog"}]},
       {"name":"Frame","pos":[3,0,0],"components":[{"type":"BoxCollider2D","size":[2,2]},{"type":"PointerLog"}]},
       {"name":"Panel","active":false,"components":[{"type":"UIRect"},{"type":"UIImage","raycastTarget":true}]}]})");
   }
@@ -93,6 +93,27 @@ TEST_F(TweenAndInputTest, SecondTweenOfAValueCompletesTheFirst) {
   EXPECT_EQ(firstDone, 1);
   RunUntil(1.0);
   EXPECT_EQ(Card()->localScale(), (Vec3{1.3f, 1.3f, 1.3f}));
+}
+
+// An outline's colour and its alpha tween on their own: the alpha leaves the colour be, and the
+// sprite's own colour is not touched.
+TEST_F(TweenAndInputTest, OutlineColourAndAlphaTween) {
+  auto* line = Card()->GetComponent<OutlineEffect>();
+  ASSERT_NE(line, nullptr);
+  Tweens::Alpha(*line, 0, {.duration = 0.6f});
+  RunUntil(0.3);
+  EXPECT_GT(line->color().a, 0.05f);
+  EXPECT_LT(line->color().a, 0.95f);
+  RunUntil(0.62);
+  EXPECT_EQ(line->color(), (zv::Color{1, 128 / 255.f, 0, 0}));
+  Tweens::Color(*line, {0, 0, 1, 1}, {.duration = 0.2f});
+  RunUntil(0.9);
+  EXPECT_EQ(line->color(), (zv::Color{0, 0, 1, 1}));
+  EXPECT_EQ(Card()->GetComponent<SpriteRenderer>()->color(), (zv::Color{1, 1, 1, 1}));
+  auto t = Trace("tween");
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0]["prop"], "outlineAlpha");
+  EXPECT_EQ(t[1]["prop"], "outlineColor");
 }
 
 // A tween whose target is destroyed stops without touching it; a zero-length loop cannot spin.

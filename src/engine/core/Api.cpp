@@ -46,6 +46,7 @@ void RegisterEngineComponents() {
   RegisterComponent<Button>();
   RegisterComponent<EventTrigger>();
   RegisterComponent<ParticleEffect>();
+  RegisterComponent<OutlineEffect>();
   RegisterComponent<AudioSource>();
   RegisterComponent<Rigidbody2D>();
   RegisterComponent<BoxCollider2D>();

@@ -171,6 +171,16 @@ void EventTrigger::reflect(Visitor& v) {
   v.field("onUp", onUp);
 }
 
+void OutlineEffect::SetColor(Color c) {
+  color_ = c;
+  trace::Line("outline").Obj(gameObject()).Rgba("rgba", c);
+}
+
+void OutlineEffect::reflect(Visitor& v) {
+  v.field("color", color_);
+  v.field("width", width);
+}
+
 void ParticleEffect::reflect(Visitor& v) {
   v.field("startColor", startColor);
   v.field("count", count);

@@ -18,6 +18,8 @@ const char* PropName(TweenSystem::Prop p) {
     case TweenSystem::Prop::SpriteColor:
     case TweenSystem::Prop::TextColor: return "color";
     case TweenSystem::Prop::SpriteAlpha: return "alpha";
+    case TweenSystem::Prop::OutlineColor: return "outlineColor";
+    case TweenSystem::Prop::OutlineAlpha: return "outlineAlpha";
     case TweenSystem::Prop::Volume: return "volume";
   }
   return "?";
@@ -27,7 +29,8 @@ int Width(TweenSystem::Prop p) {
     case TweenSystem::Prop::Pos:
     case TweenSystem::Prop::Scale: return 3;
     case TweenSystem::Prop::SpriteColor:
-    case TweenSystem::Prop::TextColor: return 4;
+    case TweenSystem::Prop::TextColor:
+    case TweenSystem::Prop::OutlineColor: return 4;
     default: return 1;
   }
 }
@@ -76,6 +79,8 @@ std::array<float, 4> TweenSystem::Read(const Tw& t) const {
     case Prop::SpriteColor: { auto c = static_cast<SpriteRenderer*>(t.comp)->color(); return {c.r, c.g, c.b, c.a}; }
     case Prop::TextColor: { auto c = static_cast<TextMesh*>(t.comp)->color(); return {c.r, c.g, c.b, c.a}; }
     case Prop::SpriteAlpha: return {static_cast<SpriteRenderer*>(t.comp)->color().a, 0, 0, 0};
+    case Prop::OutlineColor: { auto c = static_cast<OutlineEffect*>(t.comp)->color(); return {c.r, c.g, c.b, c.a}; }
+    case Prop::OutlineAlpha: return {static_cast<OutlineEffect*>(t.comp)->color().a, 0, 0, 0};
     case Prop::Volume: return {static_cast<AudioSource*>(t.comp)->volume, 0, 0, 0};
   }
   return {};
@@ -94,6 +99,14 @@ void TweenSystem::Write(Tw& t, const std::array<float, 4>& v) {
       auto c = r->color();
       c.a = v[0];
       r->SetColorRaw(c);
+      break;
+    }
+    case Prop::OutlineColor: static_cast<OutlineEffect*>(t.comp)->SetColorRaw({v[0], v[1], v[2], v[3]}); break;
+    case Prop::OutlineAlpha: {
+      auto* o = static_cast<OutlineEffect*>(t.comp);
+      auto c = o->color();
+      c.a = v[0];
+      o->SetColorRaw(c);
       break;
     }
     case Prop::Volume: static_cast<AudioSource*>(t.comp)->SetVolume(v[0]); break;
@@ -233,6 +246,12 @@ TweenId Tweens::Color(SpriteRenderer& r, zv::Color c, TweenSpec s) {
 }
 TweenId Tweens::Color(TextMesh& t, zv::Color c, TweenSpec s) {
   return Sys().Add(&t, &t.gameObject(), TweenSystem::Prop::TextColor, {c.r, c.g, c.b, c.a}, std::move(s));
+}
+TweenId Tweens::Color(OutlineEffect& o, zv::Color c, TweenSpec s) {
+  return Sys().Add(&o, &o.gameObject(), TweenSystem::Prop::OutlineColor, {c.r, c.g, c.b, c.a}, std::move(s));
+}
+TweenId Tweens::Alpha(OutlineEffect& o, float a, TweenSpec s) {
+  return Sys().Add(&o, &o.gameObject(), TweenSystem::Prop::OutlineAlpha, {a, 0, 0, 0}, std::move(s));
 }
 TweenId Tweens::Alpha(SpriteRenderer& r, float a, TweenSpec s) {
   return Sys().Add(&r, &r.gameObject(), TweenSystem::Prop::SpriteAlpha, {a, 0, 0, 0}, std::move(s));

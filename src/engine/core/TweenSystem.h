@@ -10,7 +10,7 @@ namespace zv {
 
 class TweenSystem {
  public:
-  enum class Prop { Pos, X, Y, Scale, SpriteColor, TextColor, SpriteAlpha, Volume };
+  enum class Prop { Pos, X, Y, Scale, SpriteColor, TextColor, SpriteAlpha, OutlineColor, OutlineAlpha, Volume };
   TweenId Add(Component* comp, GameObject* obj, Prop prop, std::array<float, 4> to, TweenSpec opts);
   void Kill(TweenId id);
   bool Running(TweenId id) const;

@@ -34,7 +34,7 @@ bool OnScreen(float cx, float cy, float hw, float hh, int w, int h) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& assetsRoot, LogFn log)
-    : renderer_(renderer), log_(log), textures_(renderer, log), text_(renderer, assetsRoot) {
+    : renderer_(renderer), log_(log), textures_(renderer, log), outlines_(renderer), text_(renderer, assetsRoot) {
   if (!text_.ok() && log_) log_("no font found: texts are not drawn (looked in " + assetsRoot + "/fonts and the system's fonts)");
 }
 
@@ -129,6 +129,18 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
         it.angle = -o.WorldRotation();
         bool fx = sr->flipX != (s.x < 0);
         it.flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0);
+        // The outline first, beneath the picture, at the same sorting order.
+        if (auto* ol = o.GetComponent<OutlineEffect>(); ol && ol->enabled() && ol->color().a > 0) {
+          Item line = it;
+          line.kind = Kind::Outline;
+          line.color = ol->color();
+          line.color.a *= col.a;
+          line.radius = static_cast<int>(std::lround(ol->width * std::max(std::fabs(s.x), std::fabs(s.y)) * ppu_));
+          if (line.radius > 0) {
+            items_.push_back(line);
+            it.seq = seq++;
+          }
+        }
         items_.push_back(it);
       } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
         Color col = tm->color();
@@ -207,7 +219,9 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
     };
     for (auto& it : items_) snap(it);
     for (auto& it : ui_) snap(it);
-    std::erase_if(items_, [](const Item& it) { return it.kind == Kind::Sprite && (it.w < 1 || it.h < 1); });
+    std::erase_if(items_, [](const Item& it) {
+      return (it.kind == Kind::Sprite || it.kind == Kind::Outline) && (it.w < 1 || it.h < 1);
+    });
   }
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
 
@@ -232,6 +246,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
     hash.Add(it.flip);
     hash.Add(it.cap);
     hash.Add(it.stretch);
+    hash.Add(it.radius);
     if (it.text) hash.Str(*it.text);
     if (it.font) hash.Str(*it.font);
   };
@@ -393,6 +408,19 @@ void SceneRenderer::DrawItem(const Item& it) {
       else SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
       return;
     }
+    case Kind::Outline: {
+      int w = static_cast<int>(std::lround(it.w)), h = static_cast<int>(std::lround(it.h));
+      SDL_Texture* mask = outlines_.Get(*it.sprite, w, h, it.radius);
+      if (!mask) return;
+      int r = std::min(it.radius, OutlineCache::kMaxRadius);
+      SDL_SetTextureColorMod(mask, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b));
+      SDL_SetTextureAlphaMod(mask, Byte(it.color.a));
+      SDL_FRect dst{it.cx - static_cast<float>(w) / 2 - static_cast<float>(r), it.cy - static_cast<float>(h) / 2 - static_cast<float>(r),
+                    static_cast<float>(w + 2 * r), static_cast<float>(h + 2 * r)};
+      if (it.angle == 0 && it.flip == 0) SDL_RenderCopyF(renderer_, mask, nullptr, &dst);
+      else SDL_RenderCopyExF(renderer_, mask, nullptr, &dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
+      return;
+    }
     case Kind::Fill: {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b), Byte(it.color.a));
@@ -465,12 +493,17 @@ void SceneRenderer::Draw(double now) {
   DrawDialog();
   text_.EndFrame();
   textures_.EndFrame();
+  outlines_.EndFrame();
 }
 
-void SceneRenderer::Sweep(const std::unordered_set<const Sprite*>& held) { textures_.Sweep(held); }
+void SceneRenderer::Sweep(const std::unordered_set<const Sprite*>& held) {
+  textures_.Sweep(held);
+  outlines_.Sweep(held);
+}
 
 void SceneRenderer::DeviceReset() {
   textures_.Clear();
+  outlines_.Clear();
   text_.Clear();
   if (circle_) SDL_DestroyTexture(circle_);
   circle_ = nullptr;

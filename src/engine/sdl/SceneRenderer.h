@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/sdl/Outline.h"
 #include "engine/sdl/Particles.h"
 #include "engine/sdl/TextRenderer.h"
 #include "engine/sdl/TextureCache.h"
@@ -68,7 +69,7 @@ class SceneRenderer {
   bool fontOk() const { return text_.ok(); }
 
  private:
-  enum class Kind : std::uint8_t { Sprite, Text, Image, Fill, UIText };
+  enum class Kind : std::uint8_t { Sprite, Outline, Text, Image, Fill, UIText };
   struct Item {
     Kind kind = Kind::Sprite;
     int order = 0;
@@ -83,6 +84,7 @@ class SceneRenderer {
     int flip = 0;          // SDL_RendererFlip
     float cap = 0;         // texts: capital height, pixels
     float stretch = 1;     // texts: horizontal over vertical scale
+    int radius = 0;        // outlines: the line's width, pixels
   };
   struct Effect {
     bool running = false;
@@ -104,6 +106,7 @@ class SceneRenderer {
   SDL_Renderer* renderer_;
   LogFn log_;
   TextureCache textures_;
+  OutlineCache outlines_;
   TextRenderer text_;
   ParticleField particles_;
   std::vector<ParticleView> particleViews_;

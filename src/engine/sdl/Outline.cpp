@@ -1,0 +1,139 @@
+#include "engine/sdl/Outline.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+namespace zv {
+namespace {
+
+bool IsSvg(const std::string& file) {
+  if (file.size() < 4) return false;
+  std::string ext = file.substr(file.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".svg";
+}
+
+// The picture as ARGB pixels, exactly w x h.
+SDL_Surface* LoadAt(const std::string& file, int w, int h) {
+  SDL_Surface* raw = nullptr;
+  if (IsSvg(file)) {
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return nullptr;
+    raw = IMG_LoadSizedSVG_RW(rw, w >= h ? w : 0, w >= h ? 0 : h);
+    SDL_RWclose(rw);
+  } else {
+    raw = IMG_Load(file.c_str());
+  }
+  if (!raw) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!argb || (argb->w == w && argb->h == h)) return argb;
+  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (d && SDL_SoftStretchLinear(argb, nullptr, d, nullptr) != 0) {
+    SDL_FreeSurface(d);
+    d = nullptr;
+  }
+  SDL_FreeSurface(argb);
+  return d;
+}
+
+}  // namespace
+
+SDL_Surface* OutlineCache::Grow(const SDL_Surface* argb, int radius) {
+  const int r = std::clamp(radius, 0, kMaxRadius);
+  const int W = argb->w + 2 * r, H = argb->h + 2 * r;
+  const std::size_t n = static_cast<std::size_t>(W) * H;
+  // rows[k]: for each pixel, the most opaque one within k to its left or right. A disc is then the
+  // rows above and below, each as wide as the disc is at that height.
+  std::vector<std::vector<Uint8>> rows(static_cast<std::size_t>(r) + 1, std::vector<Uint8>(n, 0));
+  for (int y = 0; y < argb->h; ++y) {
+    auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    Uint8* dst = &rows[0][static_cast<std::size_t>(y + r) * W + r];
+    for (int x = 0; x < argb->w; ++x) dst[x] = static_cast<Uint8>(src[x] >> 24);
+  }
+  for (int k = 1; k <= r; ++k) {
+    const auto& a = rows[0];
+    const auto& prev = rows[k - 1];
+    auto& cur = rows[k];
+    for (int y = 0; y < H; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * W;
+      for (int x = 0; x < W; ++x) {
+        Uint8 m = prev[row + x];
+        if (x >= k) m = std::max(m, a[row + x - k]);
+        if (x + k < W) m = std::max(m, a[row + x + k]);
+        cur[row + x] = m;
+      }
+    }
+  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  std::vector<int> half(static_cast<std::size_t>(2 * r) + 1);
+  for (int dy = -r; dy <= r; ++dy)
+    half[static_cast<std::size_t>(dy + r)] = static_cast<int>(std::floor(std::sqrt(static_cast<double>(r * r - dy * dy)) + 1e-9));
+  for (int y = 0; y < H; ++y) {
+    auto* o = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < W; ++x) {
+      Uint8 m = 0;
+      for (int dy = -r; dy <= r && m < 255; ++dy) {
+        int yy = y + dy;
+        if (yy < 0 || yy >= H) continue;
+        m = std::max(m, rows[static_cast<std::size_t>(half[static_cast<std::size_t>(dy + r)])][static_cast<std::size_t>(yy) * W + x]);
+      }
+      o[x] = static_cast<Uint32>(m) << 24 | 0xffffffu;
+    }
+  }
+  return out;
+}
+
+SDL_Texture* OutlineCache::Get(const Sprite& sprite, int w, int h, int radius) {
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+  radius = std::clamp(radius, 1, kMaxRadius);
+  Mask& m = masks_[{&sprite, w, h, radius}];
+  m.lastUsed = frame_;
+  if (m.file == sprite.file) return m.tex;
+  if (m.tex) SDL_DestroyTexture(m.tex);
+  m.tex = nullptr;
+  m.file = sprite.file;
+  SDL_Surface* pic = LoadAt(sprite.file, w, h);
+  if (!pic) return nullptr;
+  SDL_Surface* grown = Grow(pic, radius);
+  SDL_FreeSurface(pic);
+  if (!grown) return nullptr;
+  m.tex = SDL_CreateTextureFromSurface(renderer_, grown);
+  SDL_FreeSurface(grown);
+  if (m.tex) {
+    SDL_SetTextureBlendMode(m.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(m.tex, SDL_ScaleModeLinear);
+  }
+  return m.tex;
+}
+
+void OutlineCache::EndFrame() {
+  ++frame_;
+  // Half a second's worth of frames: a part whose outline has faded out lets its mask go.
+  std::erase_if(masks_, [&](auto& kv) {
+    if (kv.second.lastUsed + 30 >= frame_) return false;
+    if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
+    return true;
+  });
+}
+
+void OutlineCache::Sweep(const std::unordered_set<const Sprite*>& held) {
+  std::erase_if(masks_, [&](auto& kv) {
+    if (held.count(kv.first.sprite)) return false;
+    if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
+    return true;
+  });
+}
+
+void OutlineCache::Clear() {
+  for (auto& [k, m] : masks_)
+    if (m.tex) SDL_DestroyTexture(m.tex);
+  masks_.clear();
+}
+
+}  // namespace zv
