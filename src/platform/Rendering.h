@@ -156,8 +156,16 @@ class ParticleEffect : public Component {
   float speed = 2;
   float size = 0.15f;
   bool playOnAwake = true;
+  float gravity = 0;          // world units per second squared, downwards
+  std::vector<Color> colors;  // when given, each particle takes one of them (confetti) instead of startColor
   void SetStartColor(Color c) { startColor = c; }
+  // Plays the effect once more now (it plays by itself when its object becomes active if playOnAwake).
+  void Play();
+  std::uint32_t plays() const { return plays_; }
   void reflect(Visitor& v) override;
+
+ private:
+  std::uint32_t plays_ = 0;
 };
 
 }  // namespace zv

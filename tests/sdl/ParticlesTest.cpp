@@ -80,4 +80,29 @@ TEST(ParticlesTest, RepeatableAndIndependentOfFrameSteps) {
   EXPECT_NE(At(c, 0.12)[0].pos, va[0].pos);
 }
 
+// A win effect: confetti in the colours given, every one used, falling under gravity, while a
+// puff without gravity stays centred on its origin.
+TEST(ParticlesTest, ConfettiTakeTheirColoursAndFall) {
+  PuffParams p = Puff();
+  p.count = 60;
+  p.lifetime = 2;
+  p.gravity = 4;
+  p.colors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  ParticleField f;
+  f.Emit(p, 0, 3);
+  auto v = At(f, 1.5);
+  ASSERT_EQ(v.size(), 60u);
+  int seen[3] = {0, 0, 0};
+  double sy = 0;
+  for (auto& q : v) {
+    int k = q.color.r > 0.5f ? 0 : q.color.g > 0.5f ? 1 : 2;
+    ++seen[k];
+    EXPECT_FLOAT_EQ(q.color.r + q.color.g + q.color.b, 1) << "one of the colours given";
+    sy += q.pos.y - p.origin.y;
+  }
+  for (int n : seen) EXPECT_GT(n, 5);
+  // Half of g t^2 at 1.5 s is 4.5 units down; the spread around the circle cancels out.
+  EXPECT_NEAR(sy / v.size(), -4.5, 0.3);
+}
+
 }  // namespace

@@ -188,6 +188,13 @@ void ParticleEffect::reflect(Visitor& v) {
   v.field("speed", speed);
   v.field("size", size);
   v.field("playOnAwake", playOnAwake);
+  v.field("gravity", gravity);
+  v.field("colors", colors);
+}
+
+void ParticleEffect::Play() {
+  ++plays_;
+  trace::Line("particles").Obj(gameObject());
 }
 
 }  // namespace zv

@@ -33,7 +33,8 @@ void ParticleField::Emit(const PuffParams& p, double now, std::uint64_t seed) {
     q.speed = p.speed * rng.Range(0.5f, 1.f);
     q.size = p.size * rng.Range(0.7f, 1.3f);
     q.life = p.lifetime * rng.Range(0.75f, 1.f);
-    q.color = p.color;
+    q.color = p.colors.empty() ? p.color : p.colors[rng.Next() % p.colors.size()];
+    q.gravity = p.gravity;
     q.born = now;
     particles_.push_back(q);
   }
@@ -51,7 +52,7 @@ void ParticleField::Visit(double now, std::vector<ParticleView>& out) const {
     // Slowing to a stop at the end of its life: distance = v (t - t^2 / 2L).
     float d = q.speed * (age - age * age / (2 * q.life));
     ParticleView v;
-    v.pos = {q.origin.x + q.dir.x * d, q.origin.y + q.dir.y * d};
+    v.pos = {q.origin.x + q.dir.x * d, q.origin.y + q.dir.y * d - q.gravity * age * age / 2};
     v.size = q.size * (1 - 0.5f * k);
     v.color = q.color;
     v.color.a *= 1 - k;

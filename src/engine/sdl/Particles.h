@@ -17,6 +17,8 @@ struct PuffParams {
   float lifetime = 0.2f;
   float speed = 2;      // world units per second at the start
   float size = 0.15f;   // world units across at the start
+  float gravity = 0;    // world units per second squared, downwards
+  std::vector<Color> colors;  // each particle one of these, if any, else `color`
 };
 
 struct ParticleView {
@@ -40,7 +42,7 @@ class ParticleField {
  private:
   struct Particle {
     Vec2 origin, dir;
-    float speed, size, life;
+    float speed, size, life, gravity;
     Color color;
     double born;
   };

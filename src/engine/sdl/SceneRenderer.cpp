@@ -90,13 +90,17 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
       if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
         Effect& e = effects_[pe->GetInstanceId()];
         bool running = active && pe->enabled();
-        if (running && !e.running && pe->playOnAwake) {
+        bool played = pe->plays() != e.plays;
+        e.plays = pe->plays();
+        if (running && ((!e.running && pe->playOnAwake) || played)) {
           PuffParams p;
           p.origin = o.WorldPosition().xy();
           p.color = pe->startColor;
           p.count = pe->count;
           p.lifetime = pe->lifetime;
           p.speed = pe->speed;
+          p.gravity = pe->gravity;
+          p.colors = pe->colors;
           Vec3 s = o.WorldScale();
           p.size = pe->size * std::max(std::fabs(s.x), std::fabs(s.y));
           particles_.Emit(p, now, pe->GetInstanceId() * 0x9E3779B97F4A7C15ull + e.emitted++);

@@ -89,6 +89,7 @@ class SceneRenderer {
   struct Effect {
     bool running = false;
     std::uint32_t emitted = 0;
+    std::uint32_t plays = 0;  // the effect's own count of Play calls, as last seen
     std::uint64_t seen = 0;
   };
   struct Toast {
