@@ -1,0 +1,67 @@
+// What the window shows of a running engine's scene: SDL's software renderer on a surface of its
+// own, in this process.
+#include "engine/sdl/SceneRenderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/EngineFixture.h"
+
+namespace {
+using namespace zv;
+
+class SceneRendererTest : public zvtest::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 320, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(surface_);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    ASSERT_TRUE(renderer_) << SDL_GetError();
+    scene_ = std::make_unique<SceneRenderer>(renderer_, tmp.path(), nullptr);
+  }
+  void TearDown() override {
+    scene_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    EngineFixture::TearDown();
+  }
+  // Draws the engine's scene as it is now; the number of pixels that are mostly green.
+  int GreenPixels() {
+    scene_->Prepare(engine(), now());
+    scene_->Draw(now());
+    int n = 0;
+    for (int y = 0; y < surface_->h; ++y)
+      for (int x = 0; x < surface_->w; ++x) {
+        Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch)[x];
+        n += ((p >> 8) & 0xff) > 100 && ((p >> 16) & 0xff) < 60;
+      }
+    return n;
+  }
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SceneRenderer> scene_;
+};
+
+// An effect that does not play on waking shows nothing until code plays it; then its particles
+// show at once, and again for a second play once the first has died.
+TEST_F(SceneRendererTest, PlayedEffectShowsItsParticles) {
+  LoadSceneText(R"({"format":1,"objects":[
+    {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5}]},
+    {"name":"Win","components":[{"type":"ParticleEffect","playOnAwake":false,"startColor":"#00FF00",
+      "count":40,"lifetime":0.5,"speed":2,"size":0.6}]}]})");
+  Frames(2);
+  EXPECT_EQ(GreenPixels(), 0);
+  auto* effect = FindObject("Win")->GetComponent<ParticleEffect>();
+  effect->Play();
+  EXPECT_GT(GreenPixels(), 50);
+  ASSERT_EQ(Trace("particles").size(), 1u);
+  RunUntil(now() + 0.6);
+  EXPECT_EQ(GreenPixels(), 0) << "its particles die";
+  effect->Play();
+  EXPECT_GT(GreenPixels(), 50);
+}
+
+}  // namespace
