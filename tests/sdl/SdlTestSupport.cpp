@@ -96,7 +96,8 @@ Xvfb::Xvfb() {
     return;
   }
   // Xvfb writes the display it chose to this descriptor once it is ready for clients.
-  std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", "1600x1200x24"};
+  // -noreset: a server that resets when its last client goes refuses the next one for a moment.
+  std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset", "-screen", "0", "1600x1200x24"};
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addclose(&fa, fds[0]);

@@ -125,6 +125,9 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
 }
 
 SdlBackend::~SdlBackend() {
+  // Gone from the screen first: closing the sound system waits for SDL's device watcher (up to a
+  // tenth of a second), and a background picture may still be on its way.
+  if (window_) SDL_HideWindow(window_);
   Detach();
   // A message box still open blocks its thread in the system's dialog: let it go with the process.
   for (auto& d : dialogs_) {
