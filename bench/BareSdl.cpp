@@ -3,13 +3,22 @@
 // The video driver and renderer come from the environment (SDL_VIDEODRIVER, SDL_RENDER_DRIVER),
 // as they do for the program. Given a CLOCK_MONOTONIC time in nanoseconds as its argument (the
 // moment the bench started it), it prints the milliseconds from then to its frame's presenting.
+// With `--hold SECONDS` it keeps its window that long before going, handling events but presenting
+// nothing new, so that its memory is measured over as long as the program's.
 #include <SDL2/SDL.h>
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
+  double hold = 0;
+  const char* start = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--hold") == 0 && i + 1 < argc) hold = std::atof(argv[++i]);
+    else start = argv[i];
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 800,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -18,12 +27,18 @@ int main(int argc, char** argv) {
   SDL_SetRenderDrawColor(r, 135, 206, 235, 255);
   SDL_RenderClear(r);
   SDL_RenderPresent(r);
-  if (argc > 1) {
+  if (start) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    std::printf("%.3f\n", static_cast<double>(ns - std::atoll(argv[1])) / 1e6);
+    std::printf("%.3f\n", static_cast<double>(ns - std::atoll(start)) / 1e6);
     std::fflush(stdout);
+  }
+  for (Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(hold * 1000); SDL_GetTicks64() < until;) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    SDL_Delay(10);
   }
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(w);

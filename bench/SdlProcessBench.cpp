@@ -5,7 +5,8 @@
 //                itself as the child (`--child START`), doing what `zoravik` does up to the first
 //                frame; it loads every library the program loads.
 //   start to exit  the real programs, `zoravik --until 0` (first frame, then out) against BareSdl;
-//   memory       peak resident size over 3 s of the main menu, against BareSdl's;
+//   memory       peak resident size over 3 s: BareSdl keeping its window that long, the program
+//                with an empty scene (the floor of its libraries and window), and its main menu;
 //   idle CPU     the share of one core the program takes from 6 s to 11 s of the main menu, and of
 //                Find the letter waiting for its first tap.
 // Usage: SdlProcessBench [--driver offscreen|x11] [--runs N]. The default driver is x11 when
@@ -110,6 +111,30 @@ pid_t Spawn(std::vector<std::string> argv) {
   return pid;
 }
 
+// A copy of the assets' fonts, texts and settings with a main scene of a camera alone.
+std::string EmptySceneAssets(const fs::path& assets) {
+  fs::path dir = fs::temp_directory_path() / ("zoravik-bench-empty-" + std::to_string(getpid()));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir / "scenes");
+  const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+  fs::copy(assets / "fonts", dir / "fonts", opts, ec);
+  if (!ec) fs::copy(assets / "strings", dir / "strings", opts, ec);
+  if (!ec) fs::copy(assets / "config.json", dir / "config.json", opts, ec);
+  if (!ec) fs::copy(assets / "scenes" / "list.json", dir / "scenes" / "list.json", opts, ec);
+  if (ec) return {};
+  std::ofstream(dir / "scenes" / "_Main.json")
+      << R"({"format":1,"objects":[{"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5}]}]})";
+  return dir.string();
+}
+
+// The assets the program finds from its place in the build tree.
+fs::path AssetsNear(const fs::path& exe) {
+  for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+    if (fs::exists(p / "assets" / "scenes" / "list.json")) return p / "assets";
+  return {};
+}
+
 Result Run(const std::vector<std::string>& argv) {
   Result r;
   auto t0 = std::chrono::steady_clock::now();
@@ -176,7 +201,6 @@ int main(int argc, char** argv) {
               Median(fa), Median(fa) / Median(fb));
 
   std::vector<double> tb, ta;
-  long rssBare = 0;
   for (int i = 0; i < runs; ++i) {
     Result b = Run({bare});
     auto args = appArgs;
@@ -188,16 +212,36 @@ int main(int argc, char** argv) {
     }
     tb.push_back(b.seconds);
     ta.push_back(a.seconds);
-    rssBare = std::max(rssBare, b.maxRssKb);
   }
   std::printf("start to first frame and exit: bare SDL %.1f ms, zoravik %.1f ms (median), ratio %.2f\n",
               Median(tb) * 1000, Median(ta) * 1000, Median(ta) / Median(tb));
 
+  // All three over the same 3 s, each the largest of a few runs.
+  std::string empty = EmptySceneAssets(AssetsNear(fs::path(app)));
+  if (empty.empty()) {
+    std::fprintf(stderr, "cannot make the empty scene's assets\n");
+    return 1;
+  }
   auto menu = appArgs;
   menu.insert(menu.end(), {"--until", "3"});
-  Result m = Run(menu);
-  std::printf("peak memory: bare SDL %.1f MB, zoravik over 3 s of the menu %.1f MB, ratio %.2f\n", rssBare / 1024.0,
-              m.maxRssKb / 1024.0, static_cast<double>(m.maxRssKb) / static_cast<double>(rssBare));
+  auto floor = menu;
+  floor.insert(floor.end(), {"--assets", empty});
+  long rssBare = 0, rssEmpty = 0, rssMenu = 0;
+  for (int i = 0; i < std::min(runs, 3); ++i) {
+    Result b = Run({bare, "--hold", "3"}), e = Run(floor), m = Run(menu);
+    if (b.status != 0 || e.status != 0 || m.status != 0) {
+      std::fprintf(stderr, "a run failed (bare %d, empty scene %d, menu %d)\n", b.status, e.status, m.status);
+      return 1;
+    }
+    rssBare = std::max(rssBare, b.maxRssKb);
+    rssEmpty = std::max(rssEmpty, e.maxRssKb);
+    rssMenu = std::max(rssMenu, m.maxRssKb);
+  }
+  std::error_code ec;
+  fs::remove_all(empty, ec);
+  std::printf("peak memory over 3 s: bare SDL %.1f MB, zoravik with an empty scene %.1f MB, zoravik's menu %.1f MB "
+              "(the menu's own %.1f MB)\n",
+              rssBare / 1024.0, rssEmpty / 1024.0, rssMenu / 1024.0, (rssMenu - rssEmpty) / 1024.0);
 
   for (const char* scene : {"_Main", "NaidiBukvu"}) {
     auto idle = appArgs;

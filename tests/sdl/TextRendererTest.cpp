@@ -32,8 +32,8 @@ class TextRendererTest : public ::testing::Test {
   std::unique_ptr<TextRenderer> text_;
 };
 
-// A text growing frame by frame keeps only its last few sizes; another text is left alone.
-TEST_F(TextRendererTest, GrowingTextKeepsOnlyItsLastSizes) {
+// A text growing frame by frame keeps only the size it is at; another text is left alone.
+TEST_F(TextRendererTest, GrowingTextKeepsOnlyItsSize) {
   const zv::Color white{1, 1, 1, 1};
   ASSERT_TRUE(text_->Get("other", "", 20, white));
   text_->EndFrame();
@@ -41,14 +41,29 @@ TEST_F(TextRendererTest, GrowingTextKeepsOnlyItsLastSizes) {
     ASSERT_TRUE(text_->Get("grows", "", static_cast<float>(cap), white));
     text_->EndFrame();
   }
-  // The size drawn last, the spares, and the text not drawn since (kept for its own while).
-  EXPECT_EQ(text_->size(), 1u + TextRenderer::kSpareSizes + 1u);
-  // The spares are the sizes drawn just before: asking for one again renders nothing new.
-  ASSERT_TRUE(text_->Get("grows", "", 39, white));
-  EXPECT_EQ(text_->size(), 1u + TextRenderer::kSpareSizes + 1u);
-  text_->EndFrame();
+  // The size drawn last, and the text not drawn since (kept for its own while).
+  EXPECT_EQ(text_->size(), 2u);
   for (int i = 0; i < 130; ++i) text_->EndFrame();
   EXPECT_EQ(text_->size(), 0u);
+}
+
+// A text that pulses between a few sizes stops rendering: once it has swung down and up, a swing
+// draws the textures of the one before, and no more are kept than the sizes it swings through.
+TEST_F(TextRendererTest, PulsingTextRendersEachSizeOnce) {
+  const zv::Color white{1, 1, 1, 1};
+  const float swing[] = {20, 21, 22, 21, 20};  // three rendered sizes
+  std::vector<SDL_Texture*> before;
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t i = 0; i < std::size(swing); ++i) {
+      const auto* b = text_->Get("pulse", "", swing[i], white);
+      ASSERT_TRUE(b);
+      if (round == 1) before.push_back(b->tex);
+      if (round == 2) {
+        EXPECT_EQ(b->tex, before[i]) << "step " << i;
+      }
+      text_->EndFrame();
+    }
+  EXPECT_LE(text_->size(), 1u + TextRenderer::kSpareSizes);
 }
 
 }  // namespace

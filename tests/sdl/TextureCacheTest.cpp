@@ -145,6 +145,73 @@ TEST_F(TextureCacheTest, SteadyDrawsGetExactTintedCopies) {
   EXPECT_EQ(cache_->variantCount(), 0u) << "copies not asked for go";
 }
 
+// An SVG drawn steadily at one size, untinted, ends with a single texture of exactly that size, read
+// from the file at it (the picture's blue up to its edge), and nothing else held for it.
+TEST_F(TextureCacheTest, SteadySvgKeepsOneExactTexture) {
+  cache_->SetVariants(true);
+  SDL_Texture* t = nullptr;
+  for (int frame = 0; frame < 20; ++frame) {
+    t = cache_->Get(svg_, 300, 150);
+    ASSERT_TRUE(t);
+    if (SDL_Texture* v = cache_->Variant(svg_, 300, 150, 0xffffff)) t = v;
+    cache_->EndFrame();
+  }
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 300);
+  EXPECT_EQ(h, 150);
+  EXPECT_EQ(cache_->Get(svg_, 300, 150), t);
+  EXPECT_FALSE(cache_->Variant(svg_, 300, 150, 0xffffff)) << "the texture itself is the exact copy";
+  EXPECT_EQ(cache_->bytes(), 300u * 150u * 4u);
+  EXPECT_EQ(PixelOf(t, 200, 149), 0x3366ccu);
+  // A tinted copy of the same size is a copy of its own, exact and tinted.
+  SDL_Texture* red = nullptr;
+  for (std::uint64_t i = 0; i < TextureCache::kSteadyFrames && !red; ++i) {
+    cache_->Get(svg_, 300, 150);
+    red = cache_->Variant(svg_, 300, 150, 0xff0000);
+    cache_->EndFrame();
+  }
+  ASSERT_TRUE(red);
+  EXPECT_EQ(PixelOf(red, 150, 75), 0x330000u);
+  EXPECT_EQ(cache_->bytes(), 2u * 300u * 150u * 4u);
+}
+
+// One SVG drawn at two sizes every frame, in either order, settles: the larger draw gets the
+// picture's texture made exactly its size, the smaller one a copy of its own, and from then on
+// nothing is made again.
+TEST_F(TextureCacheTest, TwoSizesOfOnePictureSettle) {
+  struct Case {
+    bool smallFirst;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    cache_ = std::make_unique<TextureCache>(renderer_, nullptr);
+    cache_->SetVariants(true);
+    SDL_Texture *big = nullptr, *small = nullptr;
+    int changes = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+      SDL_Texture* got[2] = {};
+      for (int k = 0; k < 2; ++k) {
+        bool isSmall = (k == 0) == c.smallFirst;
+        int w = isSmall ? 100 : 300, h = w / 2;
+        SDL_Texture* t = cache_->Get(svg_, static_cast<float>(w), static_cast<float>(h));
+        if (SDL_Texture* v = cache_->Variant(svg_, w, h, 0xffffff)) t = v;
+        got[isSmall ? 1 : 0] = t;
+      }
+      cache_->EndFrame();
+      if (frame >= 20 && (got[0] != big || got[1] != small)) ++changes;
+      big = got[0];
+      small = got[1];
+    }
+    EXPECT_EQ(changes, 0) << "small first " << c.smallFirst;
+    int w = 0, h = 0;
+    SDL_QueryTexture(big, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 300);
+    SDL_QueryTexture(small, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(cache_->bytes(), (300u * 150u + 100u * 50u) * 4u) << "small first " << c.smallFirst;
+  }
+}
+
 // After a scene change the pictures no component holds are freed.
 TEST_F(TextureCacheTest, SweepFreesWhatNoOneHolds) {
   ASSERT_TRUE(cache_->Get(svg_, 100, 50));

@@ -223,6 +223,7 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, const std:
     e.block.h = s->h;
     e.block.centerY = centerY;
     e.family = family;
+    e.em = em;
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -237,15 +238,41 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, const std:
 
 void TextRenderer::EndFrame(int keepFrames) {
   // Of each text drawn this frame, the other sizes by how recently they were drawn.
-  std::unordered_map<std::string_view, std::vector<const Entry*>> spare;
+  struct Spare {
+    Family* family = nullptr;
+    std::vector<const Entry*> others;
+  };
+  std::unordered_map<std::string_view, Spare> spare;
+  std::unordered_map<std::string_view, int> largest;  // of several sizes drawn in one frame
   for (auto& [k, e] : blocks_)
-    if (e.lastUsed == frame_) spare[e.family];
+    if (e.lastUsed == frame_) {
+      int& em = largest[e.family];
+      em = std::max(em, e.em);
+    }
+  for (auto& [name, em] : largest) {
+    Family& f = families_[std::string(name)];
+    if (f.em && em < f.em) f.shrunk = frame_;
+    f.em = em;
+    f.seen = frame_;
+    spare[name].family = &f;
+  }
   std::unordered_set<const Entry*> extra;
   if (!spare.empty()) {
     for (auto& [k, e] : blocks_)
       if (e.lastUsed != frame_)
-        if (auto f = spare.find(e.family); f != spare.end()) f->second.push_back(&e);
-    for (auto& [f, list] : spare) {
+        if (auto f = spare.find(e.family); f != spare.end()) f->second.others.push_back(&e);
+    for (auto& [name, sp] : spare) {
+      auto& list = sp.others;
+      bool pulses = sp.family->shrunk && frame_ - sp.family->shrunk <= static_cast<std::uint64_t>(keepFrames);
+      if (!pulses) {
+        // Growing or still: a smaller size would be drawn only if it shrank, and then from a new one.
+        int em = sp.family->em;
+        std::erase_if(list, [&](const Entry* e) {
+          if (e->em >= em) return false;
+          extra.insert(e);
+          return true;
+        });
+      }
       if (list.size() <= static_cast<std::size_t>(kSpareSizes)) continue;
       std::sort(list.begin(), list.end(), [](const Entry* a, const Entry* b) { return a->lastUsed > b->lastUsed; });
       extra.insert(list.begin() + kSpareSizes, list.end());
@@ -260,11 +287,13 @@ void TextRenderer::EndFrame(int keepFrames) {
       ++it;
     }
   }
+  std::erase_if(families_, [&](const auto& kv) { return frame_ - kv.second.seen > static_cast<std::uint64_t>(keepFrames); });
 }
 
 void TextRenderer::Clear() {
   for (auto& [k, e] : blocks_) SDL_DestroyTexture(e.block.tex);
   blocks_.clear();
+  families_.clear();
 }
 
 }  // namespace zv

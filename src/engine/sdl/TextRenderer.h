@@ -36,8 +36,11 @@ class TextRenderer {
   // `capPx`: capital height in pixels. `wrapPx` > 0 wraps lines at that width (in drawn pixels).
   // Null for an empty text or when no font could be opened.
   const Block* Get(const std::string& text, const std::string& font, float capPx, Color base, float wrapPx = 0);
-  // Frees the textures not asked for in the last `keepFrames` frames, and of a text drawn this frame
-  // all but the kSpareSizes last-drawn other sizes (a text growing in a tween passes through dozens).
+  // Frees the textures not asked for in the last `keepFrames` frames, and the other sizes of a text
+  // drawn this frame (a text growing in a tween passes through dozens): all its smaller ones, and of
+  // its larger ones all but the kSpareSizes last drawn. A text that got smaller within that time
+  // (one that pulses) keeps its kSpareSizes last-drawn other sizes, whichever they are, so that it
+  // is not rendered anew at every step.
   void EndFrame(int keepFrames = 120);
   static constexpr int kSpareSizes = 2;
   void Clear();
@@ -56,7 +59,14 @@ class TextRenderer {
     Block block;
     std::uint64_t lastUsed = 0;
     std::string family;  // the key without the size: the same text in the same font and colour
+    int em = 0;
   };
+  struct Family {
+    int em = 0;                // the largest size drawn in the last frame it was drawn
+    std::uint64_t seen = 0;    // that frame
+    std::uint64_t shrunk = 0;  // the last frame it was drawn smaller than before (0: never)
+  };
+  std::unordered_map<std::string, Family> families_;
   SDL_Surface* Render(Face& face, const std::string& text, Color base, int em, float wrap, float& centerY);
 
   SDL_Renderer* renderer_;

@@ -68,6 +68,51 @@ SDL_Surface* ScaleDown(SDL_Surface* s, int w, int h) {
   return d;
 }
 
+// Frees a surface made by Load, and the surface whose pixels it uses, if any (kept in its userdata).
+void FreePicture(SDL_Surface* s) {
+  if (!s) return;
+  auto* owner = static_cast<SDL_Surface*>(s->userdata);
+  SDL_FreeSurface(s);
+  SDL_FreeSurface(owner);
+}
+
+// `raw` as ARGB8888, for FreePicture. An SVG comes as RGBA bytes, the same size: its pixels are
+// reordered where they are, so that a large picture is not held twice on its way to a texture.
+SDL_Surface* ToArgb(SDL_Surface* raw) {
+  if (raw->format->format == SDL_PIXELFORMAT_ARGB8888) return raw;
+  if (raw->format->format == SDL_PIXELFORMAT_ABGR8888 && !raw->userdata && SDL_MUSTLOCK(raw) == 0) {
+    if (SDL_Surface* view =
+            SDL_CreateRGBSurfaceWithFormatFrom(raw->pixels, raw->w, raw->h, 32, raw->pitch, SDL_PIXELFORMAT_ARGB8888)) {
+      for (int y = 0; y < raw->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(raw->pixels) + y * raw->pitch);
+        for (int x = 0; x < raw->w; ++x) {
+          Uint32 p = row[x];
+          row[x] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+        }
+      }
+      view->userdata = raw;
+      return view;
+    }
+  }
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  return argb;
+}
+
+// Multiplies the colours of an ARGB surface by `rgb` (0xRRGGBB).
+void Tint(SDL_Surface* d, unsigned rgb) {
+  if (rgb == 0xffffff) return;
+  unsigned r = rgb >> 16, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+  for (int y = 0; y < d->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
+    for (int x = 0; x < d->w; ++x) {
+      Uint32 p = row[x];
+      row[x] = (p & 0xff000000u) | (((p >> 16) & 0xff) * r / 255) << 16 | (((p >> 8) & 0xff) * g / 255) << 8 |
+               ((p & 0xff) * b / 255);
+    }
+  }
+}
+
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, LogFn log) : renderer_(renderer), log_(std::move(log)) {}
@@ -86,20 +131,40 @@ int TextureCache::Bucket(float n) {
 void TextureCache::Load(Job& job) {
   const Sprite& s = *job.sprite;
   SDL_Surface* raw = nullptr;
-  if (job.svg) {
+  auto readSvg = [&](int w, int h) -> SDL_Surface* {
     SDL_RWops* rw = SDL_RWFromFile(s.file.c_str(), "rb");
-    if (!rw) return;
+    if (!rw) return nullptr;
+    SDL_Surface* r = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    return r;
+  };
+  const int W = job.exactW, H = job.exactH;
+  if (job.svg && W > 0) {
+    // By the side that makes it cover W x H: the other one then passes its need by under a pixel,
+    // unless the draw stretches the picture.
+    bool byWidth = s.width <= 0 || s.height <= 0 ||
+                   static_cast<double>(W) * s.height >= static_cast<double>(H) * s.width;
+    raw = byWidth ? readSvg(W, 0) : readSvg(0, H);
+    if (raw && (raw->w < W || raw->h < H)) {
+      SDL_FreeSurface(raw);
+      raw = byWidth ? readSvg(0, H) : readSvg(W, 0);
+    }
+  } else if (job.svg) {
     // Sized by its longer side; the other follows its own aspect.
     bool wide = s.width <= 0 || s.height <= 0 || s.width >= s.height;
-    raw = IMG_LoadSizedSVG_RW(rw, wide ? job.wantMax : 0, wide ? 0 : job.wantMax);
-    SDL_RWclose(rw);
+    raw = readSvg(wide ? job.wantMax : 0, wide ? 0 : job.wantMax);
   } else {
     raw = IMG_Load(s.file.c_str());
   }
   if (!raw) return;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(raw);
+  SDL_Surface* argb = ToArgb(raw);
   if (!argb) return;
+  if (job.svg && W > 0 && (argb->w != W || argb->h != H)) {
+    SDL_Surface* exact = ScaleDown(argb, W, H);
+    FreePicture(argb);
+    argb = exact;
+    if (!argb) return;
+  }
   if (!job.svg) {
     job.srcW = argb->w;
     job.srcH = argb->h;
@@ -109,7 +174,7 @@ void TextureCache::Load(Job& job) {
       int w = std::max(1, static_cast<int>(std::lround(argb->w * k)));
       int h = std::max(1, static_cast<int>(std::lround(argb->h * k)));
       if (SDL_Surface* small = ScaleDown(argb, w, h)) {
-        SDL_FreeSurface(argb);
+        FreePicture(argb);
         argb = small;
       }
     }
@@ -122,7 +187,7 @@ TextureCache::Entry& TextureCache::EntryFor(const Sprite& s) {
   if (e.file != s.file) {
     DropVariants(&s);
     if (e.tex) SDL_DestroyTexture(e.tex);
-    if (e.pixels) SDL_FreeSurface(e.pixels);
+    FreePicture(e.pixels);
     e = Entry{};
     e.file = s.file;
     e.svg = IsSvg(s.file);
@@ -140,6 +205,11 @@ int TextureCache::LoadSize(const Sprite& s, const Entry& e, float needW, float n
     need = std::max(aspect >= 1 ? needW : needW / aspect, aspect >= 1 ? needH * aspect : needH);
   }
   int want = Bucket(need);
+  if (e.tex && e.exact) {
+    // An exact-size copy serves the draws it covers; any other needs the picture made anew.
+    if (needW <= static_cast<float>(e.w) + 0.5f && needH <= static_cast<float>(e.h) + 0.5f) return 0;
+    return std::min(want, 4096);
+  }
   int have = std::max(e.w, e.h);
   bool atFullSize = !e.svg && e.srcW > 0 && have >= std::max(e.srcW, e.srcH);
   if (e.tex && (have >= want || atFullSize)) return 0;
@@ -166,12 +236,13 @@ SDL_Texture* TextureCache::Install(Entry& e, Job& job) {
         break;
       }
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, job.surface);
+  SDL_Texture* tex = MakeTexture(job.surface);
   int w = job.surface->w, h = job.surface->h;
-  DropVariants(job.sprite);  // made from the picture this one replaces
-  if (e.pixels) SDL_FreeSurface(e.pixels);
+  // A bitmap's copies were made from the picture this one replaces; an SVG's were read on their own.
+  if (!e.svg) DropVariants(job.sprite);
+  FreePicture(e.pixels);
   e.pixels = nullptr;
-  SDL_FreeSurface(job.surface);
+  FreePicture(job.surface);
   job.surface = nullptr;
   if (!tex) {
     if (e.tex) return e.tex;
@@ -179,14 +250,21 @@ SDL_Texture* TextureCache::Install(Entry& e, Job& job) {
     if (log_) log_(job.sprite->file + ": cannot make a texture: " + SDL_GetError());
     return nullptr;
   }
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   if (e.tex) SDL_DestroyTexture(e.tex);
   e.tex = tex;
   e.w = w;
   e.h = h;
   e.opaque = opaque;
+  e.exact = job.exactW > 0;
   return tex;
+}
+
+SDL_Texture* TextureCache::MakeTexture(SDL_Surface* s) const {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
 }
 
 bool TextureCache::StartProgressive(const Sprite& s, Entry& e, int size) {
@@ -220,8 +298,8 @@ bool TextureCache::Poll() {
       // A failure here keeps the small copy on the screen.
       if (job.surface) Install(e->second, job);
       any = true;
-    } else if (job.surface) {
-      SDL_FreeSurface(job.surface);  // swept meanwhile
+    } else {
+      FreePicture(job.surface);  // swept meanwhile
     }
     it = pending_.erase(it);
   }
@@ -231,6 +309,8 @@ bool TextureCache::Poll() {
 SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* opaque) {
   Entry& e = EntryFor(s);
   if (e.failed) return nullptr;
+  e.needW = std::max(e.needW, needW);
+  e.needH = std::max(e.needH, needH);
   int size = LoadSize(s, e, needW, needH);
   if (size && !StartProgressive(s, e, size)) {
     Job job{&s, e.svg, size};
@@ -245,6 +325,9 @@ void TextureCache::Preload(const std::vector<Need>& needs) {
   std::vector<Job> jobs;
   for (const Need& n : needs) {
     Entry& e = EntryFor(*n.sprite);
+    // The frame's needs are known before any of its draws asks for a copy.
+    e.needW = std::max(e.needW, n.w);
+    e.needH = std::max(e.needH, n.h);
     int size = LoadSize(*n.sprite, e, n.w, n.h);
     if (!size || StartProgressive(*n.sprite, e, size)) continue;
     bool dup = false;
@@ -278,7 +361,7 @@ void TextureCache::Sweep(const std::unordered_set<const Sprite*>& held) {
     }
     DropVariants(it->first);
     if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-    if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+    FreePicture(it->second.pixels);
     it = entries_.erase(it);
   }
 }
@@ -297,44 +380,51 @@ void TextureCache::DropVariants(const Sprite* sprite) {
 
 SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) {
   if (!variants_ || w <= 0 || h <= 0 || w > 2048 || h > 2048) return nullptr;
-  auto e = entries_.find(&s);
-  if (e == entries_.end() || !e->second.tex || e->second.pending) return nullptr;
+  auto found = entries_.find(&s);
+  if (found == entries_.end() || !found->second.tex || found->second.pending) return nullptr;
+  Entry& e = found->second;
   // A texture already of that size needs no copy unless it is tinted.
-  if (e->second.w == w && e->second.h == h && rgb == 0xffffff) return nullptr;
-  VariantTex& v = variants_on_[{&s, w, h, rgb}];
+  if (e.w == w && e.h == h && rgb == 0xffffff) return nullptr;
+  const VariantKey key{&s, w, h, rgb};
+  VariantTex& v = variants_on_[key];
   if (v.lastAsked + 1 < frame_ || v.lastAsked == 0) v.since = frame_;  // a new run of asks
   v.lastAsked = frame_;
   if (v.tex || frame_ - v.since + 1 < kSteadyFrames) return v.tex;
-  if (!e->second.pixels) {
-    // The picture's pixels, read again at its texture's size the first time a copy is made of it,
-    // and kept for the next copies (a picture that gets one usually gets many: the balloons).
-    Job job{&s, e->second.svg, std::max(e->second.w, e->second.h)};
+  std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+  SDL_Surface* d = nullptr;
+  if (e.svg) {
+    // Untinted and as large as any draw of it lately: the copy becomes the picture's texture.
+    bool replaces = rgb == 0xffffff && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
+                    static_cast<float>(h) + 0.5f >= std::max(e.needH, e.lastNeedH);
+    if (!replaces && variantBytes_ + bytes > kVariantBytes) return nullptr;
+    Job job{&s, true, 0, w, h};
     Load(job);
     if (!job.surface) return nullptr;
-    e->second.pixels = job.surface;
-  }
-  e->second.pixelsUsed = frame_;
-  std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
-  if (variantBytes_ + bytes > kVariantBytes) return nullptr;
-  SDL_Surface* src = e->second.pixels;
-  SDL_Surface* d = src->w == w && src->h == h ? SDL_DuplicateSurface(src) : ScaleDown(src, w, h);
-  if (!d) return nullptr;
-  bool ok = true;
-  if (ok && rgb != 0xffffff) {
-    unsigned r = rgb >> 16, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
-      for (int x = 0; x < w; ++x) {
-        Uint32 p = row[x];
-        row[x] = (p & 0xff000000u) | (((p >> 16) & 0xff) * r / 255) << 16 | (((p >> 8) & 0xff) * g / 255) << 8 |
-                 ((p & 0xff) * b / 255);
-      }
+    if (replaces) {
+      variants_on_.erase(key);
+      SDL_Texture* t = Install(e, job);
+      return e.exact ? t : nullptr;
     }
+    d = job.surface;
+  } else {
+    if (!e.pixels) {
+      // The picture's pixels, read again at its texture's size the first time a copy is made of it,
+      // and kept for the next copies (a picture that gets one usually gets many: the balloons).
+      Job job{&s, false, std::max(e.w, e.h)};
+      Load(job);
+      if (!job.surface) return nullptr;
+      e.pixels = job.surface;
+    }
+    e.pixelsUsed = frame_;
+    if (variantBytes_ + bytes > kVariantBytes) return nullptr;
+    SDL_Surface* src = e.pixels;
+    d = src->w == w && src->h == h ? SDL_DuplicateSurface(src) : ScaleDown(src, w, h);
+    if (!d) return nullptr;
   }
-  if (ok) v.tex = SDL_CreateTextureFromSurface(renderer_, d);
-  SDL_FreeSurface(d);
+  Tint(d, rgb);
+  v.tex = MakeTexture(d);
+  FreePicture(d);
   if (!v.tex) return nullptr;
-  SDL_SetTextureBlendMode(v.tex, SDL_BLENDMODE_BLEND);
   v.bytes = bytes;
   variantBytes_ += bytes;
   return v.tex;
@@ -342,11 +432,15 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
 
 void TextureCache::EndFrame() {
   ++frame_;
-  for (auto& [s, e] : entries_)
+  for (auto& [s, e] : entries_) {
     if (e.pixels && e.pixelsUsed + kPixelsFrames < frame_) {
-      SDL_FreeSurface(e.pixels);
+      FreePicture(e.pixels);
       e.pixels = nullptr;
     }
+    e.lastNeedW = e.needW;
+    e.lastNeedH = e.needH;
+    e.needW = e.needH = 0;
+  }
   // Copies not drawn for half a second's worth of frames go (and the asks that made none).
   for (auto it = variants_on_.begin(); it != variants_on_.end();) {
     if (it->second.lastAsked + 30 < frame_) {
@@ -360,8 +454,7 @@ void TextureCache::EndFrame() {
 }
 
 void TextureCache::Clear() {
-  for (auto& p : pending_)
-    if (Job job = p.job.get(); job.surface) SDL_FreeSurface(job.surface);
+  for (auto& p : pending_) FreePicture(p.job.get().surface);
   pending_.clear();
   for (auto& [k, v] : variants_on_)
     if (v.tex) SDL_DestroyTexture(v.tex);
@@ -369,14 +462,17 @@ void TextureCache::Clear() {
   variantBytes_ = 0;
   for (auto& [s, e] : entries_) {
     if (e.tex) SDL_DestroyTexture(e.tex);
-    if (e.pixels) SDL_FreeSurface(e.pixels);
+    FreePicture(e.pixels);
   }
   entries_.clear();
 }
 
 std::size_t TextureCache::bytes() const {
-  std::size_t n = 0;
-  for (auto& [s, e] : entries_) n += static_cast<std::size_t>(e.w) * e.h * 4;
+  std::size_t n = variantBytes_;
+  for (auto& [s, e] : entries_) {
+    n += static_cast<std::size_t>(e.w) * e.h * 4;
+    if (e.pixels) n += static_cast<std::size_t>(e.pixels->pitch) * e.pixels->h;
+  }
   return n;
 }
 

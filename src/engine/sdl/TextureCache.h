@@ -51,6 +51,9 @@ class TextureCache {
   // once the same copy has been asked for in kSteadyFrames frames running (a picture in a size tween,
   // or one that breathes, would only make copies it hardly uses). Null when there is none yet: draw
   // the plain texture then. Copies not asked for in a while are freed; all of them fit in kVariantBytes.
+  // An SVG's copy is read from the file at its size (as sharp as the picture gets). An untinted one
+  // takes the place of the picture's own texture when no draw of the last frames needed it larger,
+  // so that a steady picture costs one texture; the texture Get returned this frame is then gone.
   void SetVariants(bool on) { variants_ = on; }
   SDL_Texture* Variant(const Sprite& sprite, int w, int h, unsigned rgb);
   // Marks the end of a drawn frame (for the copies' ages).
@@ -69,6 +72,7 @@ class TextureCache {
   // Frees everything (the renderer lost its textures).
   void Clear();
   std::size_t size() const { return entries_.size(); }
+  // Pixels held: the pictures' textures, their copies and the pixels kept for copies.
   std::size_t bytes() const;
 
   // The pixel size a picture is kept at for a need of n pixels: steps of a half octave from 32 to
@@ -85,8 +89,12 @@ class TextureCache {
     bool failed = false;
     int pending = 0;        // the size being made in the background, 0 if none
     bool opaque = false;
-    SDL_Surface* pixels = nullptr;  // kept for making copies (software renderer only)
+    SDL_Surface* pixels = nullptr;  // kept for making copies of a bitmap (software renderer only)
     std::uint64_t pixelsUsed = 0;   // the frame a copy was last made from them
+    bool exact = false;             // the texture is an exact-size copy, not a Bucket size
+    // The largest draw asked for, this frame and the one before (two users of one picture at two
+    // sizes must not take its texture from each other).
+    float needW = 0, needH = 0, lastNeedW = 0, lastNeedH = 0;
   };
   struct VariantKey {
     const Sprite* sprite;
@@ -113,7 +121,8 @@ class TextureCache {
     const Sprite* sprite = nullptr;
     bool svg = false;
     int wantMax = 0;
-    SDL_Surface* surface = nullptr;
+    int exactW = 0, exactH = 0;  // an SVG made exactly this size instead (wantMax unused)
+    SDL_Surface* surface = nullptr;  // free with FreePicture
     int srcW = 0, srcH = 0;
   };
   static void Load(Job& job);
@@ -121,6 +130,7 @@ class TextureCache {
   Entry& EntryFor(const Sprite& s);
   int LoadSize(const Sprite& s, const Entry& e, float needW, float needH) const;
   SDL_Texture* Install(Entry& e, Job& job);
+  SDL_Texture* MakeTexture(SDL_Surface* s) const;
   // Starts the full load of a large SVG in the background, after a quick small one; false if the
   // picture is not one for that.
   bool StartProgressive(const Sprite& s, Entry& e, int size);
