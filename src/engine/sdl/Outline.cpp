@@ -1,47 +1,12 @@
 #include "engine/sdl/Outline.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
+#include "engine/sdl/TextureCache.h"
+
 namespace zv {
-namespace {
-
-bool IsSvg(const std::string& file) {
-  if (file.size() < 4) return false;
-  std::string ext = file.substr(file.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".svg";
-}
-
-// The picture as ARGB pixels, exactly w x h.
-SDL_Surface* LoadAt(const std::string& file, int w, int h) {
-  SDL_Surface* raw = nullptr;
-  if (IsSvg(file)) {
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) return nullptr;
-    raw = IMG_LoadSizedSVG_RW(rw, w >= h ? w : 0, w >= h ? 0 : h);
-    SDL_RWclose(rw);
-  } else {
-    raw = IMG_Load(file.c_str());
-  }
-  if (!raw) return nullptr;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(raw);
-  if (!argb || (argb->w == w && argb->h == h)) return argb;
-  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (d && SDL_SoftStretchLinear(argb, nullptr, d, nullptr) != 0) {
-    SDL_FreeSurface(d);
-    d = nullptr;
-  }
-  SDL_FreeSurface(argb);
-  return d;
-}
-
-}  // namespace
 
 SDL_Surface* OutlineCache::Grow(const SDL_Surface* argb, int radius) {
   const int r = std::clamp(radius, 0, kMaxRadius);
@@ -98,10 +63,10 @@ SDL_Texture* OutlineCache::Get(const Sprite& sprite, int w, int h, int radius) {
   if (m.tex) SDL_DestroyTexture(m.tex);
   m.tex = nullptr;
   m.file = sprite.file;
-  SDL_Surface* pic = LoadAt(sprite.file, w, h);
+  SDL_Surface* pic = TextureCache::LoadExact(sprite, w, h);
   if (!pic) return nullptr;
   SDL_Surface* grown = Grow(pic, radius);
-  SDL_FreeSurface(pic);
+  TextureCache::FreeSurface(pic);
   if (!grown) return nullptr;
   m.tex = SDL_CreateTextureFromSurface(renderer_, grown);
   SDL_FreeSurface(grown);

@@ -182,6 +182,22 @@ void TextureCache::Load(Job& job) {
   job.surface = argb;
 }
 
+SDL_Surface* TextureCache::LoadExact(const Sprite& s, int w, int h) {
+  Job job{&s, IsSvg(s.file), std::max(w, h)};
+  if (job.svg) {
+    job.exactW = w;
+    job.exactH = h;
+  }
+  Load(job);
+  SDL_Surface* p = job.surface;
+  if (!p || (p->w == w && p->h == h)) return p;
+  SDL_Surface* exact = ScaleDown(p, w, h);
+  FreePicture(p);
+  return exact;
+}
+
+void TextureCache::FreeSurface(SDL_Surface* s) { FreePicture(s); }
+
 TextureCache::Entry& TextureCache::EntryFor(const Sprite& s) {
   Entry& e = entries_[&s];
   if (e.file != s.file) {

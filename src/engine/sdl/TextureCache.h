@@ -79,6 +79,11 @@ class TextureCache {
   // 512, then whole multiples of 64 (large pictures cost their area to make; no more than needed).
   static int Bucket(float n);
 
+  // The picture of `sprite` as ARGB pixels exactly w x h, made on any thread; null if it cannot be
+  // read. Free it with FreeSurface.
+  static SDL_Surface* LoadExact(const Sprite& sprite, int w, int h);
+  static void FreeSurface(SDL_Surface* s);
+
  private:
   struct Entry {
     std::string file;       // identifies the asset: a new Sprite object for the same file is the same picture
