@@ -415,7 +415,10 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
     if (!replaces && variantBytes_ + bytes > kVariantBytes) return nullptr;
     Job job{&s, true, 0, w, h};
     Load(job);
-    if (!job.surface) return nullptr;
+    if (!job.surface) {
+      v.since = frame_;  // not every frame: again after as many frames as a copy waits for
+      return nullptr;
+    }
     if (replaces) {
       variants_on_.erase(key);
       SDL_Texture* t = Install(e, job);
@@ -428,7 +431,10 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
       // and kept for the next copies (a picture that gets one usually gets many: the balloons).
       Job job{&s, false, std::max(e.w, e.h)};
       Load(job);
-      if (!job.surface) return nullptr;
+      if (!job.surface) {
+        v.since = frame_;
+        return nullptr;
+      }
       e.pixels = job.surface;
     }
     e.pixelsUsed = frame_;
