@@ -24,7 +24,7 @@ struct TweenSpec {
   float delay = 0;
   int loops = 1;  // -1: without end
   LoopType loopType = LoopType::Restart;
-  std::function<void()> onComplete;
+  std::function<void()> onComplete{};
 };
 
 using TweenId = std::uint64_t;

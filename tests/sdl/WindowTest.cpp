@@ -69,7 +69,9 @@ TEST_F(WindowTest, PlayARoundWithClicksAndGoBackWithEsc) {
   for (const json& j : trace) {
     if (j["ev"] == "scene") {
       scenes.push_back(j["name"]);
-      if (scenes.size() == 3) EXPECT_GE(j["t"].get<double>(), backAt_ - 0.05);
+      if (scenes.size() == 3) {
+        EXPECT_GE(j["t"].get<double>(), backAt_ - 0.05);
+      }
     }
     if (j["ev"] == "color" && j["obj"] == card + "/Letter" && j["rgba"] == json::array({0, 1, 0, 1})) rightAt = j["t"];
   }

@@ -95,7 +95,9 @@ TEST_F(ScreenLayoutTest, AppliesWhenAskedAndOnResize) {
     SCOPED_TRACE(c.when);
     Resize(1280, 800);
     Load(std::string(R"("anchor":[1,0.5],"when":")") + c.when + "\"");
-    if (std::string(c.when) == "creation") EXPECT_NEAR(Thing()->WorldPosition().x, 9, 1e-5) << "placed at creation";
+    if (std::string(c.when) == "creation") {
+      EXPECT_NEAR(Thing()->WorldPosition().x, 9, 1e-5) << "placed at creation";
+    }
     Frames(1);
     EXPECT_NEAR(Thing()->WorldPosition().x, 9, 1e-5);
     Thing()->SetLocalPosition({0, 0, 0});
