@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 
+#include "support/EngineFixture.h"
+
 namespace {
 using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
 
@@ -44,6 +46,46 @@ TEST(OutlineTest, APixelGrowsIntoADisc) {
         ASSERT_EQ(p & 0xffffff, 0xffffffu);
       }
   }
+}
+
+// A part whose size changes every frame (a pulse) is drawn with the mask it had, stretched; a mask
+// of its own comes once a size holds, and old ones go when no longer drawn.
+TEST(OutlineTest, ChangingSizesBorrowAMaskUntilOneHolds) {
+  zvtest::TempDir tmp;
+  zvtest::WriteFile(tmp.File("part.svg"), R"(<svg width="100" height="100" xmlns="http://www.w3.org/2000/svg">)"
+                                          R"(<circle cx="50" cy="50" r="40" fill="#ff0000"/></svg>)");
+  zv::Sprite part{"part", tmp.File("part.svg"), 100, 100, 100};
+  Surface target = Blank(64, 64);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target.get());
+  ASSERT_TRUE(r) << SDL_GetError();
+  {
+    zv::OutlineCache cache(r);
+    SDL_Texture* first = cache.Get(part, 100, 100, 4);
+    ASSERT_TRUE(first);
+    cache.EndFrame();
+    for (int i = 1; i <= 20; ++i) {
+      EXPECT_EQ(cache.Get(part, 100 + i, 100 + i, 4), first) << "frame " << i;
+      cache.EndFrame();
+    }
+    EXPECT_EQ(cache.size(), 1u);
+    SDL_Texture* held = nullptr;
+    for (std::uint64_t i = 0; i < zv::OutlineCache::kSteadyFrames; ++i) {
+      held = cache.Get(part, 120, 120, 5);
+      cache.EndFrame();
+    }
+    ASSERT_TRUE(held);
+    EXPECT_NE(held, first);
+    int w = 0, h = 0;
+    SDL_QueryTexture(held, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 130);
+    EXPECT_EQ(h, 130);
+    for (int i = 0; i < 40; ++i) {
+      cache.Get(part, 120, 120, 5);
+      cache.EndFrame();
+    }
+    EXPECT_EQ(cache.size(), 1u) << "the mask no longer drawn goes";
+  }
+  SDL_DestroyRenderer(r);
 }
 
 }  // namespace

@@ -56,13 +56,33 @@ SDL_Surface* OutlineCache::Grow(const SDL_Surface* argb, int radius) {
 
 SDL_Texture* OutlineCache::Get(const Sprite& sprite, int w, int h, int radius) {
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
-  radius = std::clamp(radius, 1, kMaxRadius);
-  Mask& m = masks_[{&sprite, w, h, radius}];
+  const Key key{&sprite, w, h, std::clamp(radius, 1, kMaxRadius)};
+  if (auto it = masks_.find(key); it != masks_.end() && it->second.file == sprite.file) {
+    it->second.lastUsed = frame_;
+    return it->second.tex;
+  }
+  // The same picture's mask drawn most lately, if any, stands in while the size keeps changing.
+  Mask* stand = nullptr;
+  for (auto& [k, m] : masks_)
+    if (k.sprite == &sprite && m.tex && m.file == sprite.file && (!stand || m.lastUsed > stand->lastUsed)) stand = &m;
+  Ask& a = asks_[key];
+  if (a.last + 1 < frame_ || a.last == 0) a.since = frame_;
+  a.last = frame_;
+  if (stand && frame_ - a.since + 1 < kSteadyFrames) {
+    stand->lastUsed = frame_;
+    return stand->tex;
+  }
+  asks_.erase(key);
+  return Make(sprite, key);
+}
+
+SDL_Texture* OutlineCache::Make(const Sprite& sprite, const Key& key) {
+  Mask& m = masks_[key];
   m.lastUsed = frame_;
-  if (m.file == sprite.file) return m.tex;
   if (m.tex) SDL_DestroyTexture(m.tex);
   m.tex = nullptr;
   m.file = sprite.file;
+  const int w = key.w, h = key.h, radius = key.radius;
   SDL_Surface* pic = TextureCache::LoadExact(sprite, w, h);
   if (!pic) return nullptr;
   SDL_Surface* grown = Grow(pic, radius);
@@ -85,6 +105,7 @@ void OutlineCache::EndFrame() {
     if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
     return true;
   });
+  std::erase_if(asks_, [&](const auto& kv) { return kv.second.last + 1 < frame_; });
 }
 
 void OutlineCache::Sweep(const std::unordered_set<const Sprite*>& held) {
@@ -93,12 +114,14 @@ void OutlineCache::Sweep(const std::unordered_set<const Sprite*>& held) {
     if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
     return true;
   });
+  std::erase_if(asks_, [&](const auto& kv) { return !held.count(kv.first.sprite); });
 }
 
 void OutlineCache::Clear() {
   for (auto& [k, m] : masks_)
     if (m.tex) SDL_DestroyTexture(m.tex);
   masks_.clear();
+  asks_.clear();
 }
 
 }  // namespace zv

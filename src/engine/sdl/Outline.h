@@ -22,8 +22,13 @@ class OutlineCache {
   OutlineCache& operator=(const OutlineCache&) = delete;
 
   static constexpr int kMaxRadius = 24;  // pixels; wider lines are drawn this wide
-  // The mask of `sprite` drawn w x h with a line `radius` pixels wide: (w + 2 radius) x (h + 2 radius),
-  // centred where the picture is. Null if the picture cannot be read.
+  // A size asked for in this many frames running gets a mask of its own; until then a mask of the
+  // same picture at another size is drawn stretched (a part that pulses would otherwise make a mask
+  // every frame).
+  static constexpr std::uint64_t kSteadyFrames = 8;
+  // The mask of `sprite` drawn w x h with a line `radius` pixels wide, (w + 2 radius) x (h + 2 radius)
+  // and centred where the picture is, or one of another size to be drawn stretched to that. Null if
+  // the picture cannot be read.
   SDL_Texture* Get(const Sprite& sprite, int w, int h, int radius);
   void EndFrame();
   void Sweep(const std::unordered_set<const Sprite*>& held);
@@ -52,8 +57,13 @@ class OutlineCache {
     std::string file;
     std::uint64_t lastUsed = 0;
   };
+  struct Ask {
+    std::uint64_t since = 0, last = 0;
+  };
+  SDL_Texture* Make(const Sprite& sprite, const Key& key);
   SDL_Renderer* renderer_;
   std::unordered_map<Key, Mask, KeyHash> masks_;
+  std::unordered_map<Key, Ask, KeyHash> asks_;  // sizes without a mask yet
   std::uint64_t frame_ = 1;
 };
 
