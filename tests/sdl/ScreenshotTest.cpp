@@ -84,6 +84,15 @@ class ScreenshotTest : public ::testing::Test {
     return Load(png);
   }
 
+  // The first frame of `scene` from the tests' own assets; `p` tells how the run went.
+  Surface ShootTestScene(const std::string& scene, zvsdl::Proc& p) {
+    std::string png = tmp.File(scene + ".png");
+    p = zvsdl::RunProcess({zvsdl::Binary(), "--screenshot", png, "--at", "0", "--assets",
+                           std::string(ZV_TEST_DATA) + "/sdl/assets", "--scene", scene, "--prefs", tmp.File("settings.json")},
+                          zvsdl::AppEnvironment({}), 60);
+    return Load(png);
+  }
+
   // The frame scaled down against the reference NAME.png.
   void Compare(const SDL_Surface* frame, const std::string& name) {
     Surface small = Shrink(frame);
@@ -127,13 +136,10 @@ double ScreenshotTest::lastTap_ = 0;
 // Texts as drawn: a text mesh with rich-text colour runs, the UI layer's image without a picture
 // (a plain fill of its rectangle) and a UI text in its rectangle, each where its numbers put it.
 TEST_F(ScreenshotTest, TextsAndTheUILayer) {
-  std::string png = tmp.File("texts.png");
-  auto p = zvsdl::RunProcess({zvsdl::Binary(), "--screenshot", png, "--at", "0", "--assets", std::string(ZV_TEST_DATA) + "/sdl/assets",
-                              "--scene", "Texts", "--prefs", tmp.File("settings.json")},
-                             zvsdl::AppEnvironment({}), 60);
+  zvsdl::Proc p;
+  Surface f = ShootTestScene("Texts", p);
   ASSERT_EQ(p.exitCode, 0) << p.err;
   EXPECT_EQ(p.err, "");
-  Surface f = Load(png);
   ASSERT_TRUE(f);
   auto red = [](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; };
   auto green = [](Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; };
@@ -164,12 +170,9 @@ TEST_F(ScreenshotTest, TextsAndTheUILayer) {
 // Outlines follow the picture's shape at their width, round at the corners, beneath the picture; an
 // outline faded to nothing draws nothing.
 TEST_F(ScreenshotTest, OutlinesAroundPictures) {
-  std::string png = tmp.File("outlines.png");
-  auto p = zvsdl::RunProcess({zvsdl::Binary(), "--screenshot", png, "--at", "0", "--assets", std::string(ZV_TEST_DATA) + "/sdl/assets",
-                              "--scene", "Outlines", "--prefs", tmp.File("settings.json")},
-                             zvsdl::AppEnvironment({}), 60);
+  zvsdl::Proc p;
+  Surface f = ShootTestScene("Outlines", p);
   ASSERT_EQ(p.exitCode, 0) << p.err;
-  Surface f = Load(png);
   ASSERT_TRUE(f);
   // 80 px a world unit: the lined square spans 320..480 both ways, its line is 20 px wide; the
   // faded one spans 800..960 across.
