@@ -11,6 +11,7 @@ namespace zvtest {
 struct Run {
   int exitCode = 0;
   std::vector<nlohmann::json> trace;
+  std::string traceText;  // the trace file as written, byte for byte
   std::string stderrText;
   // Lines of one event type, optionally only those whose field `key` equals `value`.
   std::vector<nlohmann::json> Events(const std::string& ev) const;

@@ -156,7 +156,8 @@ Run RunHeadless(std::vector<std::string> args, const std::string& script) {
   testing::internal::CaptureStderr();
   run.exitCode = zv::RunApp(o);
   run.stderrText = testing::internal::GetCapturedStderr();
-  std::istringstream in(ReadFile(dir.File("trace.jsonl")));
+  run.traceText = ReadFile(dir.File("trace.jsonl"));
+  std::istringstream in(run.traceText);
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) run.trace.push_back(nlohmann::json::parse(line));
   return run;
