@@ -16,13 +16,21 @@
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "support/EngineFixture.h"
 #include "support/Headless.h"
+#include "support/TraceQuery.h"
 
 namespace {
 using nlohmann::json;
+using zvtest::CountIn;
+using zvtest::FirstFrom;
 using zvtest::kFrame;
+using zvtest::Near;
+using zvtest::RgbaIs;
+using zvtest::T;
+using zvtest::TapLine;
+using zvtest::Where;
 
 // Trace times have three decimals; a wait may end up to one frame late.
-constexpr double kTol = kFrame + 0.0011;
+constexpr double kTol = zvtest::kTraceTol;
 constexpr const char* kSeed = "5";
 const std::string kController = "Controller";
 const std::string kPicture = "PicturePlace/Kartinka";
@@ -30,44 +38,20 @@ const std::string kPicture = "PicturePlace/Kartinka";
 std::string Letter(int card) { return "Cards/Card" + std::to_string(card) + "/Letter"; }
 std::string Card(int card) { return "Cards/Card" + std::to_string(card); }
 
-double T(const json& j) { return j["t"].get<double>(); }
-
-bool Near(double a, double b) { return std::fabs(a - b) <= kTol; }
-
 std::string Upper(const std::string& word) {
   std::string s(1, word[0]);
   if (s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
   return s;
 }
 
-std::vector<json> Where(const zvtest::Run& run, const std::string& ev, const std::function<bool(const json&)>& pred) {
-  std::vector<json> out;
-  for (const json& j : run.trace)
-    if (j["ev"] == ev && pred(j)) out.push_back(j);
-  return out;
-}
-
-std::vector<json> Sounds(const zvtest::Run& run, const std::string& how, const std::string& clipPrefix) {
-  return Where(run, "sound", [&](const json& j) {
-    return j["src"] == kController && j["how"] == how && j["clip"].is_string() &&
-           j["clip"].get<std::string>().rfind(clipPrefix, 0) == 0;
-  });
-}
-
 std::vector<json> Colors(const zvtest::Run& run, int card) {
   return Where(run, "color", [&](const json& j) { return j["obj"] == Letter(card); });
 }
 
-bool RgbaIs(const json& j, std::array<float, 4> c) {
-  for (int i = 0; i < 4; ++i)
-    if (std::fabs(j["rgba"][static_cast<std::size_t>(i)].get<double>() - c[static_cast<std::size_t>(i)]) > 1e-6)
-      return false;
-  return true;
-}
-constexpr std::array<float, 4> kYellow{1, 0.92156863f, 0.015686275f, 1};
-constexpr std::array<float, 4> kGreen{0, 1, 0, 1};
-constexpr std::array<float, 4> kRed{1, 0, 0, 1};
-constexpr std::array<float, 4> kWhite{1, 1, 1, 1};
+constexpr zvtest::Rgba kYellow{1, 0.92156863f, 0.015686275f, 1};
+constexpr zvtest::Rgba kGreen{0, 1, 0, 1};
+constexpr zvtest::Rgba kRed{1, 0, 0, 1};
+constexpr zvtest::Rgba kWhite{1, 1, 1, 1};
 
 // The clips that the phrases give in a language, as the phrase table says.
 std::set<std::string> PhraseClips(const std::vector<std::string>& phrases, const std::string& language) {
@@ -89,19 +73,6 @@ std::vector<json> Plays(const zvtest::Run& run, const std::set<std::string>& cli
   return Where(run, "sound", [&](const json& j) {
     return j["src"] == kController && j["how"] == "play" && j["clip"].is_string() && clips.count(j["clip"].get<std::string>());
   });
-}
-
-// The first event at or after `from`, of those given.
-std::optional<json> FirstFrom(const std::vector<json>& events, double from) {
-  for (const json& j : events)
-    if (T(j) >= from - 1e-9) return j;
-  return std::nullopt;
-}
-
-int CountIn(const std::vector<json>& events, double from, double to) {
-  return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const json& j) {
-    return T(j) >= from - 1e-9 && T(j) < to - 1e-9;
-  }));
 }
 
 // One round as the trace shows it: the picture's sprite, and what the cards say at that moment.
@@ -134,12 +105,6 @@ std::vector<Round> Rounds(const zvtest::Run& run) {
 
 // Cards take taps once the last one has risen and popped: 2.2 s into a round.
 constexpr double kCardsReady = 2.3;
-
-std::string TapLine(double t, const std::string& target) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%.4f tap %s\n", t, target.c_str());
-  return buf;
-}
 
 zvtest::Run Play(const std::string& script, double until, const std::vector<std::string>& extra = {}) {
   std::vector<std::string> args = {"--scene", "NaidiBukvu", "--seed", kSeed, "--until", std::to_string(until)};
@@ -201,7 +166,7 @@ TEST(NaidiBukvuScene, EachRoundLaysOutAPictureAndFourLetters) {
   std::vector<Round> rounds = Rounds(g.run);
   ASSERT_EQ(rounds.size(), 10u);
   std::set<std::string> words;
-  auto pops = Sounds(g.run, "oneshot", "Sound/Effects/pop");
+  auto pops = zvtest::Sounds(g.run, kController, "oneshot", "Sound/Effects/pop");
   for (const Round& r : rounds) {
     SCOPED_TRACE(r.word);
     words.insert(r.word);
@@ -243,7 +208,7 @@ TEST(NaidiBukvuScene, RightTapIsVoicedPraisedAndCounted) {
   ASSERT_EQ(g.tapTimes.size(), 10u);
   std::vector<Round> rounds = Rounds(g.run);
   ASSERT_EQ(rounds.size(), 10u);
-  auto clicks = Sounds(g.run, "oneshot", "Sound/Effects/click");
+  auto clicks = zvtest::Sounds(g.run, kController, "oneshot", "Sound/Effects/click");
   EXPECT_EQ(clicks.size(), 10u);
   for (int r = 0; r < 10; ++r) {
     SCOPED_TRACE("round " + std::to_string(r));
@@ -254,7 +219,7 @@ TEST(NaidiBukvuScene, RightTapIsVoicedPraisedAndCounted) {
     const double tc = T(*click);
     EXPECT_NEAR(tc, g.tapTimes[static_cast<std::size_t>(r)], kTol);
 
-    auto letter = FirstFrom(Sounds(g.run, "oneshot", "Sound/Letters/"), tc);
+    auto letter = FirstFrom(zvtest::Sounds(g.run, kController, "oneshot", "Sound/Letters/"), tc);
     ASSERT_TRUE(letter);
     EXPECT_EQ((*letter)["clip"], "Sound/Letters/" + Upper(round.word));
     EXPECT_NEAR(T(*letter), tc, kTol);
@@ -276,7 +241,7 @@ TEST(NaidiBukvuScene, RightTapIsVoicedPraisedAndCounted) {
     const double tg = T(*green);
     EXPECT_NEAR(tg, tc + 1, kTol);
 
-    auto word = FirstFrom(Sounds(g.run, "play", "Sound/" + round.word), tg);
+    auto word = FirstFrom(zvtest::Sounds(g.run, kController, "play", "Sound/" + round.word), tg);
     ASSERT_TRUE(word);
     EXPECT_EQ((*word)["clip"], "Sound/" + round.word);
     EXPECT_NEAR(T(*word), tg, kTol);
@@ -298,7 +263,7 @@ TEST(NaidiBukvuScene, RightTapIsVoicedPraisedAndCounted) {
     EXPECT_EQ((*star)["to"], json::array({1, 1, 1}));
     EXPECT_EQ((*star)["dur"], 0.5);
     EXPECT_EQ((*star)["ease"], "outBack");
-    auto magic = FirstFrom(Sounds(g.run, "oneshot", "Sound/Effects/magic"), tg);
+    auto magic = FirstFrom(zvtest::Sounds(g.run, kController, "oneshot", "Sound/Effects/magic"), tg);
     ASSERT_TRUE(magic);
     EXPECT_NEAR(T(*magic), T(*star), kTol);
 
@@ -317,7 +282,7 @@ TEST(NaidiBukvuScene, RightTapIsVoicedPraisedAndCounted) {
 TEST(NaidiBukvuScene, TenthRightAnswerSendsUpBalloons) {
   const WholeGame& g = PlayedToTheEnd();
   ASSERT_EQ(g.tapTimes.size(), 10u);
-  auto applause = Sounds(g.run, "oneshot", "Sound/Effects/applause");
+  auto applause = zvtest::Sounds(g.run, kController, "oneshot", "Sound/Effects/applause");
   ASSERT_EQ(applause.size(), 1u);
   const double ta = T(applause[0]);
   EXPECT_EQ(Rounds(g.run).size(), 10u);
@@ -325,11 +290,11 @@ TEST(NaidiBukvuScene, TenthRightAnswerSendsUpBalloons) {
   ASSERT_EQ(praises.size(), 10u);
   const double lastPraise = praises.back()["len"].get<double>();
 
-  auto spawns = Where(g.run, "spawn", [](const json&) { return true; });
+  auto spawns = Where(g.run, "spawn");
   ASSERT_GT(spawns.size(), 20u);
   EXPECT_NEAR(T(spawns[0]), ta + lastPraise, kTol) << "the first balloon waits for the last praise";
   std::map<long long, double> destroyedAt;
-  for (const json& j : Where(g.run, "destroy", [](const json&) { return true; })) destroyedAt[j["id"].get<long long>()] = T(j);
+  for (const json& j : Where(g.run, "destroy")) destroyedAt[j["id"].get<long long>()] = T(j);
   const double end = T(g.run.trace.back());
   double minX = 0, maxX = 0;
   for (std::size_t i = 0; i < spawns.size(); ++i) {
@@ -359,13 +324,13 @@ TEST(NaidiBukvuScene, TenthRightAnswerSendsUpBalloons) {
   std::string script =
       g.script + TapLine(ta - 0.3, kPicture) + TapLine(ta + 1, Card(0)) + TapLine(ta + 1.5, kPicture);
   zvtest::Run late = Play(script, ta + 3);
-  EXPECT_EQ(Sounds(late, "oneshot", "Sound/Effects/click").size(), 10u);
-  EXPECT_EQ(CountIn(Sounds(late, "oneshot", "Sound/"), ta - 0.4, ta) -
-                CountIn(Sounds(late, "oneshot", "Sound/Effects/"), ta - 0.4, ta),
+  EXPECT_EQ(zvtest::Sounds(late, kController, "oneshot", "Sound/Effects/click").size(), 10u);
+  EXPECT_EQ(CountIn(zvtest::Sounds(late, kController, "oneshot", "Sound/"), ta - 0.4, ta) -
+                CountIn(zvtest::Sounds(late, kController, "oneshot", "Sound/Effects/"), ta - 0.4, ta),
             1)
       << "the tap just before the celebration speaks the word";
-  EXPECT_EQ(CountIn(Sounds(late, "oneshot", "Sound/"), ta + 0.9, ta + 3) -
-                CountIn(Sounds(late, "oneshot", "Sound/Effects/"), ta + 0.9, ta + 3),
+  EXPECT_EQ(CountIn(zvtest::Sounds(late, kController, "oneshot", "Sound/"), ta + 0.9, ta + 3) -
+                CountIn(zvtest::Sounds(late, kController, "oneshot", "Sound/Effects/"), ta + 0.9, ta + 3),
             0);
 }
 
@@ -374,7 +339,7 @@ TEST(NaidiBukvuScene, TenthRightAnswerSendsUpBalloons) {
 TEST(NaidiBukvuScene, TouchBurstsABalloon) {
   const WholeGame& g = PlayedToTheEnd();
   ASSERT_EQ(g.tapTimes.size(), 10u);
-  auto spawns = Where(g.run, "spawn", [](const json&) { return true; });
+  auto spawns = Where(g.run, "spawn");
   ASSERT_GT(spawns.size(), 5u);
   const json& target = spawns[5];
   const long long id = target["id"].get<long long>();
@@ -432,7 +397,7 @@ TEST(NaidiBukvuScene, WrongTapIsVoicedAndLeavesTheRoundOpen) {
   auto yellow = FirstFrom(colors, tw);
   ASSERT_TRUE(yellow);
   EXPECT_TRUE(RgbaIs(*yellow, kYellow));
-  auto letter = FirstFrom(Sounds(run, "oneshot", "Sound/Letters/"), tw);
+  auto letter = FirstFrom(zvtest::Sounds(run, kController, "oneshot", "Sound/Letters/"), tw);
   ASSERT_TRUE(letter);
   EXPECT_EQ((*letter)["clip"], "Sound/Letters/" + r.letters[static_cast<std::size_t>(wrong)]);
   auto red = FirstFrom(colors, T(*yellow) + 1e-3);
@@ -447,9 +412,12 @@ TEST(NaidiBukvuScene, WrongTapIsVoicedAndLeavesTheRoundOpen) {
   ASSERT_TRUE(white);
   EXPECT_TRUE(RgbaIs(*white, kWhite));
   EXPECT_NEAR(T(*white), T(*red) + lwrong, kTol);
+  // What the child sees in between: red all through the phrase, white after it.
+  EXPECT_EQ(zvtest::ColorAt(run, Letter(wrong), (T(*red) + T(*white)) / 2), kRed);
+  EXPECT_EQ(zvtest::ColorAt(run, Letter(wrong), T(*white) + 0.05), kWhite);
   ASSERT_GT(tw + 1.1, T(*red)) << "the second tap must fall inside the phrase";
   ASSERT_LT(tw + 1.1, T(*white));
-  EXPECT_EQ(Sounds(run, "oneshot", "Sound/Effects/click").size(), 1u) << "the tap during the phrase was taken";
+  EXPECT_EQ(zvtest::Sounds(run, kController, "oneshot", "Sound/Effects/click").size(), 1u) << "the tap during the phrase was taken";
   EXPECT_TRUE(Where(run, "tween", [](const json& j) { return j["obj"].get<std::string>().rfind("Stars/", 0) == 0; }).empty());
   EXPECT_EQ(Rounds(run).size(), 1u);
 
@@ -482,8 +450,8 @@ TEST(NaidiBukvuScene, DoubleTapAndEarlyTapAreIgnored) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     zvtest::Run run = Play(k.script, tc + 2);
-    EXPECT_EQ(Sounds(run, "oneshot", "Sound/Effects/click").size(), static_cast<std::size_t>(k.clicks));
-    EXPECT_EQ(Sounds(run, "oneshot", "Sound/Letters/").size(), static_cast<std::size_t>(k.clicks));
+    EXPECT_EQ(zvtest::Sounds(run, kController, "oneshot", "Sound/Effects/click").size(), static_cast<std::size_t>(k.clicks));
+    EXPECT_EQ(zvtest::Sounds(run, kController, "oneshot", "Sound/Letters/").size(), static_cast<std::size_t>(k.clicks));
     auto greens = Where(run, "color", [](const json& j) { return RgbaIs(j, kGreen); });
     EXPECT_EQ(greens.size(), static_cast<std::size_t>(k.clicks));
   }
@@ -497,7 +465,7 @@ TEST(NaidiBukvuScene, PictureTapSpeaksTheWord) {
   const Round r = rounds[0];
   const double tp = r.t + kCardsReady;
   zvtest::Run run = Play(TapLine(tp, kPicture) + TapLine(tp + 0.3, kPicture) + TapLine(tp + 0.7, kPicture), tp + 2);
-  auto words = Sounds(run, "oneshot", "Sound/" + r.word);
+  auto words = zvtest::Sounds(run, kController, "oneshot", "Sound/" + r.word);
   ASSERT_EQ(words.size(), 2u);
   EXPECT_NEAR(T(words[0]), tp, kTol);
   EXPECT_NEAR(T(words[1]), tp + 0.7, kTol);
@@ -528,7 +496,7 @@ TEST(NaidiBukvuScene, BackLoadsTheMainMenuAtOnce) {
     EXPECT_NEAR(T(scenes[0]), tb, kTol);
     EXPECT_EQ(scenes[0]["index"], 0);
     // Nothing of the game goes on after it.
-    for (const json& j : Sounds(run, "play", "")) EXPECT_LT(T(j), T(scenes[0]) + 1e-9);
+    for (const json& j : zvtest::Sounds(run, kController, "play", "")) EXPECT_LT(T(j), T(scenes[0]) + 1e-9);
   }
 }
 
