@@ -36,7 +36,7 @@ twemoji=$work/npm/node_modules/@twemoji/svg
 gcc -O2 -o "$work/svgrender" "$tools/svgrender.c" $(pkg-config --cflags --libs sdl2 SDL2_image)
 
 echo "clearing the previous outputs"
-# Only what this pipeline writes: the prefabs and the menu's pictures (UI/Menu) beside them are made by hand.
+# Only what this pipeline writes: the prefabs and the pictures in UI's folders (Menu, Nav, Game) are made by hand.
 rm -rf "$res/Sound" "$res/Music" "$fonts"
 find "$res" "$res/UI" -maxdepth 1 -type f \( -name '*.svg' -o -name '*.png' -o -name '*.jpg' \) -delete 2>/dev/null || true
 mkdir -p "$res" "$strings" "$fonts"
