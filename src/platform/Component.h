@@ -47,10 +47,15 @@ class Component : public Object {
   // Enabled, on an object active in the hierarchy, and not destroyed.
   bool Running() const;
 
-  // Lifecycle, called by the engine. Awake when its object is first active in the hierarchy;
-  // OnEnable right after, and whenever it starts running again; Start in the first frame in which
-  // it runs, before its first Update; OnDisable when it stops running (its object or a parent
-  // switched off, disabled, or destroyed while running, then OnDestroy).
+  // Lifecycle, called by the engine, once each unless said otherwise:
+  // - Awake when its object is first active in the hierarchy (enabled or not);
+  // - OnEnable right after, if it runs, and each time it starts running again;
+  // - Start before its first Update, at the first of a frame's start points (before the input,
+  //   after the physics steps) at which it runs: one switched on during Update or later in a
+  //   frame starts at the beginning of the next;
+  // - OnDisable each time it stops running: its object or a parent switched off, disabled, or
+  //   destroyed (also with its scene) while running;
+  // - OnDestroy when it is destroyed, if it was awoken.
   virtual void Awake() {}
   virtual void Start() {}
   virtual void Update();
