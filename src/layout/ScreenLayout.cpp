@@ -29,7 +29,7 @@ void ScreenLayout::reflect(Visitor& v) {
 }
 
 void ScreenLayout::Awake() {
-  noUpdate = when != "everyFrame";
+  if (when != "everyFrame") StopUpdates();
   if (when == "creation") Apply();
 }
 

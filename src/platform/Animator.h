@@ -34,10 +34,10 @@ class Animator : public Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // Engine: advances the clip to clock `now`, applying its curves and running its events.
-  void Advance(double now);
-
  private:
+  friend struct EngineAccess;
+  // Advances the clip to clock `now`, applying its curves and running its events.
+  void Advance(double now);
   void StartClip(int index, double at);
   std::shared_ptr<const AnimatorAsset> asset_;
   int clip_ = -1;          // index into the asset's clips, -1 none

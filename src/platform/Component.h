@@ -15,6 +15,7 @@ namespace zv {
 class GameObject;
 class Collider2D;
 struct SceneData;
+struct EngineAccess;
 
 enum class PointerEventType { Down, Up, Click, BeginDrag, Drag, EndDrag, Drop };
 
@@ -40,11 +41,21 @@ class Component : public Object {
 
   GameObject& gameObject() const { return *object_; }
   bool enabled() const { return enabled_; }
-  void SetEnabled(bool on) { enabled_ = on; }
+  // A disabled component gets no Start, Update, FixedUpdate or events; switching it calls
+  // OnEnable / OnDisable when that starts or stops it running.
+  void SetEnabled(bool on);
   // Enabled, on an object active in the hierarchy, and not destroyed.
   bool Running() const;
 
-  // Lifecycle, called by the engine.
+  // Lifecycle, called by the engine, once each unless said otherwise:
+  // - Awake when its object is first active in the hierarchy (enabled or not);
+  // - OnEnable right after, if it runs, and each time it starts running again;
+  // - Start before its first Update, at the first of a frame's start points (before the input,
+  //   after the physics steps) at which it runs: one switched on during Update or later in a
+  //   frame starts at the beginning of the next;
+  // - OnDisable each time it stops running: its object or a parent switched off, disabled, or
+  //   destroyed (also with its scene) while running;
+  // - OnDestroy when it is destroyed, if it was awoken.
   virtual void Awake() {}
   virtual void Start() {}
   virtual void Update();
@@ -52,6 +63,11 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
+
+  // The engine stops calling Update on this component from now on: for one whose settings say
+  // it has no work to do every frame. (One that overrides neither Update nor FixedUpdate costs
+  // nothing anyway.)
+  void StopUpdates() { noUpdate_ = true; }
 
   // Pointer events reach the first object, from the hit one up through its parents, that has a
   // component which handles the event's type.
@@ -68,21 +84,16 @@ class Component : public Object {
   void StopAllCoroutines();
   void Invoke(std::function<void()> fn, float seconds);
 
-  // Engine bookkeeping.
-  void AttachTo(GameObject* o) { object_ = o; }
-  bool started = false;
-  bool awoken = false;
-  bool noUpdate = false;
-  bool noFixedUpdate = false;
-  bool destroyed = false;
-  void MarkDestroyed() {
-    destroyed = true;
-    MarkDead();
-  }
-
  private:
+  friend struct EngineAccess;
   GameObject* object_ = nullptr;
   bool enabled_ = true;
+  // The engine's bookkeeping, reached through EngineAccess.
+  bool awoken_ = false;
+  bool started_ = false;
+  bool onEnabled_ = false;  // OnEnable ran and OnDisable not since
+  bool noUpdate_ = false;
+  bool noFixedUpdate_ = false;
 };
 
 class GameObject : public Object {
@@ -147,22 +158,15 @@ class GameObject : public Object {
   // Returns how many components ran it.
   int SendMessage(const std::string& op, const OpArg& arg = {});
 
-  // Engine bookkeeping.
-  SceneData* scene = nullptr;
-  bool persistent = false;   // survives scene loads
-  bool transformDirty = true;
+ private:
+  friend struct EngineAccess;
+  void TransformChanged();
   GameObject* DetachChild(GameObject* child, std::unique_ptr<GameObject>& out);
   void AdoptChild(std::unique_ptr<GameObject> child);
-  void MarkDestroyed() { MarkDead(); }
-  void ResetTransformRaw(Vec3 pos, float rot, Vec3 scale) {
-    localPos_ = pos;
-    localRot_ = rot;
-    localScale_ = scale;
-  }
-  void SetActiveRaw(bool on) { active_ = on; }
-
- private:
-  void TransformChanged();
+  // The engine's bookkeeping, reached through EngineAccess.
+  SceneData* scene_ = nullptr;
+  bool persistent_ = false;  // survives scene loads
+  bool transformDirty_ = true;
   std::string name_;
   bool active_ = true;
   Vec3 localPos_;

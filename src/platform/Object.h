@@ -1,11 +1,27 @@
 #pragma once
 // Identity of everything that can die (objects, components), and handles that know when it has.
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace zv {
 
 using InstanceId = std::uint64_t;
+struct EngineAccess;
+
+// Every living object holds a slot of one table. When the object dies its slot's generation moves
+// on and the slot is free for a later object, so a handle that remembers {slot, generation} tells a
+// stale target from a live one by one array read.
+class ObjectSlots {
+ public:
+  static std::uint32_t Generation(std::uint32_t slot) { return generations_[slot]; }
+
+ private:
+  friend class Object;
+  static std::uint32_t Take();
+  static void Release(std::uint32_t slot);
+  // The engine's table of generations; slot 0 is never given out, so it stands for "no object".
+  static inline const std::uint32_t* generations_ = nullptr;
+};
 
 class Object {
  public:
@@ -22,21 +38,33 @@ class Object {
   void MarkDead();
 
  private:
+  template <class T>
+  friend class Ref;
+  friend struct EngineAccess;
   InstanceId id_;
+  std::uint32_t slot_;
+  std::uint32_t generation_;
   bool dead_ = false;
 };
 
-// True while the object with this id has not been destroyed.
+// True while the object with this id has not been destroyed. A hash lookup: handles are quicker.
 bool IsAlive(InstanceId id);
 
-// A handle that gives null once its target is destroyed.
+// A handle that gives null once its target is destroyed, even when the target's slot (or its
+// memory) went to another object since.
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* p) : p_(p), id_(p ? p->GetInstanceId() : 0) {}
-  T* get() const { return (p_ && IsAlive(id_)) ? p_ : nullptr; }
+  Ref(T* p) : p_(p) {
+    if (!p) return;
+    const Object& o = *p;
+    slot_ = o.slot_;
+    generation_ = o.generation_;
+    id_ = o.id_;
+  }
+  T* get() const { return (p_ && ObjectSlots::Generation(slot_) == generation_) ? p_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -45,6 +73,8 @@ class Ref {
 
  private:
   T* p_ = nullptr;
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
   InstanceId id_ = 0;
 };
 

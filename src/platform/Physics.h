@@ -33,9 +33,9 @@ class Rigidbody2D : public Component {
   float angularDrag = 0.05f;
   bool fixedRotation = false;
 
-  void* body = nullptr;  // the engine's body
-
  private:
+  friend struct EngineAccess;
+  void* body_ = nullptr;  // the engine's body
   BodyType bodyType_ = BodyType::Dynamic;
 };
 
@@ -48,12 +48,15 @@ class Collider2D : public Component {
   // Box2D's collision filter: which groups this collider is in, and which it meets.
   int category = 0x0001;
   int mask = 0xFFFF;
-  void* fixture = nullptr;
   void Awake() override;
   void OnDestroy() override;
   void reflect(Visitor& v) override;
   // The point in world space lies inside the collider.
   virtual bool Contains(Vec2 world) const = 0;
+
+ private:
+  friend struct EngineAccess;
+  void* fixture_ = nullptr;  // the engine's fixture
 };
 
 class BoxCollider2D : public Collider2D {

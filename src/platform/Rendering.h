@@ -29,13 +29,13 @@ class SpriteRenderer : public Component {
   void SetSprite(SpriteRef s);
   Color color() const { return color_; }
   void SetColor(Color c);
-  void SetColorRaw(Color c) { color_ = c; }
   int sortingOrder = 0;
   bool flipX = false;
   Vec2 size{1, 1};   // world units drawn at scale 1
   void reflect(Visitor& v) override;
 
  private:
+  friend struct EngineAccess;
   SpriteRef sprite_;
   Color color_;
 };
@@ -48,13 +48,13 @@ class TextMesh : public Component {
   void SetText(std::string t);
   Color color() const { return color_; }
   void SetColor(Color c);
-  void SetColorRaw(Color c) { color_ = c; }
   float fontSize = 1;  // world units of the capital height
   int sortingOrder = 0;
   std::string font;
   void reflect(Visitor& v) override;
 
  private:
+  friend struct EngineAccess;
   std::string text_;
   Color color_;
 };
@@ -139,11 +139,11 @@ class OutlineEffect : public Component {
  public:
   Color color() const { return color_; }
   void SetColor(Color c);
-  void SetColorRaw(Color c) { color_ = c; }
   float width = 0.05f;
   void reflect(Visitor& v) override;
 
  private:
+  friend struct EngineAccess;
   Color color_{0, 0, 0, 1};
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Internals.h"
 #include "engine/core/RegistryInternal.h"
 #include "platform/Registry.h"
 #include "platform/Rendering.h"
@@ -239,8 +240,8 @@ TEST_F(SceneFileTest, ReadsObjectsAndLeavesThemAsleep) {
   EXPECT_EQ(a->localRotation(), 90.f);
   EXPECT_EQ(a->localScale(), (Vec3{2, 2, 2}));
   EXPECT_FALSE(a->activeSelf());
-  EXPECT_FALSE(a->components()[0]->awoken);
-  EXPECT_EQ(a->scene, nullptr);
+  EXPECT_FALSE(EngineAccess::Awoken(*a->components()[0]));
+  EXPECT_EQ(EngineAccess::Scene(*a), nullptr);
   GameObject* b = a->Find("B");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->parent(), a);

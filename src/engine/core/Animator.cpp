@@ -13,6 +13,7 @@
 
 #include "engine/core/AssetIndex.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Internals.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Trace.h"
 #include "platform/OS.h"
@@ -394,12 +395,12 @@ void Apply(GameObject& self, const AnimClip& clip, float t) {
         if (auto* r = o->GetComponent<SpriteRenderer>()) {
           Color col = r->color();
           col.a = v[0];
-          r->SetColorRaw(col);
+          EngineAccess::SetColorDirect(*r, col);
         }
         if (auto* m = o->GetComponent<TextMesh>()) {
           Color col = m->color();
           col.a = v[0];
-          m->SetColorRaw(col);
+          EngineAccess::SetColorDirect(*m, col);
         }
         if (auto* img = o->GetComponent<UIImage>()) img->color.a = v[0];
         if (auto* txt = o->GetComponent<UIText>()) txt->color.a = v[0];
@@ -413,7 +414,7 @@ void UpdateAnimators(double now) {
   // Events may wake or destroy animators: walk the ones there are now, skipping those gone meanwhile.
   std::vector<Ref<Animator>> now_awake(g_animators.begin(), g_animators.end());
   for (auto& a : now_awake)
-    if (Animator* p = a.get(); p && p->Running()) p->Advance(now);
+    if (Animator* p = a.get(); p && p->Running()) EngineAccess::Advance(*p, now);
 }
 
 Animator::~Animator() { std::erase(g_animators, this); }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/InputRouter.h"
+#include "engine/core/Internals.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/core/Scheduler.h"
@@ -104,8 +105,7 @@ GameObject* CreateObject(const std::string& name, GameObject* parent) {
   auto o = std::make_unique<GameObject>(name);
   GameObject* raw = o.get();
   if (parent) {
-    parent->AdoptChild(std::move(o));
-    raw->persistent = parent->persistent;
+    EngineAccess::AdoptChild(*parent, std::move(o));
     Engine::Get().Activate(raw);
   } else {
     Engine::Get().AddRootAndActivate(std::move(o));
@@ -122,8 +122,7 @@ GameObject* Instantiate(const PrefabRef& prefab, Vec3 pos, float rotation, GameO
   GameObject* raw = root.get();
   raw->SetLocalRotation(rotation);
   if (parent) {
-    parent->AdoptChild(std::move(root));
-    raw->persistent = parent->persistent;
+    EngineAccess::AdoptChild(*parent, std::move(root));
     raw->SetWorldPosition(pos);
   } else {
     raw->SetLocalPosition(pos);

@@ -7,13 +7,19 @@ namespace zv {
 Component::~Component() = default;
 
 // The base versions mark the component, so that the engine stops calling them.
-void Component::Update() { noUpdate = true; }
-void Component::FixedUpdate() { noFixedUpdate = true; }
+void Component::Update() { noUpdate_ = true; }
+void Component::FixedUpdate() { noFixedUpdate_ = true; }
 
-bool Component::Running() const { return !destroyed && enabled_ && object_ && object_->activeInHierarchy(); }
+bool Component::Running() const { return Alive() && enabled_ && object_ && object_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (Engine::Exists()) Engine::Get().SyncEnabled(this);
+}
 
 void Component::StartCoroutine(Task t) {
-  if (destroyed || !Engine::Exists()) return;
+  if (!Alive() || !Engine::Exists()) return;
   Engine::Get().scheduler().Start(this, std::move(t));
 }
 
@@ -22,7 +28,7 @@ void Component::StopAllCoroutines() {
 }
 
 void Component::Invoke(std::function<void()> fn, float seconds) {
-  if (destroyed || !Engine::Exists()) return;
+  if (!Alive() || !Engine::Exists()) return;
   Engine::Get().scheduler().Invoke(this, std::move(fn), Engine::Get().now() + seconds);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/AssetIndex.h"
 #include "engine/core/InputRouter.h"
+#include "engine/core/Internals.h"
 #include "engine/core/LocalizationTable.h"
 #include "engine/core/PhysicsWorld.h"
 #include "engine/core/PrefsStore.h"
@@ -26,8 +27,8 @@ namespace {
 Engine* g_engine = nullptr;
 
 void SetOwner(GameObject* o, SceneData* scene, bool persistent) {
-  o->scene = scene;
-  o->persistent = persistent;
+  EngineAccess::SetScene(*o, scene);
+  EngineAccess::SetPersistent(*o, persistent);
   for (auto& c : o->children()) SetOwner(c.get(), scene, persistent);
 }
 
@@ -79,12 +80,9 @@ Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), opt
 
 Engine::~Engine() {
   // Components end before the services they use.
-  auto end = [](GameObject& o, auto& self) -> void {
+  auto end = [this](GameObject& o, auto& self) -> void {
     for (auto& c : o.components())
-      if (c->awoken && !c->destroyed) {
-        c->OnDestroy();
-        c->MarkDestroyed();
-      }
+      if (EngineAccess::Awoken(*c)) EndComponent(c.get());
     for (auto& ch : o.children()) self(*ch, self);
   };
   if (active_)
@@ -124,26 +122,29 @@ void Engine::SetView(int w, int h) {
     for (auto& c : o.components()) all.push_back(c.get());
   });
   for (Component* c : all)
-    if (!c->destroyed && c->Running()) c->OnSizeChanged();
+    if (c->Running()) c->OnSizeChanged();
 }
 
 void Engine::RunStarts() {
-  // Start may create components; those wait for the next round.
-  while (!pendingStart_.empty()) {
+  // Start may create components or switch objects on; those start in another round, and rounds go
+  // on while one starts something. A component that does not run yet waits for a later frame.
+  bool progress = true;
+  while (progress && !pendingStart_.empty()) {
+    progress = false;
     auto batch = std::move(pendingStart_);
     pendingStart_.clear();
     std::vector<Component*> later;
     for (Component* c : batch) {
-      if (c->destroyed || c->started) continue;
+      if (!c->Alive() || EngineAccess::Started(*c)) continue;
       if (!c->Running()) {
         later.push_back(c);
         continue;
       }
-      c->started = true;
+      EngineAccess::MarkStarted(*c);
+      progress = true;
       c->Start();
     }
     for (Component* c : later) pendingStart_.push_back(c);
-    if (!later.empty() && later.size() == pendingStart_.size()) break;
   }
 }
 
@@ -172,7 +173,7 @@ void Engine::Frame(double now) {
     physicsTime_ += kFixedStep;
     for (std::size_t i = 0; i < fixedUpdates_.size(); ++i) {
       Component* c = fixedUpdates_[i];
-      if (c->destroyed || c->noFixedUpdate || !c->started || !c->Running()) continue;
+      if (EngineAccess::NoFixedUpdate(*c) || !EngineAccess::Started(*c) || !c->Running()) continue;
       c->FixedUpdate();
     }
     physics_->Step(kFixedStep);
@@ -182,7 +183,7 @@ void Engine::Frame(double now) {
   // 3. Update.
   for (std::size_t i = 0; i < updates_.size(); ++i) {
     Component* c = updates_[i];
-    if (c->destroyed || c->noUpdate || !c->started || !c->Running()) continue;
+    if (EngineAccess::NoUpdate(*c) || !EngineAccess::Started(*c) || !c->Running()) continue;
     c->Update();
   }
 
@@ -201,22 +202,39 @@ void Engine::Frame(double now) {
 }
 
 void Engine::Wake(Component* c) {
-  c->awoken = true;
+  EngineAccess::MarkAwoken(*c);
   pendingStart_.push_back(c);
   updates_.push_back(c);
   fixedUpdates_.push_back(c);
   c->Awake();
+  SyncEnabled(c);
+}
+
+void Engine::SyncEnabled(Component* c) {
+  if (!EngineAccess::Awoken(*c) || !c->Alive()) return;
+  bool run = c->Running();
+  if (run == EngineAccess::OnEnabled(*c)) return;
+  // Marked first: a handler that switches the component again gets the matching call.
+  EngineAccess::SetOnEnabled(*c, run);
+  if (run) c->OnEnable();
+  else c->OnDisable();
+}
+
+void Engine::EndComponent(Component* c) {
+  if (!c->Alive()) return;
+  if (EngineAccess::OnEnabled(*c)) {
+    EngineAccess::SetOnEnabled(*c, false);
+    c->OnDisable();
+  }
+  if (EngineAccess::Awoken(*c)) c->OnDestroy();
+  EngineAccess::MarkDestroyed(*c);
 }
 
 void Engine::OnComponentAdded(Component* c) {
-  if (c->gameObject().activeInHierarchy() && !c->awoken) Wake(c);
+  if (c->gameObject().activeInHierarchy() && !EngineAccess::Awoken(*c)) Wake(c);
 }
 
-void Engine::OnComponentRemoved(Component* c) {
-  if (c->destroyed) return;
-  if (c->awoken) c->OnDestroy();
-  c->MarkDestroyed();
-}
+void Engine::OnComponentRemoved(Component* c) { EndComponent(c); }
 
 void Engine::Activate(GameObject* o) {
   if (!o->activeSelf() || !o->Alive()) return;
@@ -224,11 +242,20 @@ void Engine::Activate(GameObject* o) {
   std::size_t n = o->components().size();
   for (std::size_t i = 0; i < n && i < o->components().size(); ++i) {
     Component* c = o->components()[i].get();
-    if (c->awoken || c->destroyed) continue;
+    if (!c->Alive()) continue;
+    // A handler before may have switched the object off again.
     if (!o->activeInHierarchy()) return;
-    Wake(c);
+    if (EngineAccess::Awoken(*c)) SyncEnabled(c);
+    else Wake(c);
   }
   for (std::size_t i = 0; i < o->children().size(); ++i) Activate(o->children()[i].get());
+}
+
+void Engine::Deactivate(GameObject* o) {
+  if (!o->Alive()) return;
+  std::size_t n = o->components().size();
+  for (std::size_t i = 0; i < n && i < o->components().size(); ++i) SyncEnabled(o->components()[i].get());
+  for (std::size_t i = 0; i < o->children().size(); ++i) Deactivate(o->children()[i].get());
 }
 
 void Engine::DestroyObject(GameObject* o) {
@@ -237,11 +264,11 @@ void Engine::DestroyObject(GameObject* o) {
   auto kill = [&](GameObject& g, auto& self) -> void {
     for (auto& ch : g.children()) self(*ch, self);
     for (auto it = g.components().rbegin(); it != g.components().rend(); ++it) OnComponentRemoved(it->get());
-    g.MarkDestroyed();
+    EngineAccess::MarkDestroyed(g);
   };
   kill(*o, kill);
   std::unique_ptr<GameObject> owned;
-  if (o->parent()) o->parent()->DetachChild(o, owned);
+  if (o->parent()) EngineAccess::DetachChild(*o->parent(), o, owned);
   else owned = TakeRoot(o);
   if (owned) graveyard_.push_back(std::move(owned));
 }
@@ -262,7 +289,7 @@ std::unique_ptr<GameObject> Engine::TakeRoot(GameObject* o) {
 }
 
 void Engine::AddRoot(std::unique_ptr<GameObject> o) {
-  if (o->persistent || !active_) {
+  if (EngineAccess::Persistent(*o) || !active_) {
     SetOwner(o.get(), nullptr, true);
     persistent_.push_back(std::move(o));
   } else {
@@ -280,7 +307,7 @@ GameObject* Engine::AddRootAndActivate(std::unique_ptr<GameObject> o) {
 
 void Engine::MakePersistent(GameObject* o) {
   while (o->parent()) o = o->parent();
-  if (o->persistent) return;
+  if (EngineAccess::Persistent(*o)) return;
   auto owned = TakeRoot(o);
   if (!owned) return;
   SetOwner(owned.get(), nullptr, true);
@@ -304,7 +331,7 @@ void Engine::ReplaceScene(std::unique_ptr<SceneData> next) {
     auto end = [&](GameObject& o, auto& self) -> void {
       for (auto& ch : o.children()) self(*ch, self);
       for (auto it = o.components().rbegin(); it != o.components().rend(); ++it) OnComponentRemoved(it->get());
-      o.MarkDestroyed();
+      EngineAccess::MarkDestroyed(o);
     };
     for (auto& r : active_->roots) end(*r, end);
   }
@@ -324,13 +351,14 @@ void Engine::ReplaceScene(std::unique_ptr<SceneData> next) {
 }
 
 void Engine::FlushDestroyed() {
-  auto dead = [](Component* c) { return c->destroyed; };
+  auto dead = [](Component* c) { return !c->Alive(); };
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
-  updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](Component* c) { return c->destroyed || c->noUpdate; }),
+  updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
+                                [](Component* c) { return !c->Alive() || EngineAccess::NoUpdate(*c); }),
                  updates_.end());
-  fixedUpdates_.erase(
-      std::remove_if(fixedUpdates_.begin(), fixedUpdates_.end(), [](Component* c) { return c->destroyed || c->noFixedUpdate; }),
-      fixedUpdates_.end());
+  fixedUpdates_.erase(std::remove_if(fixedUpdates_.begin(), fixedUpdates_.end(),
+                                     [](Component* c) { return !c->Alive() || EngineAccess::NoFixedUpdate(*c); }),
+                      fixedUpdates_.end());
   scheduler_->Collect();
   graveyard_.clear();
 }

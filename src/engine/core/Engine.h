@@ -79,8 +79,14 @@ class Engine {
   void OnComponentAdded(Component* c);
   void OnComponentRemoved(Component* c);
   void DestroyObject(GameObject* o);
-  // Brings a freshly built tree into a scene: Awake on every component of active objects.
+  // An object became active in the hierarchy (or a freshly built tree came into a scene): Awake on
+  // components not yet awoken, OnEnable on those that now run, through its active children.
   void Activate(GameObject* root);
+  // An object stopped being active in the hierarchy: OnDisable on its running components and
+  // those of its children.
+  void Deactivate(GameObject* root);
+  // Calls OnEnable or OnDisable when the component started or stopped running.
+  void SyncEnabled(Component* c);
   // Every component of every running scene and of the surviving objects, in tree order.
   void ForEachObject(const std::function<void(GameObject&)>& fn);
   // Root objects: of the active scene, or (persistent) of the surviving objects.
@@ -100,8 +106,10 @@ class Engine {
 
  private:
   void RunStarts();
-  // Awake now; Start, Update and FixedUpdate from then on.
+  // Awake (and OnEnable) now; Start, Update and FixedUpdate from then on.
   void Wake(Component* c);
+  // OnDisable if it ran, then OnDestroy if it was awoken; handles to it go null.
+  void EndComponent(Component* c);
   void FlushDestroyed();
 
   Backend& backend_;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Internals.h"
 #include "engine/core/Trace.h"
 #include "platform/Component.h"
 
@@ -11,6 +12,13 @@ constexpr float kDeg = 3.14159265358979f / 180.f;
 Vec3 Rotate(Vec3 v, float deg) {
   float c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+
+// A tree belongs to one scene (or to the surviving objects) as a whole.
+void SetOwnerTree(GameObject& o, SceneData* scene, bool persistent) {
+  EngineAccess::SetScene(o, scene);
+  EngineAccess::SetPersistent(o, persistent);
+  for (auto& c : o.children()) SetOwnerTree(*c, scene, persistent);
 }
 }  // namespace
 
@@ -39,13 +47,15 @@ void GameObject::SetActive(bool on) {
   if (active_ == on) return;
   bool wasLive = activeInHierarchy();
   active_ = on;
-  if (Engine::Exists() && (scene || persistent)) {
-    if (!wasLive && activeInHierarchy()) Engine::Get().Activate(this);
+  if (Engine::Exists() && (scene_ || persistent_)) {
+    bool live = activeInHierarchy();
+    if (!wasLive && live) Engine::Get().Activate(this);
+    else if (wasLive && !live) Engine::Get().Deactivate(this);
   }
 }
 
 void GameObject::TransformChanged() {
-  transformDirty = true;
+  transformDirty_ = true;
   for (auto& c : children_) c->TransformChanged();
 }
 
@@ -108,7 +118,7 @@ GameObject* GameObject::DetachChild(GameObject* child, std::unique_ptr<GameObjec
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   child->parent_ = this;
-  child->scene = scene;
+  SetOwnerTree(*child, scene_, persistent_);
   child->TransformChanged();
   children_.push_back(std::move(child));
 }
@@ -117,6 +127,7 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
   if (p == parent_ || p == this) return;
   Vec3 world = WorldPosition();
   float worldRot = WorldRotation();
+  bool wasLive = activeInHierarchy();
   std::unique_ptr<GameObject> self;
   if (parent_) {
     parent_->DetachChild(this, self);
@@ -132,6 +143,12 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
   if (keepWorld) {
     SetWorldPosition(world);
     localRot_ = worldRot - (parent_ ? parent_->WorldRotation() : 0.f);
+  }
+  // Under a parent that is switched on or off, the object starts or stops with it.
+  if (Engine::Exists() && (scene_ || persistent_)) {
+    bool live = activeInHierarchy();
+    if (!wasLive && live) Engine::Get().Activate(this);
+    else if (wasLive && !live) Engine::Get().Deactivate(this);
   }
 }
 
@@ -150,9 +167,9 @@ GameObject* GameObject::Find(const std::string& path) const {
 
 Component* GameObject::AddComponentPtr(std::unique_ptr<Component> c) {
   Component* raw = c.get();
-  c->AttachTo(this);
+  EngineAccess::AttachTo(*c, this);
   components_.push_back(std::move(c));
-  if (Engine::Exists() && (scene || persistent) && Alive()) Engine::Get().OnComponentAdded(raw);
+  if (Engine::Exists() && (scene_ || persistent_) && Alive()) Engine::Get().OnComponentAdded(raw);
   return raw;
 }
 

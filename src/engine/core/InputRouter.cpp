@@ -73,10 +73,10 @@ void InputRouter::Send(GameObject* from, PointerEventType type, PointerEvent ev)
   // A handler may add components or destroy its object: take the list as it is now.
   std::vector<Component*> comps;
   for (auto& c : target->components()) comps.push_back(c.get());
-  InstanceId tid = target->GetInstanceId();
+  Ref<GameObject> alive(target);
   for (Component* c : comps) {
-    if (!IsAlive(tid)) return;
-    if (c->destroyed || !c->Running() || !c->HandlesPointer(type)) continue;
+    if (!alive) return;
+    if (!c->Running() || !c->HandlesPointer(type)) continue;
     c->OnPointer(ev);
   }
 }

@@ -25,54 +25,54 @@ void Rigidbody2D::reflect(Visitor& v) {
 
 void Rigidbody2D::Awake() {
   bodyType_ = bodyTypeName == "kinematic" ? BodyType::Kinematic : bodyTypeName == "static" ? BodyType::Static : BodyType::Dynamic;
-  body = Engine::Get().physics().BodyFor(gameObject(), this);
+  body_ = Engine::Get().physics().BodyFor(gameObject(), this);
 }
 
 void Rigidbody2D::OnDestroy() {
-  if (body) Engine::Get().physics().RemoveBody(this);
-  body = nullptr;
+  if (body_) Engine::Get().physics().RemoveBody(this);
+  body_ = nullptr;
 }
 
 Vec2 Rigidbody2D::velocity() const {
-  if (!body) return {};
-  auto v = B(body)->GetLinearVelocity();
+  if (!body_) return {};
+  auto v = B(body_)->GetLinearVelocity();
   return {v.x, v.y};
 }
 void Rigidbody2D::SetVelocity(Vec2 v) {
-  if (body) B(body)->SetLinearVelocity(b2Vec2(v.x, v.y));
+  if (body_) B(body_)->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
-float Rigidbody2D::angularVelocity() const { return body ? B(body)->GetAngularVelocity() / kDeg : 0; }
+float Rigidbody2D::angularVelocity() const { return body_ ? B(body_)->GetAngularVelocity() / kDeg : 0; }
 void Rigidbody2D::SetAngularVelocity(float d) {
-  if (body) B(body)->SetAngularVelocity(d * kDeg);
+  if (body_) B(body_)->SetAngularVelocity(d * kDeg);
 }
 Vec2 Rigidbody2D::position() const {
-  if (!body) {
+  if (!body_) {
     auto p = gameObject().WorldPosition();
     return {p.x, p.y};
   }
-  auto p = B(body)->GetPosition();
+  auto p = B(body_)->GetPosition();
   return {p.x, p.y};
 }
 void Rigidbody2D::SetPosition(Vec2 p) {
-  if (!body) return;
-  b2Body* b = B(body);
+  if (!body_) return;
+  b2Body* b = B(body_);
   if (b->GetPosition().x == p.x && b->GetPosition().y == p.y) return;
   b->SetTransform(b2Vec2(p.x, p.y), b->GetAngle());
   Engine::Get().physics().WriteBack(this);
 }
 void Rigidbody2D::SetBodyType(BodyType t) {
   bodyType_ = t;
-  if (body) B(body)->SetType(static_cast<b2BodyType>(ToBox2D(t)));
+  if (body_) B(body_)->SetType(static_cast<b2BodyType>(ToBox2D(t)));
 }
 void Rigidbody2D::AddForce(Vec2 f, ForceMode mode) {
-  if (!body) return;
-  if (mode == ForceMode::Impulse) B(body)->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
-  else B(body)->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+  if (!body_) return;
+  if (mode == ForceMode::Impulse) B(body_)->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
+  else B(body_)->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
 }
 void Rigidbody2D::AddTorque(float t, ForceMode mode) {
-  if (!body) return;
-  if (mode == ForceMode::Impulse) B(body)->ApplyAngularImpulse(t, true);
-  else B(body)->ApplyTorque(t, true);
+  if (!body_) return;
+  if (mode == ForceMode::Impulse) B(body_)->ApplyAngularImpulse(t, true);
+  else B(body_)->ApplyTorque(t, true);
 }
 
 void Collider2D::Awake() { Engine::Get().physics().AddCollider(this); }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Internals.h"
 
 namespace zv {
 namespace {
@@ -33,7 +34,7 @@ class PhysicsWorld::Listener : public b2ContactListener {
     auto* b = Info(c->GetFixtureB());
     if (!a || !b) return;
     if (!c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor()) return;
-    w_.contacts_.push_back({a->collider, b->collider, a->collider->GetInstanceId(), b->collider->GetInstanceId(), begin});
+    w_.contacts_.push_back({Ref<Collider2D>(a->collider), Ref<Collider2D>(b->collider), begin});
   }
   PhysicsWorld& w_;
 };
@@ -83,7 +84,7 @@ b2Body* PhysicsWorld::BodyFor(GameObject& o, Rigidbody2D* rb) {
   }
   b2Body* body = world_->CreateBody(&def);
   bodies_.push_back({&o, body, rb});
-  o.transformDirty = false;
+  EngineAccess::SetTransformDirty(o, false);
   return body;
 }
 
@@ -94,12 +95,12 @@ void PhysicsWorld::RebuildFixture(Collider2D* c) {
     BodyFor(o, o.GetComponent<Rigidbody2D>());
     b = Find(&o);
   }
-  if (auto* old = static_cast<b2Fixture*>(c->fixture)) {
+  if (auto* old = static_cast<b2Fixture*>(EngineAccess::Fixture(*c))) {
     // Box2D ends the fixture's contacts through the listener, which still reads its info.
     FixtureInfo* info = Info(old);
     b->body->DestroyFixture(old);
     delete info;
-    c->fixture = nullptr;
+    EngineAccess::Fixture(*c) = nullptr;
   }
   Vec3 s = o.WorldScale();
   b2FixtureDef fd;
@@ -125,7 +126,7 @@ void PhysicsWorld::RebuildFixture(Collider2D* c) {
   fd.density = 1;
   auto* info = new FixtureInfo{c, s};
   fd.userData.pointer = reinterpret_cast<uintptr_t>(info);
-  c->fixture = b->body->CreateFixture(&fd);
+  EngineAccess::Fixture(*c) = b->body->CreateFixture(&fd);
   if (rb && rb->bodyType() == BodyType::Dynamic) {
     // Mass as the scene sets it, whatever the shape's area.
     b2MassData md;
@@ -146,13 +147,13 @@ void PhysicsWorld::RemoveCollider(Collider2D* c) {
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
   GameObject& o = c->gameObject();
   Body* b = Find(&o);
-  if (b && c->fixture) {
-    auto* f = static_cast<b2Fixture*>(c->fixture);
+  if (b && EngineAccess::Fixture(*c)) {
+    auto* f = static_cast<b2Fixture*>(EngineAccess::Fixture(*c));
     FixtureInfo* info = Info(f);
     b->body->DestroyFixture(f);
     delete info;
   }
-  c->fixture = nullptr;
+  EngineAccess::Fixture(*c) = nullptr;
   if (b && !b->rb && !b->body->GetFixtureList()) {
     world_->DestroyBody(b->body);
     bodies_.erase(bodies_.begin() + (b - bodies_.data()));
@@ -164,13 +165,13 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
     if (bodies_[i].rb != rb) continue;
     std::vector<FixtureInfo*> infos;
     for (b2Fixture* f = bodies_[i].body->GetFixtureList(); f; f = f->GetNext()) {
-      Info(f)->collider->fixture = nullptr;
+      EngineAccess::Fixture(*Info(f)->collider) = nullptr;
       infos.push_back(Info(f));
     }
     world_->DestroyBody(bodies_[i].body);
     for (auto* info : infos) delete info;
     bodies_.erase(bodies_.begin() + static_cast<long>(i));
-    rb->body = nullptr;
+    EngineAccess::Body(*rb) = nullptr;
     return;
   }
 }
@@ -181,18 +182,18 @@ void PhysicsWorld::WriteBack(Rigidbody2D* rb) {
     const b2Vec2& p = b.body->GetPosition();
     Vec3 w = b.obj->WorldPosition();
     b.obj->SetWorldPosition({p.x, p.y, w.z});
-    b.obj->transformDirty = false;
+    EngineAccess::SetTransformDirty(*b.obj, false);
   }
 }
 
 void PhysicsWorld::Step(float dt) {
   for (auto& b : bodies_) {
     GameObject* o = b.obj;
-    if (!o->transformDirty) continue;
+    if (!EngineAccess::TransformDirty(*o)) continue;
     Vec3 p = o->WorldPosition();
     b.body->SetTransform(b2Vec2(p.x, p.y), o->WorldRotation() * kDeg);
     b.body->SetAwake(true);
-    o->transformDirty = false;
+    EngineAccess::SetTransformDirty(*o, false);
     for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext())
       if (Info(f)->scale != o->WorldScale()) {
         // Rebuilding destroys this fixture; start over on the list.
@@ -200,7 +201,7 @@ void PhysicsWorld::Step(float dt) {
         f = b.body->GetFixtureList();
         if (!f) break;
       }
-    for (auto& c : o->children()) c->transformDirty = true;
+    for (auto& c : o->children()) EngineAccess::SetTransformDirty(*c, true);
   }
   world_->Step(dt, 8, 3);
   for (auto& b : bodies_) {
@@ -211,18 +212,20 @@ void PhysicsWorld::Step(float dt) {
     if (o->parent()) {
       o->SetWorldPosition({p.x, p.y, w.z});
     } else {
-      o->ResetTransformRaw({p.x, p.y, w.z}, b.body->GetAngle() / kDeg, o->localScale());
+      EngineAccess::ResetTransform(*o, {p.x, p.y, w.z}, b.body->GetAngle() / kDeg, o->localScale());
     }
     o->SetLocalRotation(b.body->GetAngle() / kDeg - (o->parent() ? o->parent()->WorldRotation() : 0.f));
-    o->transformDirty = false;
+    EngineAccess::SetTransformDirty(*o, false);
   }
   if (contacts_.empty()) return;
   auto queued = std::move(contacts_);
   contacts_.clear();
   for (auto& c : queued) {
-    if (!IsAlive(c.ida) || !IsAlive(c.idb)) continue;
-    for (auto [self, other] : {std::pair{c.a, c.b}, std::pair{c.b, c.a}}) {
-      if (!IsAlive(self->GetInstanceId()) || !IsAlive(other->GetInstanceId())) continue;
+    if (!c.a || !c.b) continue;
+    for (auto [selfRef, otherRef] : {std::pair{c.a, c.b}, std::pair{c.b, c.a}}) {
+      Collider2D* self = selfRef.get();
+      Collider2D* other = otherRef.get();
+      if (!self || !other) continue;
       GameObject& o = self->gameObject();
       std::size_t n = o.components().size();
       for (std::size_t i = 0; i < n && i < o.components().size(); ++i) {

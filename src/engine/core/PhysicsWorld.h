@@ -36,9 +36,8 @@ class PhysicsWorld {
     Rigidbody2D* rb;  // null: a static body for colliders without a rigidbody
   };
   struct Contact {
-    Collider2D* a;
-    Collider2D* b;
-    InstanceId ida, idb;
+    Ref<Collider2D> a;
+    Ref<Collider2D> b;
     bool begin;
   };
   class Listener;

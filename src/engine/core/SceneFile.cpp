@@ -13,6 +13,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "engine/core/Internals.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/RegistryInternal.h"
 #include "platform/Registry.h"
@@ -547,9 +548,9 @@ std::unique_ptr<GameObject> BuildObject(FileBuild& b, const json& j, const std::
     else if (ToNumbers(*v, 3, 3, n)) scale = {n[0], n[1], n[2]};
     else b.Fault(Member(place, "scale"), "expected [x, y, z] or one number");
   }
-  o->ResetTransformRaw(pos, rot, scale);
+  EngineAccess::ResetTransform(*o, pos, rot, scale);
   if (auto v = j.find("active"); v != j.end()) {
-    if (v->is_boolean()) o->SetActiveRaw(v->get<bool>());
+    if (v->is_boolean()) EngineAccess::SetActiveDirect(*o, v->get<bool>());
     else b.Fault(Member(place, "active"), "expected true or false");
   }
 
@@ -571,7 +572,7 @@ std::unique_ptr<GameObject> BuildObject(FileBuild& b, const json& j, const std::
       b.Fault(at, "expected a list");
     } else {
       for (std::size_t i = 0; i < v->size(); ++i)
-        if (auto child = BuildObject(b, (*v)[i], Index(at, i))) o->AdoptChild(std::move(child));
+        if (auto child = BuildObject(b, (*v)[i], Index(at, i))) EngineAccess::AdoptChild(*o, std::move(child));
     }
   }
   return o;

@@ -55,7 +55,7 @@ void Scheduler::Run(double now, std::uint64_t frame) {
   // Sequences, in the order they were started. One started during this phase waits for the next frame.
   for (std::size_t i = 0; i < tasks_.size(); ++i) {
     Entry e = tasks_[i];
-    if (!e.owner || e.owner->destroyed || !e.h || e.h.done()) continue;
+    if (!e.owner || !e.owner->Alive() || !e.h || e.h.done()) continue;
     auto& p = e.h.promise();
     if (p.suspendFrame >= frame) continue;
     if (p.resumeAt > now + kEps) continue;
@@ -72,7 +72,7 @@ void Scheduler::Run(double now, std::uint64_t frame) {
                calls_.end());
   std::sort(due.begin(), due.end(), [](const Call& a, const Call& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
   for (auto& c : due)
-    if (!c.owner->destroyed) c.fn();
+    if (c.owner->Alive()) c.fn();
   // Delayed removals.
   std::vector<Ref<GameObject>> gone;
   for (auto& r : removals_)
@@ -86,12 +86,12 @@ void Scheduler::Run(double now, std::uint64_t frame) {
 
 void Scheduler::Collect() {
   auto dead = [](Entry& e) {
-    if (e.owner && !e.owner->destroyed && e.h && !e.h.done()) return false;
+    if (e.owner && e.owner->Alive() && e.h && !e.h.done()) return false;
     if (e.h) e.h.destroy();
     return true;
   };
   tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), dead), tasks_.end());
-  calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.owner || c.owner->destroyed; }),
+  calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.owner || !c.owner->Alive(); }),
                calls_.end());
 }
 

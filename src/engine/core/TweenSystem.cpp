@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Internals.h"
 #include "engine/core/Trace.h"
 
 namespace zv {
@@ -66,7 +67,7 @@ const char* Tweens::EaseName(Ease e) {
 }
 
 bool TweenSystem::TargetAlive(const Tw& t) const {
-  if (t.comp) return IsAlive(t.compId) && !t.comp->destroyed;
+  if (t.comp.id()) return static_cast<bool>(t.comp);
   return static_cast<bool>(t.obj);
 }
 
@@ -76,12 +77,12 @@ std::array<float, 4> TweenSystem::Read(const Tw& t) const {
     case Prop::X: return {t.obj->localPosition().x, 0, 0, 0};
     case Prop::Y: return {t.obj->localPosition().y, 0, 0, 0};
     case Prop::Scale: { auto s = t.obj->localScale(); return {s.x, s.y, s.z, 0}; }
-    case Prop::SpriteColor: { auto c = static_cast<SpriteRenderer*>(t.comp)->color(); return {c.r, c.g, c.b, c.a}; }
-    case Prop::TextColor: { auto c = static_cast<TextMesh*>(t.comp)->color(); return {c.r, c.g, c.b, c.a}; }
-    case Prop::SpriteAlpha: return {static_cast<SpriteRenderer*>(t.comp)->color().a, 0, 0, 0};
-    case Prop::OutlineColor: { auto c = static_cast<OutlineEffect*>(t.comp)->color(); return {c.r, c.g, c.b, c.a}; }
-    case Prop::OutlineAlpha: return {static_cast<OutlineEffect*>(t.comp)->color().a, 0, 0, 0};
-    case Prop::Volume: return {static_cast<AudioSource*>(t.comp)->volume, 0, 0, 0};
+    case Prop::SpriteColor: { auto c = static_cast<SpriteRenderer*>(t.comp.get())->color(); return {c.r, c.g, c.b, c.a}; }
+    case Prop::TextColor: { auto c = static_cast<TextMesh*>(t.comp.get())->color(); return {c.r, c.g, c.b, c.a}; }
+    case Prop::SpriteAlpha: return {static_cast<SpriteRenderer*>(t.comp.get())->color().a, 0, 0, 0};
+    case Prop::OutlineColor: { auto c = static_cast<OutlineEffect*>(t.comp.get())->color(); return {c.r, c.g, c.b, c.a}; }
+    case Prop::OutlineAlpha: return {static_cast<OutlineEffect*>(t.comp.get())->color().a, 0, 0, 0};
+    case Prop::Volume: return {static_cast<AudioSource*>(t.comp.get())->volume, 0, 0, 0};
   }
   return {};
 }
@@ -92,24 +93,24 @@ void TweenSystem::Write(Tw& t, const std::array<float, 4>& v) {
     case Prop::X: { auto p = t.obj->localPosition(); p.x = v[0]; t.obj->SetLocalPosition(p); break; }
     case Prop::Y: { auto p = t.obj->localPosition(); p.y = v[0]; t.obj->SetLocalPosition(p); break; }
     case Prop::Scale: t.obj->SetLocalScale({v[0], v[1], v[2]}); break;
-    case Prop::SpriteColor: static_cast<SpriteRenderer*>(t.comp)->SetColorRaw({v[0], v[1], v[2], v[3]}); break;
-    case Prop::TextColor: static_cast<TextMesh*>(t.comp)->SetColorRaw({v[0], v[1], v[2], v[3]}); break;
+    case Prop::SpriteColor: EngineAccess::SetColorDirect(*static_cast<SpriteRenderer*>(t.comp.get()), {v[0], v[1], v[2], v[3]}); break;
+    case Prop::TextColor: EngineAccess::SetColorDirect(*static_cast<TextMesh*>(t.comp.get()), {v[0], v[1], v[2], v[3]}); break;
     case Prop::SpriteAlpha: {
-      auto* r = static_cast<SpriteRenderer*>(t.comp);
+      auto* r = static_cast<SpriteRenderer*>(t.comp.get());
       auto c = r->color();
       c.a = v[0];
-      r->SetColorRaw(c);
+      EngineAccess::SetColorDirect(*r, c);
       break;
     }
-    case Prop::OutlineColor: static_cast<OutlineEffect*>(t.comp)->SetColorRaw({v[0], v[1], v[2], v[3]}); break;
+    case Prop::OutlineColor: EngineAccess::SetColorDirect(*static_cast<OutlineEffect*>(t.comp.get()), {v[0], v[1], v[2], v[3]}); break;
     case Prop::OutlineAlpha: {
-      auto* o = static_cast<OutlineEffect*>(t.comp);
+      auto* o = static_cast<OutlineEffect*>(t.comp.get());
       auto c = o->color();
       c.a = v[0];
-      o->SetColorRaw(c);
+      EngineAccess::SetColorDirect(*o, c);
       break;
     }
-    case Prop::Volume: static_cast<AudioSource*>(t.comp)->SetVolume(v[0]); break;
+    case Prop::Volume: static_cast<AudioSource*>(t.comp.get())->SetVolume(v[0]); break;
   }
 }
 
@@ -134,8 +135,7 @@ TweenId TweenSystem::Add(Component* comp, GameObject* obj, Prop prop, std::array
   Tw t;
   t.id = next_++;
   t.obj = Ref<GameObject>(obj);
-  t.comp = comp;
-  t.compId = comp ? comp->GetInstanceId() : 0;
+  t.comp = Ref<Component>(comp);
   t.prop = prop;
   t.to = to;
   t.opts = std::move(opts);
@@ -158,7 +158,7 @@ TweenId TweenSystem::Add(Component* comp, GameObject* obj, Prop prop, std::array
 
   // One tween per value: the running one ends first, so that the value comes back to rest.
   auto same = [&](const Tw& o) {
-    return !o.done && o.prop == prop && o.obj.id() == t.obj.id() && o.compId == t.compId;
+    return !o.done && o.prop == prop && o.obj.id() == t.obj.id() && o.comp == t.comp;
   };
   for (auto* list : {&tweens_, &added_})
     for (auto& o : *list)

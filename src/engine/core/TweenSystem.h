@@ -23,8 +23,7 @@ class TweenSystem {
   struct Tw {
     TweenId id;
     Ref<GameObject> obj;
-    Component* comp;  // for colour and volume; checked through compId
-    InstanceId compId;
+    Ref<Component> comp;  // for colour and volume
     Prop prop;
     std::array<float, 4> from{}, to{};
     TweenSpec opts;
