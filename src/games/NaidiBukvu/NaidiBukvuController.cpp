@@ -219,8 +219,8 @@ Task NaidiBukvuController::ObrabotatNajatie(int indexRamki) {
     PokrasitBukvu(indexRamki, kBelyi);
     schetchik += 1;
     // ujeNajali stays set: the next round clears it once its cards are in.
-    if (schetchik >= kPobedy) StartCoroutine(PokazatShariki());
-    else StartCoroutine(NachatNovuyuIgru());
+    if (schetchik >= kPobedy) co_await PokazatShariki();
+    else co_await NachatNovuyuIgru();
   } else {
     PokrasitBukvu(indexRamki, kKrasnyi);
     const ClipRef fraza = SluchainayaFraza(nePravilnieClipi);
