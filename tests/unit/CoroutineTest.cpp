@@ -26,7 +26,7 @@ struct FrameGuard {
   ~FrameGuard() { ++g_framesGone; }
 };
 
-enum Mode { kOneChild = 0, kThreeDeep = 1, kNoSuspend = 2, kTailRounds = 3, kLoopRounds = 4 };
+enum Mode { kOneChild = 0, kThreeDeep = 1, kNoSuspend = 2, kTailRounds = 3, kLoopRounds = 4, kEndsInChild = 5 };
 constexpr int kRounds = 5;
 
 class Chains : public Component {
@@ -41,6 +41,7 @@ class Chains : public Component {
       case kNoSuspend: StartCoroutine(QuickParent()); break;
       case kTailRounds: StartCoroutine(TailRound()); break;
       case kLoopRounds: StartCoroutine(LoopGame()); break;
+      case kEndsInChild: StartCoroutine(Survivor()); break;
     }
     Note("started");
   }
@@ -89,6 +90,18 @@ class Chains : public Component {
   Task Quick() {
     Note("q");
     co_return;
+  }
+
+  Task Survivor() {
+    FrameGuard guard;
+    co_await Ending();
+    Note("parent after the end");
+  }
+  Task Ending() {
+    FrameGuard guard;
+    co_await Wait(0.1f);
+    Destroy(&gameObject());
+    Note("child removed its object");
   }
 
   // The same rounds, handed over at the tail or awaited in a loop.
@@ -192,6 +205,14 @@ TEST_F(CoroutineTest, TheWholeChainEndsWithItsComponent) {
     EXPECT_EQ(Order(), "a0,b0,c0,started");
     EXPECT_EQ(g_framesGone, 3);
   }
+}
+
+// A child that removes its component's object ends its step, but the parent is not resumed after it.
+TEST_F(CoroutineTest, ParentStaysDownWhenItsComponentEndsInTheChild) {
+  Load(kEndsInChild);
+  RunUntil(0.5);
+  EXPECT_EQ(Order(), "started,child removed its object");
+  EXPECT_EQ(g_framesGone, 2);
 }
 
 // Awaiting each round in a loop gives the frames that starting the next round at the tail gave.
