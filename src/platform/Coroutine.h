@@ -3,6 +3,12 @@
 //   Task Component::Round() { co_await Wait(0.5f); ... co_await NextFrame(); }
 // A sequence ends at its last step or with its component; its frame is destroyed then and its
 // locals' destructors run. Member coroutines only: no capturing lambdas, no reference parameters.
+//
+// A sequence can wait on a child sequence of the same component:
+//   Task Component::Game() { while (rounds < 10) co_await Round(); }
+// The child runs at once up to its first wait; the parent resumes in the frame the child ends, or
+// at once when the child ends without waiting. The child's frame belongs to the parent's: it goes
+// with the parent, and so with the component.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -16,6 +22,10 @@ class Task {
     // Resume condition, read by the engine's scheduler.
     double resumeAt = 0;          // game clock
     std::uint64_t suspendFrame = 0;
+    // The chain of awaited children, followed by the scheduler to the innermost one. Neither
+    // link owns: a child's frame is held by the awaiter in its parent's frame.
+    std::coroutine_handle<promise_type> awaiting;
+    std::coroutine_handle<promise_type> parent;
     Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -39,9 +49,37 @@ class Task {
   }
   Handle Release() { return std::exchange(h_, {}); }
 
+  // `co_await Child();` runs the child as a part of this sequence.
+  class ChildAwaiter;
+  ChildAwaiter operator co_await() && noexcept;
+
  private:
   Handle h_;
 };
+
+// Holds the awaited child's frame in the parent's frame, so that the two end together.
+class Task::ChildAwaiter {
+ public:
+  explicit ChildAwaiter(Task child) : child_(std::move(child)) {}
+  bool await_ready() const noexcept { return !child_.h_; }
+  bool await_suspend(Handle parent) noexcept {
+    parent_ = parent;
+    parent.promise().awaiting = child_.h_;
+    child_.h_.promise().parent = parent;
+    child_.h_.resume();
+    // A child that ended without waiting hands back at once.
+    return !child_.h_.done();
+  }
+  void await_resume() noexcept {
+    if (parent_) parent_.promise().awaiting = {};
+  }
+
+ private:
+  Task child_;
+  Handle parent_;
+};
+
+inline Task::ChildAwaiter Task::operator co_await() && noexcept { return ChildAwaiter(std::move(*this)); }
 
 namespace detail {
 double NowForWait();

@@ -1,5 +1,5 @@
 #pragma once
-// Value types shared by the engine API: vectors and colours.
+// Value types shared by the engine API: vectors and colours; angle units.
 #include <cmath>
 
 namespace zv {
@@ -34,5 +34,12 @@ struct Range {
 };
 
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+inline constexpr float kPi = 3.14159265358979f;
+// Rotations are in degrees in the API (a transform's rotation about z, angular velocity), in radians
+// in the maths library and in Box2D.
+inline constexpr float kRadiansPerDegree = kPi / 180.f;
+inline float DegToRad(float degrees) { return degrees * kRadiansPerDegree; }
+inline float RadToDeg(float radians) { return radians / kRadiansPerDegree; }
 
 }  // namespace zv

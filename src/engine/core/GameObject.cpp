@@ -8,9 +8,8 @@
 
 namespace zv {
 namespace {
-constexpr float kDeg = 3.14159265358979f / 180.f;
 Vec3 Rotate(Vec3 v, float deg) {
-  float c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
+  float c = std::cos(DegToRad(deg)), s = std::sin(DegToRad(deg));
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
@@ -103,7 +102,7 @@ void GameObject::SetWorldPosition(Vec3 w) {
 }
 
 Vec2 GameObject::Up() const {
-  float r = WorldRotation() * kDeg;
+  float r = DegToRad(WorldRotation());
   return {-std::sin(r), std::cos(r)};
 }
 

@@ -8,7 +8,6 @@
 
 namespace zv {
 namespace {
-constexpr float kDeg = 3.14159265358979f / 180.f;
 b2Body* B(void* p) { return static_cast<b2Body*>(p); }
 }  // namespace
 
@@ -41,9 +40,9 @@ Vec2 Rigidbody2D::velocity() const {
 void Rigidbody2D::SetVelocity(Vec2 v) {
   if (body_) B(body_)->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
-float Rigidbody2D::angularVelocity() const { return body_ ? B(body_)->GetAngularVelocity() / kDeg : 0; }
+float Rigidbody2D::angularVelocity() const { return body_ ? RadToDeg(B(body_)->GetAngularVelocity()) : 0; }
 void Rigidbody2D::SetAngularVelocity(float d) {
-  if (body_) B(body_)->SetAngularVelocity(d * kDeg);
+  if (body_) B(body_)->SetAngularVelocity(DegToRad(d));
 }
 Vec2 Rigidbody2D::position() const {
   if (!body_) {
@@ -101,7 +100,7 @@ namespace {
 // The point in the object's own unscaled frame.
 Vec2 ToLocal(const GameObject& o, Vec2 w) {
   Vec3 p = o.WorldPosition();
-  float r = -o.WorldRotation() * kDeg;
+  float r = DegToRad(-o.WorldRotation());
   float dx = w.x - p.x, dy = w.y - p.y;
   return {dx * std::cos(r) - dy * std::sin(r), dx * std::sin(r) + dy * std::cos(r)};
 }

@@ -10,7 +10,6 @@
 
 namespace zv {
 namespace {
-constexpr float kDeg = 3.14159265358979f / 180.f;
 struct FixtureInfo {
   Collider2D* collider;
   Vec3 scale;  // the world scale the shape was made for
@@ -72,7 +71,7 @@ b2Body* PhysicsWorld::BodyFor(GameObject& o, Rigidbody2D* rb) {
   b2BodyDef def;
   Vec3 p = o.WorldPosition();
   def.position.Set(p.x, p.y);
-  def.angle = o.WorldRotation() * kDeg;
+  def.angle = DegToRad(o.WorldRotation());
   if (rb) {
     def.type = static_cast<b2BodyType>(ToBox2D(rb->bodyType()));
     def.gravityScale = rb->gravityScale;
@@ -191,7 +190,7 @@ void PhysicsWorld::Step(float dt) {
     GameObject* o = b.obj;
     if (!EngineAccess::TransformDirty(*o)) continue;
     Vec3 p = o->WorldPosition();
-    b.body->SetTransform(b2Vec2(p.x, p.y), o->WorldRotation() * kDeg);
+    b.body->SetTransform(b2Vec2(p.x, p.y), DegToRad(o->WorldRotation()));
     b.body->SetAwake(true);
     EngineAccess::SetTransformDirty(*o, false);
     for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext())
@@ -212,9 +211,9 @@ void PhysicsWorld::Step(float dt) {
     if (o->parent()) {
       o->SetWorldPosition({p.x, p.y, w.z});
     } else {
-      EngineAccess::ResetTransform(*o, {p.x, p.y, w.z}, b.body->GetAngle() / kDeg, o->localScale());
+      EngineAccess::ResetTransform(*o, {p.x, p.y, w.z}, RadToDeg(b.body->GetAngle()), o->localScale());
     }
-    o->SetLocalRotation(b.body->GetAngle() / kDeg - (o->parent() ? o->parent()->WorldRotation() : 0.f));
+    o->SetLocalRotation(RadToDeg(b.body->GetAngle()) - (o->parent() ? o->parent()->WorldRotation() : 0.f));
     EngineAccess::SetTransformDirty(*o, false);
   }
   if (contacts_.empty()) return;

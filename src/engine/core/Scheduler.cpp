@@ -53,13 +53,22 @@ void Scheduler::StopAll(Component* owner) {
 void Scheduler::Run(double now, std::uint64_t frame) {
   running_ = true;
   // Sequences, in the order they were started. One started during this phase waits for the next frame.
+  // A sequence that awaits a child waits on the innermost child's condition; a child that ends
+  // hands back to its parent in the same frame, unless their component is gone meanwhile.
   for (std::size_t i = 0; i < tasks_.size(); ++i) {
     Entry e = tasks_[i];
     if (!e.owner || !e.owner->Alive() || !e.h || e.h.done()) continue;
-    auto& p = e.h.promise();
+    Task::Handle leaf = e.h;
+    while (leaf.promise().awaiting) leaf = leaf.promise().awaiting;
+    auto& p = leaf.promise();
     if (p.suspendFrame >= frame) continue;
     if (p.resumeAt > now + kEps) continue;
-    e.h.resume();
+    leaf.resume();
+    auto alive = [&] { return tasks_[i].owner && tasks_[i].owner->Alive(); };
+    while (leaf.done() && leaf.promise().parent && alive()) {
+      leaf = leaf.promise().parent;
+      leaf.resume();
+    }
   }
   running_ = false;
   for (auto& e : added_) tasks_.push_back(e);

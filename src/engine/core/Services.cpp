@@ -1,5 +1,4 @@
 // The platform functions of Settings.h, Assets.h and Localization.h, served by the engine's stores.
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/LocalizationTable.h"
 #include "engine/core/PrefsStore.h"
+#include "engine/core/Text.h"
 #include "engine/core/Trace.h"
 #include "platform/Assets.h"
 #include "platform/Localization.h"
@@ -27,8 +27,7 @@ std::string LanguageOfLocale() {
     const char* v = std::getenv(var);
     if (!v || !*v) continue;
     // The language code is what comes before the territory, the code set or the modifier: "ru_RU.UTF-8".
-    std::string code(v, std::strcspn(v, "_.@-"));
-    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string code = AsciiLower(std::string(v, std::strcspn(v, "_.@-")));
     return code == "ru" ? "Russian" : "English";
   }
   return "English";

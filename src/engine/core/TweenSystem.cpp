@@ -38,14 +38,14 @@ int Width(TweenSystem::Prop p) {
 }  // namespace
 
 float Tweens::Evaluate(Ease e, float t) {
-  constexpr float c1 = 1.70158f, c3 = c1 + 1, pi = 3.14159265358979f;
+  constexpr float c1 = 1.70158f, c3 = c1 + 1;
   switch (e) {
     case Ease::Linear: return t;
     case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
     case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-    case Ease::OutSine: return std::sin(t * pi / 2);
-    case Ease::InSine: return 1 - std::cos(t * pi / 2);
-    case Ease::InOutSine: return -(std::cos(pi * t) - 1) / 2;
+    case Ease::OutSine: return std::sin(t * kPi / 2);
+    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
     case Ease::Default:
     case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
   }

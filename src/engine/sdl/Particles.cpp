@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace zv {
 namespace {
@@ -26,7 +25,7 @@ void ParticleField::Emit(const PuffParams& p, double now, std::uint64_t seed) {
   int n = std::min(p.count, 2000);
   for (int i = 0; i < n; ++i) {
     // Evenly round the circle with a little jitter, so that even a small puff looks round.
-    float a = (static_cast<float>(i) + rng.Range(-0.4f, 0.4f)) / static_cast<float>(n) * 2 * std::numbers::pi_v<float>;
+    float a = (static_cast<float>(i) + rng.Range(-0.4f, 0.4f)) / static_cast<float>(n) * 2 * kPi;
     Particle q;
     q.origin = p.origin;
     q.dir = {std::cos(a), std::sin(a)};

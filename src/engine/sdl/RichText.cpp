@@ -1,6 +1,6 @@
 #include "engine/sdl/RichText.h"
 
-#include <cctype>
+#include "engine/core/Text.h"
 
 namespace zv {
 namespace {
@@ -20,7 +20,7 @@ constexpr Named kNames[] = {
 
 int Hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  c = AsciiLower(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
@@ -51,8 +51,7 @@ std::size_t ReadTag(const std::string& text, std::size_t at, bool& closing, Colo
   std::size_t end = text.find('>', at);
   if (end == std::string::npos) return 0;
   std::string body = text.substr(at + 1, end - at - 1);
-  std::string lower = body;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = AsciiLower(body);
   if (lower == "/color" || lower == "/#") {
     closing = true;
     return end - at + 1;
@@ -71,8 +70,7 @@ std::size_t ReadTag(const std::string& text, std::size_t at, bool& closing, Colo
 
 bool ParseTagColor(const std::string& value, Color& out) {
   if (!value.empty() && value[0] == '#') return ParseHex(value.substr(1), out);
-  std::string lower = value;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = AsciiLower(value);
   for (const Named& n : kNames)
     if (lower == n.name) {
       out = FromRgba(n.rgba);

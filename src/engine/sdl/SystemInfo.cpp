@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/Text.h"
+
 namespace zv::sysinfo {
 namespace {
 
@@ -109,8 +111,7 @@ bool SafeToOpen(const std::string& url) {
   if (url.empty() || url.size() > 8192 || url[0] == '-') return false;
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\') return false;
-  std::string lower;
-  for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = AsciiLower(url.substr(0, 8));
   return lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "engine/core/Text.h"
 #include "engine/sdl/RichText.h"
 
 namespace zv {
@@ -19,11 +20,6 @@ constexpr const char* kSystemFonts[] = {
     "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 struct Piece {
   std::string text;
@@ -106,16 +102,16 @@ std::string FindFontFile(const std::string& assetsRoot, const std::string& name)
   std::vector<fs::path> found;
   if (fs::is_directory(dir, ec)) {
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      std::string ext = Lower(it->path().extension().string());
+      std::string ext = AsciiLower(it->path().extension().string());
       if ((ext == ".ttf" || ext == ".otf") && it->is_regular_file(ec)) found.push_back(it->path());
     }
   }
   std::sort(found.begin(), found.end());
   if (!name.empty())
     for (auto& p : found)
-      if (Lower(p.stem().string()) == Lower(name)) return p.string();
+      if (AsciiLower(p.stem().string()) == AsciiLower(name)) return p.string();
   for (auto& p : found)
-    if (Lower(p.stem().string()).find("regular") != std::string::npos) return p.string();
+    if (AsciiLower(p.stem().string()).find("regular") != std::string::npos) return p.string();
   if (!found.empty()) return found.front().string();
   for (const char* f : kSystemFonts)
     if (fs::exists(f, ec)) return f;

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/core/Text.h"
+
 namespace zv {
 namespace {
 
 bool IsSvg(const std::string& file) {
   if (file.size() < 4) return false;
-  std::string ext = file.substr(file.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".svg";
+  return AsciiLower(file.substr(file.size() - 4)) == ".svg";
 }
 
 // Halves a 32-bit ARGB surface, averaging 2x2 blocks weighted by alpha so that transparent

@@ -1,5 +1,7 @@
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 
+#include <utility>
+
 #include "catalogue/ImenaKartinok.h"
 #include "platform/Input.h"
 #include "platform/Localization.h"
@@ -101,7 +103,7 @@ void NaidiBukvuController::Start() {
 
   if (GameObject* k = kartinkaTransform.get()) kartinkaSR = k->GetComponent<SpriteRenderer>();
   ujeNajali = true;
-  StartCoroutine(NachatNovuyuIgru());
+  StartCoroutine(Igra());
 }
 
 void NaidiBukvuController::Update() {
@@ -125,6 +127,25 @@ void NaidiBukvuController::SygratOdinRaz(const ClipRef& clip) {
 
 void NaidiBukvuController::PokrasitBukvu(int indexRamki, Color cvet) {
   if (TextMesh* t = Element(Bukovki, indexRamki)) t->SetColor(cvet);
+}
+
+Task NaidiBukvuController::Igra() {
+  while (schetchik < kPobedy) {
+    co_await NachatNovuyuIgru();
+    // Taps until the right card: a wrong one is answered and the round stays open.
+    bool pravilno = false;
+    while (!pravilno) {
+      co_await ZhdatNajatiya();
+      const int indexRamki = std::exchange(najatayaRamka, -1);
+      pravilno = indexRamki == pravilnayaKartochka;
+      co_await ObrabotatNajatie(indexRamki);
+    }
+  }
+  co_await PokazatShariki();
+}
+
+Task NaidiBukvuController::ZhdatNajatiya() {
+  while (najatayaRamka < 0) co_await NextFrame();
 }
 
 Task NaidiBukvuController::NachatNovuyuIgru() {
@@ -189,7 +210,8 @@ void NaidiBukvuController::NajaliNaRamku(int indexRamki) {
   ujeNajali = true;
   SygratOdinRaz(clickClip);
   Tweens::Scale(*kartochka, {0.9f, 0.9f, 0.9f}, Pulsaciya(0.2f));
-  StartCoroutine(ObrabotatNajatie(indexRamki));
+  // Answered by the game's sequence in this frame's sequence phase.
+  najatayaRamka = indexRamki;
 }
 
 Task NaidiBukvuController::ObrabotatNajatie(int indexRamki) {
@@ -219,8 +241,6 @@ Task NaidiBukvuController::ObrabotatNajatie(int indexRamki) {
     PokrasitBukvu(indexRamki, kBelyi);
     schetchik += 1;
     // ujeNajali stays set: the next round clears it once its cards are in.
-    if (schetchik >= kPobedy) StartCoroutine(PokazatShariki());
-    else StartCoroutine(NachatNovuyuIgru());
   } else {
     PokrasitBukvu(indexRamki, kKrasnyi);
     const ClipRef fraza = SluchainayaFraza(nePravilnieClipi);

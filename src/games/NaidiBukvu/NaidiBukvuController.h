@@ -49,6 +49,8 @@ class NaidiBukvuController : public Component {
   const std::vector<std::string>& MassivImenKartinok() const { return massivImenKartinok; }
 
  private:
+  Task Igra();               // the rounds until ten right answers, then the balloons
+  Task ZhdatNajatiya();      // until a card is tapped
   Task NachatNovuyuIgru();
   Task ObrabotatNajatie(int indexRamki);
   Task PokazatShariki();
@@ -68,6 +70,7 @@ class NaidiBukvuController : public Component {
   int pravilnayaKartochka = 0;
   std::string tekSlovo;
   bool ujeNajali = false;
+  int najatayaRamka = -1;  // the card tapped and not yet answered
   bool ujeNajaliNaKartinku = false;
   float shirina = 0;
   Ref<AudioSource> aus;
