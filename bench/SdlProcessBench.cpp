@@ -33,7 +33,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
-#include "shell/SystemComponents.h"
+#include "app/SystemComponents.h"
 
 extern char** environ;
 
