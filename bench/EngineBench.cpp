@@ -16,7 +16,7 @@
 #include "platform/Assets.h"
 #include "platform/Physics.h"
 #include "platform/Time.h"
-#include "shell/SystemComponents.h"
+#include "app/SystemComponents.h"
 
 namespace {
 using namespace zv;

@@ -12,7 +12,7 @@
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Time.h"
-#include "shell/SystemComponents.h"
+#include "app/SystemComponents.h"
 
 namespace {
 using namespace zv;

@@ -33,7 +33,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
-#include "shell/SystemComponents.h"
+#include "app/SystemComponents.h"
 
 extern char** environ;
 
@@ -52,7 +52,8 @@ long long MonotonicNs() {
   return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-// What RunSdl does up to the end of the first frame, which presents it; then the time since `start`.
+// What RunWindow (src/app/WindowLoop.cpp) does up to the end of the first frame, which presents it;
+// then the time since `start`.
 int Child(long long start, const std::string& prefs) {
   zv::RegisterSystemComponents();
   zv::SdlBackend backend(zv::SdlConfig{}, {});

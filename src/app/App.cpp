@@ -6,18 +6,17 @@
 #include <memory>
 #include <sstream>
 
+#include "app/RunLoops.h"
+#include "app/SystemComponents.h"
 #include "engine/core/Engine.h"
+#include "engine/core/InputScript.h"
 #include "engine/core/Trace.h"
 #include "engine/headless/HeadlessBackend.h"
-#include "engine/headless/InputScript.h"
 #include "platform/Localization.h"
 #include "platform/OS.h"
 #include "shell/AnalyticsOFF.h"
-#include "shell/SystemComponents.h"
 
 namespace zv {
-
-int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script);  // the SDL backend
 
 std::string UsageText() {
   return "usage: zoravik [--headless | --screenshot FILE --at SECONDS] [options]\n"
@@ -94,9 +93,6 @@ bool ParseArgs(const std::vector<std::string>& a, AppOptions& o, std::string& er
 }
 
 namespace {
-// Headless runs without --until stop here, so that a run can never spin for ever.
-constexpr double kHeadlessLimit = 3600;
-
 bool ReadScript(const std::string& file, std::vector<ScriptCommand>& out) {
   if (file.empty()) return true;
   std::ifstream in(file);
@@ -125,22 +121,6 @@ EngineOptions EngineOptionsFrom(const AppOptions& o) {
   e.fps = o.fps;
   e.sceneReadyDelay = o.sceneReadyDelay;
   return e;
-}
-
-int RunHeadless(const AppOptions& o, std::vector<ScriptCommand> script) {
-  HeadlessBackend backend(std::move(script));
-  backend.SetFullScreen(o.fullscreen);  // as a phone runs: the screen fitter then leaves the view alone
-  Engine engine(backend, EngineOptionsFrom(o));
-  if (!engine.Boot(o.scene)) return 1;
-  double limit = o.until.value_or(kHeadlessLimit);
-  for (std::uint64_t n = 0;; ++n) {
-    // Frame times from the frame number, so that no error adds up.
-    double t = static_cast<double>(n) / o.fps;
-    engine.Frame(t);
-    if (engine.QuitRequested()) break;
-    if (t >= limit - 1e-9) break;
-  }
-  return 0;
 }
 
 int RunApp(const AppOptions& o) {

@@ -1,5 +1,5 @@
 #pragma once
-// The program: its command line, the choice of backend and the loop.
+// The program: its command line, and the choice of a run loop (app/RunLoops.h) for it.
 #include <optional>
 #include <string>
 #include <vector>

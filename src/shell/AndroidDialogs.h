@@ -1,9 +1,8 @@
 #pragma once
 // The operating system's own toast and alert dialog, shown from the app's code. Both return at
 // once. A dialog's answer runs off the main thread, so an action must touch nothing of the app that
-// the main thread uses (the rate dialog's only open an address, or do nothing). On a phone these
-// two calls reach the Android interface thread; here they are the platform's toast and dialog of the
-// same shape.
+// the main thread uses (the rate dialog's only open an address, or do nothing). Both are the
+// platform's toast and dialog (OS::ShowToast, OS::ShowAlertDialog) in the shape the app calls them.
 #include <functional>
 #include <string>
 

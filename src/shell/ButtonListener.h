@@ -1,7 +1,6 @@
 #pragma once
 // Carries the app's answer to one button of an alert dialog: what the dialog runs when that button
-// is pressed. On a phone it is the click listener handed to the dialog, and it runs on the
-// operating system's interface thread.
+// is pressed. Like every dialog answer it runs off the main thread.
 #include <functional>
 
 namespace zv {

@@ -14,7 +14,7 @@
 #include "engine/sdl/SdlBackend.h"
 #include "platform/Registry.h"
 #include "platform/Rendering.h"
-#include "shell/SystemComponents.h"
+#include "app/SystemComponents.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/core/Trace.h"
 #include "support/EngineFixture.h"
 #include "support/Headless.h"
-#include "shell/SystemComponents.h"
+#include "app/SystemComponents.h"
 
 namespace zvtest {
 namespace {

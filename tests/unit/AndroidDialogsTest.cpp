@@ -11,7 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/headless/HeadlessBackend.h"
-#include "engine/headless/InputScript.h"
+#include "engine/core/InputScript.h"
 #include "shell/AndroidDialogs.h"
 #include "shell/ButtonListener.h"
 #include "support/EngineFixture.h"

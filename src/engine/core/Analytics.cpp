@@ -1,5 +1,5 @@
 // The switches of the usage-statistics service. Nothing is collected or sent whatever they say; they
-// are atomic because the start-up hook may run before, and answers of dialogs beside, the main thread.
+// are atomic, so that any thread may read them (a dialog's answer runs off the main one).
 #include "platform/Analytics.h"
 
 #include <atomic>

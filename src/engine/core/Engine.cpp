@@ -193,7 +193,7 @@ void Engine::Frame(double now) {
   tweens_->Update(now);
   UpdateAnimators(now);
   // 6. The scene load asked for.
-  scenes_->EndOfFrame(now, frame_);
+  scenes_->EndOfFrame(now);
   // 7. Drawing.
   backend_.Present();
 

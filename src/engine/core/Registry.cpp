@@ -8,7 +8,7 @@
 namespace zv {
 namespace {
 struct Table {
-  // A background scene load may create components while the main thread registers more.
+  // Locked, so that a component may be made from any thread (a dialog's answer runs off the main one).
   std::mutex mutex;
   std::unordered_map<std::string, ComponentFactory> byName;
 };

@@ -15,7 +15,6 @@ class SceneSystem::Async : public AsyncSceneLoad {
  public:
   std::string name;
   double readyAt = 0;
-  std::uint64_t requestFrame = 0;
   std::unique_ptr<SceneData> built;
   bool prepared = false;
   bool broken = false;
@@ -88,12 +87,11 @@ std::shared_ptr<AsyncSceneLoad> SceneSystem::RequestAsync(const std::string& nam
   a->name = name;
   a->allow = allow;
   a->readyAt = Engine::Get().now() + Engine::Get().options().sceneReadyDelay;
-  a->requestFrame = Engine::Get().frame();
   async_.push_back(a);
   return a;
 }
 
-void SceneSystem::EndOfFrame(double now, std::uint64_t frame) {
+void SceneSystem::EndOfFrame(double now) {
   auto& engine = Engine::Get();
   if (havePendingNow_) {
     havePendingNow_ = false;
@@ -125,7 +123,6 @@ void SceneSystem::EndOfFrame(double now, std::uint64_t frame) {
     }
   }
   async_.erase(std::remove_if(async_.begin(), async_.end(), [](auto& a) { return a->broken; }), async_.end());
-  (void)frame;
 }
 
 int SceneSystem::Subscribe(SceneManager::SceneLoaded fn) {

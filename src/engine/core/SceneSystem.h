@@ -21,7 +21,7 @@ class SceneSystem {
   void RequestLoad(const std::string& name);
   std::shared_ptr<AsyncSceneLoad> RequestAsync(const std::string& name, bool allow);
   // At the end of a frame: prepares background loads that are due and activates what may be.
-  void EndOfFrame(double now, std::uint64_t frame);
+  void EndOfFrame(double now);
   // Builds a scene from its file now; null (with the faults logged) when it has faults or is unknown.
   std::unique_ptr<SceneData> Build(const std::string& name);
 

@@ -67,6 +67,18 @@ Line::~Line() {
   if (g_sink) g_sink(buf_);
 }
 
+// A JSON array of numbers, appended a piece at a time rather than built of temporary strings.
+void Line::Append(std::initializer_list<double> numbers) {
+  buf_ += '[';
+  const char* sep = "";
+  for (double n : numbers) {
+    buf_ += sep;
+    buf_ += Number(n);
+    sep = ",";
+  }
+  buf_ += ']';
+}
+
 void Line::Key(const char* key) {
   buf_ += ",\"";
   buf_ += key;
@@ -93,11 +105,17 @@ Line& Line::Null(const char* key) {
   return *this;
 }
 Line& Line::Vec(const char* key, Vec3 v) {
-  if (on_) { Key(key); buf_ += "[" + Number(v.x) + "," + Number(v.y) + "," + Number(v.z) + "]"; }
+  if (on_) {
+    Key(key);
+    Append({v.x, v.y, v.z});
+  }
   return *this;
 }
 Line& Line::Rgba(const char* key, Color c) {
-  if (on_) { Key(key); buf_ += "[" + Number(c.r) + "," + Number(c.g) + "," + Number(c.b) + "," + Number(c.a) + "]"; }
+  if (on_) {
+    Key(key);
+    Append({c.r, c.g, c.b, c.a});
+  }
   return *this;
 }
 Line& Line::Raw(const char* key, const std::string& json) {

@@ -3,6 +3,7 @@
 // Same build, seed and script give the same bytes: numbers are printed in their shortest exact form.
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/Math.h"
@@ -39,6 +40,7 @@ class Line {
 
  private:
   void Key(const char* key);
+  void Append(std::initializer_list<double> numbers);
   std::string buf_;
   bool on_;
 };

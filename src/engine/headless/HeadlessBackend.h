@@ -1,17 +1,19 @@
 #pragma once
 // No window, no sound device: input comes from a script, time from a virtual clock.
-#include <deque>
 #include <functional>
 #include <string>
 
 #include "engine/core/Backend.h"
-#include "engine/headless/InputScript.h"
+#include "engine/core/InputScript.h"
+#include "engine/core/ScriptPlayer.h"
 
 namespace zv {
 
 class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(std::vector<ScriptCommand> script = {});
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
   void PollInput(double now, std::vector<InputEvent>& out) override;
   int Width() const override { return width_; }
   int Height() const override { return height_; }
@@ -25,24 +27,16 @@ class HeadlessBackend : public Backend {
       width_ = e.width;
       height_ = e.height;
     }
-    queued_.push_back({0, e});
+    player_.Queue(e, 0);
   }
   void SetFullScreen(bool on) { fullScreen_ = on; }
-  static constexpr int kDragFrames = 10;
+  static constexpr int kDragFrames = ScriptPlayer::kDragFrames;
 
  private:
-  struct Pending {
-    int framesLeft;
-    InputEvent e;
-  };
-  bool ToScreen(const ScriptCommand& c, bool second, Vec2& out) const;
-  std::vector<ScriptCommand> script_;
-  std::size_t next_ = 0;
-  std::deque<Pending> queued_;
   int width_ = 1280, height_ = 800;
   bool fullScreen_ = false;
-  std::function<void(int)> dialog_;
-  bool dialogCancelable_ = false;
+  // A scripted resize sets the size as it is played.
+  ScriptPlayer player_;
 };
 
 }  // namespace zv

@@ -57,7 +57,7 @@ struct HeldAssets : Visitor {
 }  // namespace
 
 SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : config_(std::move(config)) {
-  if (!script.empty()) script_ = std::make_unique<HeadlessBackend>(std::move(script));
+  if (!script.empty()) script_ = std::make_unique<ScriptPlayer>(std::move(script));
 
   // Touches are pointers of their own, not a pretend mouse, and the mouse is not a pretend touch.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -187,7 +187,7 @@ void SdlBackend::UpdateSize(std::vector<InputEvent>& out) {
 void SdlBackend::FeedScript(double now) {
   if (!script_) return;
   std::vector<InputEvent> events;
-  script_->PollInput(now, events);
+  script_->Poll(now, events);
   float k = DpiScale();
   for (const InputEvent& e : events) {
     SDL_Event s{};
@@ -408,7 +408,7 @@ void SdlBackend::ShowToast(const std::string& text, bool longDuration) {
 void SdlBackend::ShowDialog(const std::string& title, const std::string& message, const std::string& positive,
                             const std::string& negative, bool cancelable, std::function<void(int)> answer) {
   // A scripted run answers from its script; a screenshot has nobody to answer.
-  if (script_) return script_->ShowDialog(title, message, positive, negative, cancelable, std::move(answer));
+  if (script_) return script_->OpenDialog(cancelable, std::move(answer));
   if (config_.offscreen) return;
   RunOffMainThread([=, this, answer = std::move(answer)] {
     // Negative on the left, positive on the right and taken by Enter, as on the phone.
@@ -556,6 +556,18 @@ void SdlBackend::Wait(double seconds) {
   bool canWait = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
   if (canWait) SDL_WaitEventTimeout(nullptr, ms);
   else SDL_Delay(static_cast<Uint32>(ms));
+}
+
+double SdlBackend::Seconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+double SdlBackend::RefreshPeriod() const {
+  SDL_DisplayMode m{};
+  int d = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (d >= 0 && SDL_GetCurrentDisplayMode(d, &m) == 0 && m.refresh_rate >= 30 && m.refresh_rate <= 480)
+    return 1.0 / m.refresh_rate;
+  return 1.0 / 60;
 }
 
 }  // namespace zv

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/Backend.h"
-#include "engine/headless/HeadlessBackend.h"
-#include "engine/headless/InputScript.h"
+#include "engine/core/InputScript.h"
+#include "engine/core/ScriptPlayer.h"
 #include "engine/sdl/PointerTracker.h"
 
 struct SDL_Window;
@@ -73,6 +73,10 @@ class SdlBackend : public Backend {
   bool offscreen() const { return config_.offscreen; }
   // Waits up to `seconds` for an event (or simply sleeps where the driver cannot wait).
   void Wait(double seconds);
+  // SDL's high-resolution clock, in seconds from some start of its own.
+  static double Seconds();
+  // Seconds between refreshes of the window's display; 60 Hz where the display does not say.
+  double RefreshPeriod() const;
   const char* rendererName() const;
 
  private:
@@ -88,7 +92,7 @@ class SdlBackend : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<SdlAudio> audio_;
-  std::unique_ptr<HeadlessBackend> script_;
+  std::unique_ptr<ScriptPlayer> script_;
   std::vector<InputEvent> pending_;
   PointerTracker pointers_{pending_};
   int width_ = 1280, height_ = 800;    // drawable pixels, as last told to the engine

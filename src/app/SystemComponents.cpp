@@ -1,4 +1,4 @@
-#include "shell/SystemComponents.h"
+#include "app/SystemComponents.h"
 
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"

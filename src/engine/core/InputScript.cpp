@@ -1,4 +1,4 @@
-#include "engine/headless/InputScript.h"
+#include "engine/core/InputScript.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,7 +18,7 @@ bool ParseNumber(const std::string& s, double& out) {
 bool ParseTarget(const std::string& s, std::string& path, bool& atPoint, Vec2& point) {
   if (!s.empty() && s[0] == '@') {
     auto comma = s.find(',');
-    double x, y;
+    double x = 0, y = 0;
     if (comma == std::string::npos || !ParseNumber(s.substr(1, comma - 1), x) || !ParseNumber(s.substr(comma + 1), y))
       return false;
     atPoint = true;
@@ -78,7 +78,7 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& label)
       // An optional "finger N" at the end gives the pointer.
       auto fpos = rest.rfind(" finger ");
       if (fpos != std::string::npos) {
-        double f;
+        double f = 0;
         if (!ParseNumber(rest.substr(fpos + 8), f)) {
           fail("expected a finger number");
           continue;
@@ -123,7 +123,7 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& label)
       c.answer = w[2] == "positive" ? 1 : w[2] == "negative" ? -1 : 0;
     } else if (cmd == "resize") {
       c.kind = ScriptCommand::Resize;
-      double wd, ht;
+      double wd = 0, ht = 0;
       if (w.size() != 4 || !ParseNumber(w[2], wd) || !ParseNumber(w[3], ht) || wd < 1 || ht < 1) {
         fail("resize needs a width and a height in pixels");
         continue;

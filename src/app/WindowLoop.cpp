@@ -1,24 +1,19 @@
-#include "engine/sdl/SdlApp.h"
-
-#include <SDL.h>
+#include "app/RunLoops.h"
 
 #include <iostream>
+
+#ifdef ZV_HAVE_SDL
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
+#endif
 
 namespace zv {
-namespace {
 
-// Seconds between display refreshes; 60 Hz where the display does not say.
-double RefreshPeriod(SDL_Window* w) {
-  SDL_DisplayMode m{};
-  int d = w ? SDL_GetWindowDisplayIndex(w) : 0;
-  if (d >= 0 && SDL_GetCurrentDisplayMode(d, &m) == 0 && m.refresh_rate >= 30 && m.refresh_rate <= 480)
-    return 1.0 / m.refresh_rate;
-  return 1.0 / 60;
-}
+#ifdef ZV_HAVE_SDL
+namespace {
 
 int RunScreenshot(const AppOptions& o, Engine& engine, SdlBackend& backend) {
   if (!(o.at >= 0) || o.at > 24 * 3600) {
@@ -45,14 +40,13 @@ int RunScreenshot(const AppOptions& o, Engine& engine, SdlBackend& backend) {
   return 0;
 }
 
-int RunWindowLoop(const AppOptions& o, Engine& engine, SdlBackend& backend, SDL_Window* window) {
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  const double period = RefreshPeriod(window);
-  Uint64 start = 0;
+int RunWindowLoop(const AppOptions& o, Engine& engine, SdlBackend& backend) {
+  const double period = backend.RefreshPeriod();
+  double start = 0;
   for (bool first = true;; first = false) {
-    Uint64 c = SDL_GetPerformanceCounter();
+    double c = backend.Seconds();
     if (first) start = c;
-    double now = static_cast<double>(c - start) / freq;
+    double now = c - start;
     engine.Frame(now);
     if (engine.QuitRequested()) break;
     if (o.until && now >= *o.until - 1e-9) break;
@@ -61,7 +55,7 @@ int RunWindowLoop(const AppOptions& o, Engine& engine, SdlBackend& backend, SDL_
       backend.Wait(0.1);
     } else {
       // With vsync the present already waited; otherwise wait out the rest of the refresh.
-      double spent = static_cast<double>(SDL_GetPerformanceCounter() - c) / freq;
+      double spent = backend.Seconds() - c;
       backend.Wait(period - spent);
     }
   }
@@ -70,7 +64,7 @@ int RunWindowLoop(const AppOptions& o, Engine& engine, SdlBackend& backend, SDL_
 
 }  // namespace
 
-int RunSdl(const AppOptions& o, std::vector<ScriptCommand> script) {
+int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script) {
   SdlConfig config;
   config.offscreen = o.mode == AppOptions::Screenshot;
   config.fullscreen = o.fullscreen;
@@ -82,9 +76,18 @@ int RunSdl(const AppOptions& o, std::vector<ScriptCommand> script) {
   Engine engine(backend, EngineOptionsFrom(o));
   backend.Attach();
   if (!engine.Boot(o.scene)) return 1;
-  int rc = config.offscreen ? RunScreenshot(o, engine, backend) : RunWindowLoop(o, engine, backend, backend.window());
+  int rc = config.offscreen ? RunScreenshot(o, engine, backend) : RunWindowLoop(o, engine, backend);
   backend.Detach();
   return rc;
 }
+
+#else
+
+int RunWindow(const AppOptions&, std::vector<ScriptCommand>) {
+  std::cerr << "zoravik: this build has no window backend; run with --headless\n";
+  return 2;
+}
+
+#endif
 
 }  // namespace zv
