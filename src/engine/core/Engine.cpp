@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/core/AssetIndex.h"
+#include "engine/core/ComponentLists.h"
 #include "engine/core/InputRouter.h"
 #include "engine/core/LocalizationTable.h"
 #include "engine/core/PhysicsWorld.h"
@@ -72,6 +73,7 @@ Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), opt
   physics_ = std::make_unique<PhysicsWorld>();
   input_ = std::make_unique<InputRouter>();
   scenes_ = std::make_unique<SceneSystem>();
+  lists_ = std::make_unique<ComponentLists>();
   viewW_ = backend_.Width();
   viewH_ = backend_.Height();
   RegisterEngineComponents();
@@ -216,6 +218,7 @@ void Engine::OnComponentRemoved(Component* c) {
   if (c->destroyed) return;
   if (c->awoken) c->OnDestroy();
   c->MarkDestroyed();
+  lists_->Remove(c);
 }
 
 void Engine::Activate(GameObject* o) {
@@ -261,7 +264,10 @@ std::unique_ptr<GameObject> Engine::TakeRoot(GameObject* o) {
   return take(persistent_);
 }
 
+void Engine::TreeChanged() { lists_->TreeChanged(); }
+
 void Engine::AddRoot(std::unique_ptr<GameObject> o) {
+  lists_->TreeChanged();
   if (o->persistent || !active_) {
     SetOwner(o.get(), nullptr, true);
     persistent_.push_back(std::move(o));
@@ -283,6 +289,7 @@ void Engine::MakePersistent(GameObject* o) {
   if (o->persistent) return;
   auto owned = TakeRoot(o);
   if (!owned) return;
+  lists_->TreeChanged();
   SetOwner(owned.get(), nullptr, true);
   persistent_.push_back(std::move(owned));
 }
@@ -300,6 +307,7 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) {
 
 void Engine::ReplaceScene(std::unique_ptr<SceneData> next) {
   // Everything of the old scene ends: components, sequences, tweens, sounds.
+  lists_->TreeChanged();
   if (active_) {
     auto end = [&](GameObject& o, auto& self) -> void {
       for (auto& ch : o.children()) self(*ch, self);

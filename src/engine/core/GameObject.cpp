@@ -109,6 +109,7 @@ GameObject* GameObject::DetachChild(GameObject* child, std::unique_ptr<GameObjec
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   child->parent_ = this;
   child->scene = scene;
+  if (Engine::Exists()) Engine::Get().TreeChanged();
   child->TransformChanged();
   children_.push_back(std::move(child));
 }
@@ -152,6 +153,7 @@ Component* GameObject::AddComponentPtr(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   c->AttachTo(this);
   components_.push_back(std::move(c));
+  if (Engine::Exists()) Engine::Get().TreeChanged();
   if (Engine::Exists() && (scene || persistent) && Alive()) Engine::Get().OnComponentAdded(raw);
   return raw;
 }
