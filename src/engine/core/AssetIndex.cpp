@@ -25,7 +25,7 @@ constexpr Extension kExtensions[] = {
     {".prefab.json", AssetIndex::Kind::Prefab, 0}, {".png", AssetIndex::Kind::Sprite, 0},
     {".svg", AssetIndex::Kind::Sprite, 1},         {".jpg", AssetIndex::Kind::Sprite, 2},
     {".jpeg", AssetIndex::Kind::Sprite, 2},        {".ogg", AssetIndex::Kind::Clip, 0},
-    {".wav", AssetIndex::Kind::Clip, 1},
+    {".wav", AssetIndex::Kind::Clip, 1},          {".anim.json", AssetIndex::Kind::Animator, 0},
 };
 
 bool EndsWith(const std::string& s, const char* suffix) {
@@ -195,6 +195,17 @@ ClipRef AssetIndex::Clip(const std::string& path) {
   std::string file = Find(path, Kind::Clip);
   if (file.empty()) return nullptr;
   return clips_[key] = LoadClip(path, file);
+}
+
+AssetIndex::Loaded AssetIndex::Parsed(const std::string& path, Kind kind,
+                                      const std::function<Loaded(const std::string& file)>& load) {
+  std::lock_guard lock(mutex_);
+  auto key = Key(path);
+  auto& cache = parsed_[static_cast<int>(kind)];
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::string file = Find(path, kind);
+  if (file.empty()) return nullptr;
+  return cache[key] = load(file);
 }
 
 PrefabRef AssetIndex::Prefab(const std::string& path) {

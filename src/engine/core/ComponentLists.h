@@ -15,6 +15,7 @@ namespace zv {
 
 class Component;
 class Engine;
+class Animator;
 class Camera;
 class SpriteRenderer;
 class TextMesh;
@@ -75,12 +76,16 @@ class ComponentLists {
 
   static ComponentKind KindOf(const Component* c);
 
+  // Woken animators in the order they woke: the animator phase of a frame runs them in that order.
+  std::vector<Animator*>& animators() { return animators_; }
+
  private:
   void Rebuild(Engine& engine);
 
   std::unordered_map<const Component*, ComponentKind> kinds_;
   std::vector<Entry> lists_[static_cast<std::size_t>(ComponentKind::Count)];
   bool dirty_ = true;
+  std::vector<Animator*> animators_;
 };
 
 }  // namespace zv
