@@ -89,7 +89,8 @@ class Engine {
   // Root objects: of the active scene, or (persistent) of the surviving objects.
   std::unique_ptr<GameObject> TakeRoot(GameObject* o);
   void AddRoot(std::unique_ptr<GameObject> o);
-  // An object was put under another parent: the tree order of the components is due again.
+  // A component was added or an object put into the tree (or under another parent): the kind
+  // lists' tree order is worked out again before their next use.
   void TreeChanged();
   GameObject* AddRootAndActivate(std::unique_ptr<GameObject> o);
   SceneData* activeScene() { return active_.get(); }
