@@ -3,8 +3,13 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/PhysicsWorld.h"
@@ -67,38 +72,126 @@ void BM_EngineFrameBalloons(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrameBalloons)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The same bodies in a bare Box2D world: dynamic, no gravity, a sensor circle, rising straight up.
+// The same bodies in a bare Box2D world, doing each step what a balloon does (Sharik::FixedUpdate):
+// dynamic, no gravity, a sensor circle that meets no other balloon; its upward speed set again every
+// step, its sideways speed eased towards a swerve that changes now and then, its x kept in the view.
+class BareBalloons {
+ public:
+  explicit BareBalloons(int n) : world_(b2Vec2(0, -9.81f)) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(-8, 8), y(-60, -6), s(0.5f, 1), v(1, 2);
+    for (int i = 0; i < n; ++i) {
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.gravityScale = 0;
+      def.fixedRotation = true;
+      def.position.Set(x(rng), y(rng));
+      Balloon b;
+      b.body = world_.CreateBody(&def);
+      b2CircleShape c;
+      c.m_radius = 0.7f * s(rng);
+      b2FixtureDef fd;
+      fd.shape = &c;
+      fd.isSensor = true;
+      fd.density = 1;
+      // As the balloon template: balloons don't meet each other.
+      fd.filter.categoryBits = 2;
+      fd.filter.maskBits = 0xFFFD;
+      b.body->CreateFixture(&fd);
+      b.speed = v(rng);
+      b.stepsLeft = 10 + static_cast<int>(rng() % 50);
+      b.swerve = 1 + static_cast<float>(rng() % 200) / 100;
+      balloons_.push_back(b);
+    }
+  }
+  void Step() {
+    constexpr float kShag = 5 * Engine::kFixedStep;  // smoothing 5 units/s^2
+    constexpr float kHalfWidth = 1.6f * 5;           // the view's half width at aspect 1.6, size 5
+    for (Balloon& b : balloons_) {
+      // The swerve's timer: towards the middle for a while, then straight up for a while.
+      if (--b.stepsLeft <= 0) {
+        b.target = b.target != 0 ? 0 : (b.body->GetPosition().x >= 0 ? -b.swerve : b.swerve);
+        b.stepsLeft = 25 + (b.stepsLeft & 31);
+      }
+      float vx = b.body->GetLinearVelocity().x;
+      float d = b.target - vx;
+      vx = std::fabs(d) <= kShag ? b.target : vx + (d > 0 ? kShag : -kShag);
+      b.body->SetLinearVelocity(b2Vec2(vx, b.speed));
+      b2Vec2 p = b.body->GetPosition();
+      float cx = std::clamp(p.x, -kHalfWidth, kHalfWidth);
+      if (cx != p.x) b.body->SetTransform(b2Vec2(cx, p.y), b.body->GetAngle());
+    }
+    world_.Step(Engine::kFixedStep, 8, 3);
+  }
+  b2World& world() { return world_; }
+
+ private:
+  struct Balloon {
+    b2Body* body = nullptr;
+    float speed = 0, swerve = 0, target = 0;
+    int stepsLeft = 0;
+  };
+  b2World world_;
+  std::vector<Balloon> balloons_;
+};
+
 void BM_BareBox2DStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  b2World world(b2Vec2(0, -9.81f));
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> x(-8, 8), y(-60, -6), s(0.5f, 1), v(1, 2);
-  for (int i = 0; i < n; ++i) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.gravityScale = 0;
-    def.fixedRotation = true;
-    def.position.Set(x(rng), y(rng));
-    b2Body* body = world.CreateBody(&def);
-    b2CircleShape c;
-    c.m_radius = 0.7f * s(rng);
-    b2FixtureDef fd;
-    fd.shape = &c;
-    fd.isSensor = true;
-    fd.density = 1;
-    // As the balloon template: balloons don't meet each other.
-    fd.filter.categoryBits = 2;
-    fd.filter.maskBits = 0xFFFD;
-    body->CreateFixture(&fd);
-    body->SetLinearVelocity(b2Vec2(0, v(rng)));
-  }
-  for (int i = 0; i < 5; ++i) world.Step(Engine::kFixedStep, 8, 3);
-  for (auto _ : state) world.Step(Engine::kFixedStep, 8, 3);
+  BareBalloons bare(n);
+  for (int i = 0; i < 5; ++i) bare.Step();
+  for (auto _ : state) bare.Step();
   state.counters["balloons"] = n;
-  state.counters["contacts"] = world.GetContactCount();
-  state.counters["proxies"] = world.GetProxyCount();
+  state.counters["contacts"] = bare.world().GetContactCount();
+  state.counters["proxies"] = bare.world().GetProxyCount();
 }
 BENCHMARK(BM_BareBox2DStep)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The two side by side in one run, a frame of each in turn, so that a drift of the machine's speed
+// moves both: `ratio` is the engine's frame over the bare world's step.
+void BM_BalloonsEngineOverBare(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World w(TempPrefs());
+  auto b = BuildSceneFromText(R"({"format":1,"objects":[{"name":"Main Camera","components":[{"type":"Camera"}]}]})", "bench");
+  auto s = std::make_unique<SceneData>();
+  s->name = "bench";
+  s->roots = std::move(b.roots);
+  w.engine->ReplaceScene(std::move(s));
+  auto prefab = Assets::LoadPrefab("Prefabs/Sharik");
+  if (!prefab) {
+    state.SkipWithError("no balloon template");
+    return;
+  }
+  for (int i = 0; i < n; ++i) Instantiate(prefab, {Random::Range(-8.f, 8.f), Random::Range(-60.f, -6.f), 0});
+  BareBalloons bare(n);
+  double t = 0;
+  for (int i = 0; i < 5; ++i) {
+    w.engine->Frame(t += Engine::kFixedStep);
+    bare.Step();
+  }
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> engineUs, bareUs;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    w.engine->Frame(t += Engine::kFixedStep);
+    auto t1 = Clock::now();
+    bare.Step();
+    auto t2 = Clock::now();
+    engineUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    bareUs.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  double e = median(engineUs), bw = median(bareUs);
+  state.counters["balloons"] = n;
+  state.counters["engine_us"] = e;
+  state.counters["bare_us"] = bw;
+  state.counters["ratio"] = bw > 0 ? e / bw : 0;
+  std::printf("%d balloons: engine frame %.1f us, bare Box2D step %.1f us (medians), ratio %.2f\n", n, e, bw,
+              bw > 0 ? e / bw : 0);
+}
+BENCHMARK(BM_BalloonsEngineOverBare)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Ten minutes of the balloons that follow the tenth right answer, at 60 frames a second.
 void BM_HeadlessCelebration(benchmark::State& state) {

@@ -9,8 +9,13 @@
 //                with an empty scene (the floor of its libraries and window), and its main menu;
 //   idle CPU     the share of one core the program takes from 6 s to 11 s of the main menu, and of
 //                Find the letter waiting for its first tap.
-// Usage: SdlProcessBench [--driver offscreen|x11] [--runs N]. The default driver is x11 when
-// DISPLAY is set (run it under Xvfb for a window), offscreen otherwise.
+// Usage: SdlProcessBench [--driver offscreen|x11] [--runs N] [--plain] [--app PROGRAM] [--idle-only]
+//   --driver     the default is x11 when DISPLAY is set (run it under Xvfb for a window), offscreen
+//                otherwise;
+//   --plain      the programs choose their renderer as a plain launch does (no SDL_RENDER_DRIVER or
+//                SDL_FRAMEBUFFER_ACCELERATION set for them);
+//   --app        another build's program to measure (default: the zoravik beside this bench);
+//   --idle-only  only the idle CPU, each scene measured --runs times (median; default 3 here).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -169,35 +174,92 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The share of one core the program takes from 6 s to 11 s of a still scene: each scene `runs`
+// times, every figure and the median.
+void IdleCpu(const std::vector<std::string>& appArgs, int runs) {
+  for (const char* scene : {"_Main", "NaidiBukvu"}) {
+    std::vector<double> shares;
+    for (int r = 0; r < runs; ++r) {
+      auto idle = appArgs;
+      idle.insert(idle.end(), {"--scene", scene, "--until", "12"});
+      pid_t pid = Spawn(idle);
+      if (pid < 0) {
+        std::fprintf(stderr, "cannot start %s\n", appArgs[0].c_str());
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(6));
+      double c0 = CpuSeconds(pid);
+      auto w0 = std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(std::chrono::seconds(5));
+      double c1 = CpuSeconds(pid);
+      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+      int status = 0;
+      waitpid(pid, &status, 0);
+      shares.push_back((c1 - c0) / wall * 100);
+    }
+    std::string each;
+    for (double v : shares) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%s%.2f", each.empty() ? "" : ", ", v);
+      each += buf;
+    }
+    std::printf("CPU of %s from 6 s to 11 s: %.2f%% of one core (median of %d: %s)\n", scene, Median(shares), runs,
+                each.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--child") return Child(std::atoll(argv[3]), argv[2]);
   std::string driver = std::getenv("DISPLAY") ? "x11" : "offscreen";
-  int runs = 15;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--driver") driver = argv[++i];
-    else if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[++i]));
-  }
+  int runs = -1;
+  bool plain = false, idleOnly = false;
   fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
   std::string bare = (here / "BareSdl").string(), app = (here.parent_path() / "zoravik").string();
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool more = i + 1 < argc;
+    if (a == "--driver" && more) driver = argv[++i];
+    else if (a == "--runs" && more) runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--app" && more) app = fs::absolute(argv[++i]).string();
+    else if (a == "--plain") plain = true;
+    else if (a == "--idle-only") idleOnly = true;
+    else {
+      std::fprintf(stderr, "unknown option %s\n", a.c_str());
+      return 2;
+    }
+  }
+  if (runs < 0) runs = idleOnly ? 3 : 15;
   if (!fs::exists(bare) || !fs::exists(app)) {
     std::fprintf(stderr, "needs %s and %s\n", bare.c_str(), app.c_str());
     return 1;
   }
-  // The same driver for both; the software renderer on a plain framebuffer, so that neither loads GL.
+  // The same driver for both; unless --plain, the software renderer on a plain framebuffer, so that
+  // neither loads GL.
   setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  if (!plain) {
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  } else {
+    unsetenv("SDL_RENDER_DRIVER");
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+  }
   std::string prefs = (fs::temp_directory_path() / "zoravik-bench-process.json").string();
   std::vector<std::string> appArgs{app, "--prefs", prefs, "--seed", "1"};
+  std::printf("driver %s, %s, %s\n", driver.c_str(), plain ? "renderer as a plain launch chooses" : "software renderer",
+              app.c_str());
+  if (idleOnly) {
+    IdleCpu(appArgs, runs);
+    return 0;
+  }
 
   std::vector<double> fb, fa;
   for (int i = 0; i < runs; ++i) {
     fb.push_back(Timed({bare}));
     fa.push_back(Timed({fs::read_symlink("/proc/self/exe").string(), "--child", prefs}));
   }
-  std::printf("driver %s, software renderer, %d runs each\n", driver.c_str(), runs);
+  std::printf("%d runs each\n", runs);
   std::printf("start to first presented frame: bare SDL %.1f ms, zoravik %.1f ms (median), ratio %.2f\n", Median(fb),
               Median(fa), Median(fa) / Median(fb));
 
@@ -244,19 +306,6 @@ int main(int argc, char** argv) {
               "(the menu's own %.1f MB)\n",
               rssBare / 1024.0, rssEmpty / 1024.0, rssMenu / 1024.0, (rssMenu - rssEmpty) / 1024.0);
 
-  for (const char* scene : {"_Main", "NaidiBukvu"}) {
-    auto idle = appArgs;
-    idle.insert(idle.end(), {"--scene", scene, "--until", "12"});
-    pid_t pid = Spawn(idle);
-    std::this_thread::sleep_for(std::chrono::seconds(6));
-    double c0 = CpuSeconds(pid);
-    auto w0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    double c1 = CpuSeconds(pid);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::printf("CPU of %s from 6 s to 11 s: %.2f%% of one core\n", scene, (c1 - c0) / wall * 100);
-  }
+  IdleCpu(appArgs, 1);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/AssetIndex.h"
+#include "engine/core/ComponentLists.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Internals.h"
 #include "engine/core/JsonFile.h"
@@ -78,34 +79,6 @@ constexpr int kMaxLoopsPerFrame = 1000;
 // Clock comparisons allow for the rounding of sums of frame times, as the scheduler's do.
 constexpr double kEps = Engine::kClockEps;
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The file of an asset path under resources/, letter case aside, as the assets index finds others.
-std::string FindFile(const std::string& resources, const std::string& path) {
-  std::string rel = AssetIndex::Key(path) + kSuffix;
-  fs::path at(resources);
-  std::error_code ec;
-  std::size_t from = 0;
-  while (from <= rel.size()) {
-    std::size_t slash = rel.find('/', from);
-    std::string part = rel.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-    from = slash == std::string::npos ? rel.size() + 1 : slash + 1;
-    if (part.empty()) continue;
-    bool found = false;
-    for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-      if (Lower(it->path().filename().string()) == part) {
-        at = it->path();
-        found = true;
-        break;
-      }
-    }
-    if (!found) return "";
-  }
-  return fs::is_regular_file(at, ec) ? at.string() : "";
-}
 
 struct Reader {
   std::vector<std::string> faults;
@@ -331,43 +304,34 @@ struct Reader {
   }
 };
 
-struct CacheEntry {
-  fs::file_time_type mtime;
-  std::uintmax_t size = 0;
-  std::shared_ptr<const AnimatorAsset> asset;  // null: broken, already reported
-};
-std::map<std::string, CacheEntry> g_cache;  // by file
-
-// The asset of `path`, null when missing or broken. Faults are reported once per version of a file.
+// The asset of `path`, null when missing or broken; the engine's asset index keeps it, so that a
+// broken one is reported once.
 std::shared_ptr<const AnimatorAsset> LoadAsset(const std::string& path, const std::string& owner) {
-  const std::string resources = Engine::Get().assets().root() + "/resources";
-  std::string file = FindFile(resources, path);
-  if (file.empty()) {
+  AssetIndex& index = Engine::Get().assets();
+  if (index.Find(path, AssetIndex::Kind::Animator).empty()) {
     Debug::Log("Animator on '" + owner + "': no animator asset '" + path + "' (" + AssetIndex::Key(path) + kSuffix + ")");
     return nullptr;
   }
-  std::error_code ec;
-  auto mtime = fs::last_write_time(file, ec);
-  auto size = fs::file_size(file, ec);
-  if (auto it = g_cache.find(file); it != g_cache.end() && it->second.mtime == mtime && it->second.size == size)
-    return it->second.asset;
-  std::string label = fs::path(file).lexically_relative(resources).generic_string();
-  JsonFileRead r = ReadJsonFile(file);
-  std::shared_ptr<AnimatorAsset> asset;
-  if (r.status != JsonFileRead::Ok) {
-    Debug::Log(label + ": " + r.error);
-  } else {
+  const std::string resources = index.root() + "/resources";
+  auto loaded = index.Parsed(path, AssetIndex::Kind::Animator, [&](const std::string& file) -> AssetIndex::Loaded {
+    std::string label = fs::path(file).lexically_relative(resources).generic_string();
+    JsonFileRead r = ReadJsonFile(file);
+    if (r.status != JsonFileRead::Ok) {
+      Debug::Log(label + ": " + r.error);
+      return nullptr;
+    }
     Reader reader;
-    asset = reader.Asset(r.value);
+    std::shared_ptr<AnimatorAsset> asset = reader.Asset(r.value);
     asset->label = label;
     for (auto& f : reader.faults) Debug::Log(label + ": " + f);
-    if (!reader.faults.empty()) asset = nullptr;
-  }
-  g_cache[file] = CacheEntry{mtime, size, asset};
-  return asset;
+    if (!reader.faults.empty()) return nullptr;
+    return asset;
+  });
+  return std::static_pointer_cast<const AnimatorAsset>(loaded);
 }
 
-std::vector<Animator*> g_animators;  // awake and not yet destroyed, in the order they woke
+// Awake and not yet destroyed, in the order they woke.
+std::vector<Animator*>* AwakeAnimators() { return Engine::Exists() ? &Engine::Get().components().animators() : nullptr; }
 
 std::array<float, 3> Sample(const AnimCurve& c, float t) {
   const auto& k = c.keys;
@@ -412,12 +376,16 @@ void Apply(GameObject& self, const AnimClip& clip, float t) {
 
 void UpdateAnimators(double now) {
   // Events may wake or destroy animators: walk the ones there are now, skipping those gone meanwhile.
-  std::vector<Ref<Animator>> now_awake(g_animators.begin(), g_animators.end());
+  auto* awake = AwakeAnimators();
+  if (!awake) return;
+  std::vector<Ref<Animator>> now_awake(awake->begin(), awake->end());
   for (auto& a : now_awake)
     if (Animator* p = a.get(); p && p->Running()) EngineAccess::Advance(*p, now);
 }
 
-Animator::~Animator() { std::erase(g_animators, this); }
+Animator::~Animator() {
+  if (auto* awake = AwakeAnimators()) std::erase(*awake, this);
+}
 
 void Animator::reflect(Visitor& v) {
   v.field("controller", controller);
@@ -427,13 +395,15 @@ void Animator::reflect(Visitor& v) {
 }
 
 void Animator::Awake() {
-  g_animators.push_back(this);
+  if (auto* awake = AwakeAnimators()) awake->push_back(this);
   if (controller.empty()) return;
   asset_ = LoadAsset(controller, gameObject().Path());
   if (asset_ && asset_->entry >= 0) StartClip(asset_->entry, Engine::Get().now());
 }
 
-void Animator::OnDestroy() { std::erase(g_animators, this); }
+void Animator::OnDestroy() {
+  if (auto* awake = AwakeAnimators()) std::erase(*awake, this);
+}
 
 void Animator::SetTrigger(const std::string& name) {
   trace::Line("trigger").Obj(gameObject()).Str("name", name);

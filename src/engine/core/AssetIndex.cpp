@@ -1,7 +1,5 @@
 #include "engine/core/AssetIndex.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/AudioFile.h"
 #include "engine/core/JsonFile.h"
 
 namespace zv {
@@ -26,7 +25,7 @@ constexpr Extension kExtensions[] = {
     {".prefab.json", AssetIndex::Kind::Prefab, 0}, {".png", AssetIndex::Kind::Sprite, 0},
     {".svg", AssetIndex::Kind::Sprite, 1},         {".jpg", AssetIndex::Kind::Sprite, 2},
     {".jpeg", AssetIndex::Kind::Sprite, 2},        {".ogg", AssetIndex::Kind::Clip, 0},
-    {".wav", AssetIndex::Kind::Clip, 1},
+    {".wav", AssetIndex::Kind::Clip, 1},          {".anim.json", AssetIndex::Kind::Animator, 0},
 };
 
 bool EndsWith(const std::string& s, const char* suffix) {
@@ -38,10 +37,6 @@ std::uint32_t Be32(const unsigned char* p) {
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 std::uint16_t Be16(const unsigned char* p) { return std::uint16_t(p[0] << 8 | p[1]); }
-std::uint32_t Le32(const unsigned char* p) {
-  return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
-}
-std::uint16_t Le16(const unsigned char* p) { return std::uint16_t(p[1] << 8 | p[0]); }
 
 // Width and height from the IHDR chunk, which a PNG must start with.
 bool PngSize(std::ifstream& in, int& w, int& h, std::string& error) {
@@ -135,99 +130,6 @@ bool SvgSize(std::ifstream& in, int& w, int& h, std::string& error) {
   return true;
 }
 
-// Frames, rate and channels from the RIFF header: no sample is read.
-bool WavInfo(const std::string& file, AudioClip& c, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read";
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::uint64_t size = static_cast<std::uint64_t>(in.tellg());
-  in.seekg(0);
-  unsigned char h[12];
-  if (!in.read(reinterpret_cast<char*>(h), 12) || std::string(reinterpret_cast<char*>(h), 4) != "RIFF" ||
-      std::string(reinterpret_cast<char*>(h + 8), 4) != "WAVE") {
-    error = "not a WAV file";
-    return false;
-  }
-  bool haveFormat = false;
-  unsigned format = 0, channels = 0, blockAlign = 0, bits = 0;
-  std::uint32_t rate = 0;
-  for (;;) {
-    unsigned char ch[8];
-    if (!in.read(reinterpret_cast<char*>(ch), 8)) {
-      error = "no data chunk";
-      return false;
-    }
-    const std::string id(reinterpret_cast<char*>(ch), 4);
-    const std::uint32_t len = Le32(ch + 4);
-    if (id == "fmt ") {
-      unsigned char f[40] = {};
-      if (len < 16 || !in.read(reinterpret_cast<char*>(f), std::min<std::uint32_t>(len, 40))) {
-        error = "bad fmt chunk";
-        return false;
-      }
-      format = Le16(f);
-      channels = Le16(f + 2);
-      rate = Le32(f + 4);
-      blockAlign = Le16(f + 12);
-      bits = Le16(f + 14);
-      if (format == 0xFFFE && len >= 40) format = Le16(f + 24);  // extensible: the sub-format's code
-      haveFormat = true;
-      if (len > 40) in.seekg(len - 40, std::ios::cur);
-      if (len & 1) in.seekg(1, std::ios::cur);
-    } else if (id == "data") {
-      if (!haveFormat) {
-        error = "data chunk before fmt chunk";
-        return false;
-      }
-      bool pcm16 = format == 1 && bits == 16;
-      bool float32 = format == 3 && bits == 32;
-      if (!pcm16 && !float32) {
-        error = "unsupported encoding (format " + std::to_string(format) + ", " + std::to_string(bits) +
-                " bits); expected 16-bit PCM or 32-bit float";
-        return false;
-      }
-      if (channels == 0 || rate == 0 || blockAlign != channels * bits / 8) {
-        error = "bad fmt chunk";
-        return false;
-      }
-      // A writer that stopped early leaves a size larger than the file: count what is there.
-      const std::uint64_t at = static_cast<std::uint64_t>(in.tellg());
-      const std::uint64_t bytes = std::min<std::uint64_t>(len, size > at ? size - at : 0);
-      c.frames = static_cast<long long>(bytes / blockAlign);
-      c.sampleRate = static_cast<int>(rate);
-      c.channels = static_cast<int>(channels);
-      return true;
-    } else {
-      in.seekg(static_cast<std::streamoff>(len) + (len & 1), std::ios::cur);
-    }
-  }
-}
-
-bool OggInfo(const std::string& file, AudioClip& c, std::string& error) {
-  OggVorbis_File vf;
-  int r = ov_fopen(file.c_str(), &vf);
-  if (r != 0) {
-    error =
-        r == OV_ENOTVORBIS ? "not an Ogg Vorbis file" : "cannot read as Ogg Vorbis (error " + std::to_string(r) + ")";
-    return false;
-  }
-  ogg_int64_t frames = ov_pcm_total(&vf, -1);
-  vorbis_info* info = ov_info(&vf, -1);
-  bool ok = frames >= 0 && info && info->rate > 0;
-  if (ok) {
-    c.frames = frames;
-    c.sampleRate = static_cast<int>(info->rate);
-    c.channels = info->channels;
-  } else {
-    error = "cannot find the stream's length";
-  }
-  ov_clear(&vf);
-  return ok;
-}
-
 }  // namespace
 
 AssetIndex::AssetIndex(std::string root, LogFn log)
@@ -295,6 +197,17 @@ ClipRef AssetIndex::Clip(const std::string& path) {
   return clips_[key] = LoadClip(path, file);
 }
 
+AssetIndex::Loaded AssetIndex::Parsed(const std::string& path, Kind kind,
+                                      const std::function<Loaded(const std::string& file)>& load) {
+  std::lock_guard lock(mutex_);
+  auto key = Key(path);
+  auto& cache = parsed_[static_cast<int>(kind)];
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::string file = Find(path, kind);
+  if (file.empty()) return nullptr;
+  return cache[key] = load(file);
+}
+
 PrefabRef AssetIndex::Prefab(const std::string& path) {
   std::lock_guard lock(mutex_);
   auto key = Key(path);
@@ -335,11 +248,15 @@ ClipRef AssetIndex::LoadClip(const std::string& path, const std::string& file) {
   c->name = path;
   c->file = file;
   std::string error;
-  bool ok = EndsWith(Key(file), ".ogg") ? OggInfo(file, *c, error) : WavInfo(file, *c, error);
-  if (!ok) {
+  // Frames, rate and channels from the header: no sample is read.
+  AudioFormat format;
+  if (!AudioFile::Probe(file, format, error)) {
     log_(file + ": " + error);
     return nullptr;
   }
+  c->frames = format.frames;
+  c->sampleRate = format.rate;
+  c->channels = format.channels;
   c->length = static_cast<float>(static_cast<double>(c->frames) / c->sampleRate);
   return c;
 }

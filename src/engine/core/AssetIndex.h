@@ -3,6 +3,7 @@
 // relative to it, without extension and without regard to letter case ("Sound/x-ray fish").
 // Loaded assets are cached, so one asset is one shared object however often it is asked for.
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -14,7 +15,7 @@ namespace zv {
 class AssetIndex {
  public:
   using LogFn = std::function<void(const std::string&)>;
-  enum class Kind { Sprite, Clip, Prefab };
+  enum class Kind { Sprite, Clip, Prefab, Animator };
 
   // `root` holds scenes/, resources/ and strings/. An empty `log` reports nothing.
   AssetIndex(std::string root, LogFn log);
@@ -27,6 +28,12 @@ class AssetIndex {
   SpriteRef Sprite(const std::string& path);
   ClipRef Clip(const std::string& path);
   PrefabRef Prefab(const std::string& path);
+
+  // An asset that a module of the engine reads itself (animator assets, *.anim.json): its file is
+  // found as the others are, `load` runs once for it, and what it gives (null for a broken file,
+  // which `load` reports) is kept here for the run. Null, and nothing kept, when there is no file.
+  using Loaded = std::shared_ptr<const void>;
+  Loaded Parsed(const std::string& path, Kind kind, const std::function<Loaded(const std::string& file)>& load);
 
   // The lookup key of a path: ASCII letters lowered, '\' as '/'.
   static std::string Key(const std::string& path);
@@ -43,13 +50,14 @@ class AssetIndex {
   };
   std::string root_;
   LogFn log_;
-  std::unordered_map<std::string, Entry> files_[3];  // by Kind, then by Key(path)
+  std::unordered_map<std::string, Entry> files_[4];  // by Kind, then by Key(path)
 
   // Loads may come from a background scene load; the index itself is read-only after construction.
   std::mutex mutex_;
   std::unordered_map<std::string, SpriteRef> sprites_;  // null entries remember a failure
   std::unordered_map<std::string, ClipRef> clips_;
   std::unordered_map<std::string, PrefabRef> prefabs_;
+  std::unordered_map<std::string, Loaded> parsed_[4];
 };
 
 }  // namespace zv

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/core/AssetIndex.h"
+#include "engine/core/ComponentLists.h"
 #include "engine/core/InputRouter.h"
 #include "engine/core/Internals.h"
 #include "engine/core/LocalizationTable.h"
@@ -73,6 +74,7 @@ Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), opt
   physics_ = std::make_unique<PhysicsWorld>();
   input_ = std::make_unique<InputRouter>();
   scenes_ = std::make_unique<SceneSystem>();
+  lists_ = std::make_unique<ComponentLists>();
   viewW_ = backend_.Width();
   viewH_ = backend_.Height();
   RegisterEngineComponents();
@@ -234,7 +236,11 @@ void Engine::OnComponentAdded(Component* c) {
   if (c->gameObject().activeInHierarchy() && !EngineAccess::Awoken(*c)) Wake(c);
 }
 
-void Engine::OnComponentRemoved(Component* c) { EndComponent(c); }
+void Engine::OnComponentRemoved(Component* c) {
+  if (!c->Alive()) return;
+  EndComponent(c);
+  lists_->Remove(c);
+}
 
 void Engine::Activate(GameObject* o) {
   if (!o->activeSelf() || !o->Alive()) return;
@@ -288,7 +294,10 @@ std::unique_ptr<GameObject> Engine::TakeRoot(GameObject* o) {
   return take(persistent_);
 }
 
+void Engine::TreeChanged() { lists_->TreeChanged(); }
+
 void Engine::AddRoot(std::unique_ptr<GameObject> o) {
+  lists_->TreeChanged();
   if (EngineAccess::Persistent(*o) || !active_) {
     SetOwner(o.get(), nullptr, true);
     persistent_.push_back(std::move(o));
@@ -310,6 +319,7 @@ void Engine::MakePersistent(GameObject* o) {
   if (EngineAccess::Persistent(*o)) return;
   auto owned = TakeRoot(o);
   if (!owned) return;
+  lists_->TreeChanged();
   SetOwner(owned.get(), nullptr, true);
   persistent_.push_back(std::move(owned));
 }
@@ -327,6 +337,7 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) {
 
 void Engine::ReplaceScene(std::unique_ptr<SceneData> next) {
   // Everything of the old scene ends: components, sequences, tweens, sounds.
+  lists_->TreeChanged();
   if (active_) {
     auto end = [&](GameObject& o, auto& self) -> void {
       for (auto& ch : o.children()) self(*ch, self);

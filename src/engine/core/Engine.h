@@ -22,6 +22,7 @@ class TweenSystem;
 class PhysicsWorld;
 class InputRouter;
 class SceneSystem;
+class ComponentLists;
 
 struct SceneData {
   std::string name;
@@ -74,6 +75,8 @@ class Engine {
   PhysicsWorld& physics() { return *physics_; }
   InputRouter& input() { return *input_; }
   SceneSystem& scenes() { return *scenes_; }
+  // The drawn kinds of component and the cameras, in tree order.
+  ComponentLists& components() { return *lists_; }
 
   // Objects.
   void OnComponentAdded(Component* c);
@@ -92,6 +95,9 @@ class Engine {
   // Root objects: of the active scene, or (persistent) of the surviving objects.
   std::unique_ptr<GameObject> TakeRoot(GameObject* o);
   void AddRoot(std::unique_ptr<GameObject> o);
+  // A component was added or an object put into the tree (or under another parent): the kind
+  // lists' tree order is worked out again before their next use.
+  void TreeChanged();
   GameObject* AddRootAndActivate(std::unique_ptr<GameObject> o);
   SceneData* activeScene() { return active_.get(); }
   std::vector<std::unique_ptr<GameObject>>& persistentRoots() { return persistent_; }
@@ -123,6 +129,7 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<InputRouter> input_;
   std::unique_ptr<SceneSystem> scenes_;
+  std::unique_ptr<ComponentLists> lists_;
 
   std::atomic<double> now_{0};
   float dt_ = 0;

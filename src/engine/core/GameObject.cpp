@@ -118,6 +118,7 @@ GameObject* GameObject::DetachChild(GameObject* child, std::unique_ptr<GameObjec
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   child->parent_ = this;
   SetOwnerTree(*child, scene_, persistent_);
+  if (Engine::Exists()) Engine::Get().TreeChanged();
   child->TransformChanged();
   children_.push_back(std::move(child));
 }
@@ -168,6 +169,7 @@ Component* GameObject::AddComponentPtr(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   EngineAccess::AttachTo(*c, this);
   components_.push_back(std::move(c));
+  if (Engine::Exists()) Engine::Get().TreeChanged();
   if (Engine::Exists() && (scene_ || persistent_) && Alive()) Engine::Get().OnComponentAdded(raw);
   return raw;
 }

@@ -1,5 +1,6 @@
 #include "platform/Rendering.h"
 
+#include "engine/core/ComponentLists.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "platform/Localization.h"
@@ -31,12 +32,18 @@ Vec2 Camera::WorldToScreenPoint(Vec3 p) const {
 }
 
 Camera* Camera::main() {
-  Camera* found = nullptr;
-  Engine::Get().ForEachObject([&](GameObject& o) {
-    if (found || !o.activeInHierarchy()) return;
-    if (auto* c = o.GetComponent<Camera>(); c && c->enabled()) found = c;
-  });
-  return found;
+  // The first enabled one in tree order; of an object, only its first camera counts.
+  Engine& e = Engine::Get();
+  const GameObject* seen = nullptr;
+  for (const auto& entry : e.components().Of<Camera>(e)) {
+    auto* c = static_cast<Camera*>(entry.component);
+    if (!c->Alive()) continue;
+    GameObject& o = c->gameObject();
+    if (&o == seen) continue;
+    seen = &o;
+    if (o.activeInHierarchy() && c->enabled()) return c;
+  }
+  return nullptr;
 }
 
 void Camera::reflect(Visitor& v) {

@@ -25,12 +25,6 @@ struct Hasher {
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
 
-// Whether a box of half-size (hw, hh) around (cx, cy), turned any way, can touch the view.
-bool OnScreen(float cx, float cy, float hw, float hh, int w, int h) {
-  float r = std::sqrt(hw * hw + hh * hh);
-  return cx + r >= 0 && cy + r >= 0 && cx - r <= static_cast<float>(w) && cy - r <= static_cast<float>(h);
-}
-
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& assetsRoot, LogFn log)
@@ -59,159 +53,34 @@ float SceneRenderer::ToastAlpha(double now) const {
 }
 
 bool SceneRenderer::Prepare(Engine& engine, double now) {
-  ++pass_;
-  items_.clear();
-  ui_.clear();
-  SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
-  outW_ = std::max(outW_, 1);
-  outH_ = std::max(outH_, 1);
-  const float W = static_cast<float>(outW_), H = static_cast<float>(outH_);
+  lists_.world.clear();
+  lists_.ui.clear();
+  SDL_GetRendererOutputSize(renderer_, &view_.outW, &view_.outH);
+  view_.outW = std::max(view_.outW, 1);
+  view_.outH = std::max(view_.outH, 1);
 
-  // The main camera is the first enabled one in tree order, as Camera::main() finds it.
-  Camera* cam = nullptr;
-  engine.ForEachObject([&](GameObject& o) {
-    if (cam || !o.activeInHierarchy()) return;
-    if (auto* c = o.GetComponent<Camera>(); c && c->enabled()) cam = c;
-  });
+  Camera* cam = Camera::main();
   background_ = cam ? cam->background : Color{0, 0, 0, 1};
   float ortho = cam && cam->orthographicSize > 0 ? cam->orthographicSize : 5;
-  ppu_ = H / (2 * ortho);
+  view_.ppu = view_.H() / (2 * ortho);
   Vec3 cp = cam ? cam->gameObject().WorldPosition() : Vec3{};
-  camX_ = cp.x;
-  camY_ = cp.y;
-  auto toScreen = [&](Vec3 p) { return Vec2{(p.x - camX_) * ppu_ + W / 2, H / 2 - (p.y - camY_) * ppu_}; };
+  view_.camX = cp.x;
+  view_.camY = cp.y;
 
-  std::uint32_t seq = 0;
-  engine.ForEachObject([&](GameObject& o) {
-    bool active = o.activeInHierarchy();
-    for (auto& up : o.components()) {
-      Component* c = up.get();
-      if (!c->Alive()) continue;
-      if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
-        Effect& e = effects_[pe->GetInstanceId()];
-        bool running = active && pe->enabled();
-        bool played = pe->plays() != e.plays;
-        e.plays = pe->plays();
-        if (running && ((!e.running && pe->playOnAwake) || played)) {
-          PuffParams p;
-          p.origin = o.WorldPosition().xy();
-          p.color = pe->startColor;
-          p.count = pe->count;
-          p.lifetime = pe->lifetime;
-          p.speed = pe->speed;
-          p.gravity = pe->gravity;
-          p.colors = pe->colors;
-          Vec3 s = o.WorldScale();
-          p.size = pe->size * std::max(std::fabs(s.x), std::fabs(s.y));
-          particles_.Emit(p, now, pe->GetInstanceId() * 0x9E3779B97F4A7C15ull + e.emitted++);
-        }
-        e.running = running;
-        e.seen = pass_;
-      }
-    }
-    if (!active) return;
-    UIRect* rect = nullptr;
-    for (auto& up : o.components()) {
-      Component* c = up.get();
-      if (!c->Alive() || !c->enabled()) continue;
-      if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
-        Color col = sr->color();
-        if (!sr->sprite() || col.a <= 0) continue;
-        Vec3 s = o.WorldScale();
-        Item it;
-        it.kind = Kind::Sprite;
-        it.order = sr->sortingOrder;
-        it.seq = seq++;
-        it.sprite = sr->sprite().get();
-        it.color = col;
-        Vec2 p = toScreen(o.WorldPosition());
-        it.cx = p.x;
-        it.cy = p.y;
-        it.w = std::fabs(sr->size.x * s.x) * ppu_;
-        it.h = std::fabs(sr->size.y * s.y) * ppu_;
-        if (it.w < 0.5f || it.h < 0.5f || !OnScreen(it.cx, it.cy, it.w / 2, it.h / 2, outW_, outH_)) continue;
-        it.angle = -o.WorldRotation();
-        bool fx = sr->flipX != (s.x < 0);
-        it.flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0);
-        // The outline first, beneath the picture, at the same sorting order.
-        if (auto* ol = o.GetComponent<OutlineEffect>(); ol && ol->enabled() && ol->color().a > 0) {
-          Item line = it;
-          line.kind = Kind::Outline;
-          line.color = ol->color();
-          line.color.a *= col.a;
-          line.radius = static_cast<int>(std::lround(ol->width * std::max(std::fabs(s.x), std::fabs(s.y)) * ppu_));
-          if (line.radius > 0) {
-            items_.push_back(line);
-            it.seq = seq++;
-          }
-        }
-        items_.push_back(it);
-      } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
-        Color col = tm->color();
-        if (tm->text().empty() || col.a <= 0) continue;
-        Vec3 s = o.WorldScale();
-        Item it;
-        it.kind = Kind::Text;
-        it.order = tm->sortingOrder;
-        it.seq = seq++;
-        it.text = &tm->text();
-        it.font = &tm->font;
-        it.color = col;
-        Vec2 p = toScreen(o.WorldPosition());
-        it.cx = p.x;
-        it.cy = p.y;
-        it.cap = tm->fontSize * std::fabs(s.y) * ppu_;
-        it.stretch = s.y != 0 ? std::fabs(s.x / s.y) : 1;
-        it.angle = -o.WorldRotation();
-        if (it.cap < 1) continue;
-        items_.push_back(it);
-      } else if (auto* r = dynamic_cast<UIRect*>(c)) {
-        rect = r;
-      }
-    }
-    if (!rect) return;
-    // The UI layer: rectangles in screen fractions, scaled about their middle by the object's scale.
-    Vec3 s = o.WorldScale();
-    float x0 = rect->anchorMin.x * W, x1 = rect->anchorMax.x * W;
-    float y0 = (1 - rect->anchorMax.y) * H, y1 = (1 - rect->anchorMin.y) * H;
-    Item base;
-    base.cx = (x0 + x1) / 2;
-    base.cy = (y0 + y1) / 2;
-    base.w = std::fabs((x1 - x0) * s.x);
-    base.h = std::fabs((y1 - y0) * s.y);
-    for (auto& up : o.components()) {
-      Component* c = up.get();
-      if (!c->Alive() || !c->enabled()) continue;
-      if (auto* img = dynamic_cast<UIImage*>(c)) {
-        if (img->color.a <= 0 || base.w < 0.5f || base.h < 0.5f) continue;
-        Item it = base;
-        it.kind = img->sprite ? Kind::Image : Kind::Fill;
-        it.sprite = img->sprite.get();
-        it.color = img->color;
-        it.seq = seq++;
-        ui_.push_back(it);
-      } else if (auto* t = dynamic_cast<UIText*>(c)) {
-        if (t->text().empty() || t->color.a <= 0) continue;
-        Item it = base;
-        it.kind = Kind::UIText;
-        it.text = &t->text();
-        it.color = t->color;
-        it.cap = t->fontSize * H * std::fabs(s.y);
-        it.seq = seq++;
-        if (it.cap >= 1) ui_.push_back(it);
-      }
-    }
-  });
-  std::erase_if(effects_, [&](const auto& kv) { return kv.second.seen != pass_; });
+  effects_.Collect(engine, now, particles_);
+  for (auto collect : {CollectSprites, CollectOutlines, CollectWorldTexts, CollectUIRects, CollectUIImages, CollectUITexts})
+    collect(engine, view_, lists_);
+  auto& items = lists_.world;
+  auto& ui = lists_.ui;
   if (pixelSnap_) {
     // On whole pixels, as the software renderer draws anyway: a frame whose pixels would not change
     // (a slow breathing of a button moves it by a pixel now and then) is then known to be the same.
-    auto snap = [](Item& it) {
-      if (it.kind == Kind::Text || it.kind == Kind::UIText) {
+    auto snap = [](DrawItem& it) {
+      if (it.kind == DrawKind::Text || it.kind == DrawKind::UIText) {
         it.cx = std::round(it.cx);
         it.cy = std::round(it.cy);
         it.cap = std::round(it.cap * 8) / 8;
-        if (it.kind == Kind::UIText) it.w = std::round(it.w);
+        if (it.kind == DrawKind::UIText) it.w = std::round(it.w);
         return;
       }
       // The size on its own, so that a moving picture keeps its size (and its exact-size copy).
@@ -221,13 +90,19 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
       it.w = w;
       it.h = h;
     };
-    for (auto& it : items_) snap(it);
-    for (auto& it : ui_) snap(it);
-    std::erase_if(items_, [](const Item& it) {
-      return (it.kind == Kind::Sprite || it.kind == Kind::Outline) && (it.w < 1 || it.h < 1);
+    for (auto& it : items) snap(it);
+    for (auto& it : ui) snap(it);
+    std::erase_if(items, [](const DrawItem& it) {
+      return (it.kind == DrawKind::Sprite || it.kind == DrawKind::Outline) && (it.w < 1 || it.h < 1);
     });
   }
-  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+  // The world by sorting order, then tree order; the UI layer by tree order.
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.seq != b.seq) return a.seq < b.seq;
+    return a.sub < b.sub;
+  });
+  std::sort(ui.begin(), ui.end(), [](const DrawItem& a, const DrawItem& b) { return a.seq < b.seq; });
 
   bool arrived = textures_.Poll();
   particles_.Expire(now);
@@ -235,10 +110,10 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   particles_.Visit(now, particleViews_);
 
   Hasher hash;
-  hash.Add(outW_);
-  hash.Add(outH_);
+  hash.Add(view_.outW);
+  hash.Add(view_.outH);
   hash.Add(background_);
-  auto addItem = [&](const Item& it) {
+  auto addItem = [&](const DrawItem& it) {
     hash.Add(it.kind);
     hash.Add(it.sprite);
     hash.Add(it.color);
@@ -254,8 +129,8 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
     if (it.text) hash.Str(*it.text);
     if (it.font) hash.Str(*it.font);
   };
-  for (auto& it : items_) addItem(it);
-  for (auto& it : ui_) addItem(it);
+  for (auto& it : items) addItem(it);
+  for (auto& it : ui) addItem(it);
   // A frame after the last particle died differs from the one before it.
   hash.Add(particleViews_.size());
   float ta = ToastAlpha(now);
@@ -337,7 +212,7 @@ int SceneRenderer::DialogButtonAt(Vec2 p) const {
 
 void SceneRenderer::DrawDialog() {
   if (!dialog_.open) return;
-  const float W = static_cast<float>(outW_), H = static_cast<float>(outH_);
+  const float W = view_.W(), H = view_.H();
   // The app behind it dimmed, as the phone does.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 110);
@@ -384,10 +259,10 @@ void SceneRenderer::DrawDialog() {
   centreIn(pos, dialog_.positiveRect);
 }
 
-void SceneRenderer::DrawItem(const Item& it) {
+void SceneRenderer::DrawOne(const DrawItem& it) {
   switch (it.kind) {
-    case Kind::Sprite:
-    case Kind::Image: {
+    case DrawKind::Sprite:
+    case DrawKind::Image: {
       bool opaque = false;
       SDL_Texture* tex = textures_.Get(*it.sprite, it.w, it.h, &opaque);
       if (!tex) return;
@@ -412,7 +287,7 @@ void SceneRenderer::DrawItem(const Item& it) {
       else SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
       return;
     }
-    case Kind::Outline: {
+    case DrawKind::Outline: {
       int w = static_cast<int>(std::lround(it.w)), h = static_cast<int>(std::lround(it.h));
       SDL_Texture* mask = outlines_.Get(*it.sprite, w, h, it.radius);
       if (!mask) return;
@@ -425,17 +300,17 @@ void SceneRenderer::DrawItem(const Item& it) {
       else SDL_RenderCopyExF(renderer_, mask, nullptr, &dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
       return;
     }
-    case Kind::Fill: {
+    case DrawKind::Fill: {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b), Byte(it.color.a));
       SDL_FRect r{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
       SDL_RenderFillRectF(renderer_, &r);
       return;
     }
-    case Kind::Text:
-    case Kind::UIText: {
+    case DrawKind::Text:
+    case DrawKind::UIText: {
       const std::string& font = it.font ? *it.font : std::string();
-      const auto* b = text_.Get(*it.text, font, it.cap, it.color, it.kind == Kind::UIText ? it.w : 0);
+      const auto* b = text_.Get(*it.text, font, it.cap, it.color, it.kind == DrawKind::UIText ? it.w : 0);
       if (!b) return;
       SDL_SetTextureAlphaMod(b->tex, Byte(it.color.a));
       float w = static_cast<float>(b->w) * b->scale * it.stretch, h = static_cast<float>(b->h) * b->scale;
@@ -453,7 +328,7 @@ void SceneRenderer::DrawItem(const Item& it) {
 void SceneRenderer::DrawToast(double now) {
   float a = ToastAlpha(now);
   if (a <= 0) return;
-  const float H = static_cast<float>(outH_), W = static_cast<float>(outW_);
+  const float H = view_.H(), W = view_.W();
   float cap = std::max(8.f, H * 0.022f);
   const auto* b = text_.Get(toast_.text, "", cap, {1, 1, 1, 1}, W * 0.8f);
   if (!b) return;
@@ -473,26 +348,26 @@ void SceneRenderer::DrawToast(double now) {
 
 void SceneRenderer::Draw(double now) {
   std::vector<TextureCache::Need> needs;
-  for (const auto* list : {&items_, &ui_})
-    for (const Item& it : *list)
-      if (it.sprite && (it.kind == Kind::Sprite || it.kind == Kind::Image)) needs.push_back({it.sprite, it.w, it.h});
+  for (const auto* list : {&lists_.world, &lists_.ui})
+    for (const DrawItem& it : *list)
+      if (it.sprite && (it.kind == DrawKind::Sprite || it.kind == DrawKind::Image)) needs.push_back({it.sprite, it.w, it.h});
   textures_.Preload(needs);
   SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
   SDL_RenderClear(renderer_);
-  for (const Item& it : items_) DrawItem(it);
+  for (const DrawItem& it : lists_.world) DrawOne(it);
   if (!particleViews_.empty())
     if (SDL_Texture* c = Circle()) {
-      const float W = static_cast<float>(outW_), H = static_cast<float>(outH_);
+      const float W = view_.W(), H = view_.H();
       for (const ParticleView& p : particleViews_) {
-        float d = p.size * ppu_;
-        float x = (p.pos.x - camX_) * ppu_ + W / 2, y = H / 2 - (p.pos.y - camY_) * ppu_;
+        float d = p.size * view_.ppu;
+        float x = (p.pos.x - view_.camX) * view_.ppu + W / 2, y = H / 2 - (p.pos.y - view_.camY) * view_.ppu;
         SDL_SetTextureColorMod(c, Byte(p.color.r), Byte(p.color.g), Byte(p.color.b));
         SDL_SetTextureAlphaMod(c, Byte(p.color.a));
         SDL_FRect dst{x - d / 2, y - d / 2, d, d};
         SDL_RenderCopyF(renderer_, c, nullptr, &dst);
       }
     }
-  for (const Item& it : ui_) DrawItem(it);
+  for (const DrawItem& it : lists_.ui) DrawOne(it);
   DrawToast(now);
   DrawDialog();
   text_.EndFrame();

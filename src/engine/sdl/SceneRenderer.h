@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/sdl/Drawables.h"
 #include "engine/sdl/Outline.h"
 #include "engine/sdl/Particles.h"
 #include "engine/sdl/TextRenderer.h"
@@ -64,40 +65,17 @@ class SceneRenderer {
   // The renderer lost its textures (device reset): everything is made again.
   void DeviceReset();
 
-  std::size_t itemCount() const { return items_.size() + ui_.size(); }
+  std::size_t itemCount() const { return lists_.world.size() + lists_.ui.size(); }
   const TextureCache& textures() const { return textures_; }
   bool fontOk() const { return text_.ok(); }
 
  private:
-  enum class Kind : std::uint8_t { Sprite, Outline, Text, Image, Fill, UIText };
-  struct Item {
-    Kind kind = Kind::Sprite;
-    int order = 0;
-    std::uint32_t seq = 0;
-    const Sprite* sprite = nullptr;
-    const std::string* text = nullptr;
-    const std::string* font = nullptr;
-    Color color;
-    float cx = 0, cy = 0;  // centre, pixels
-    float w = 0, h = 0;    // size, pixels (sprites, images, fills; the wrap width of UI texts)
-    float angle = 0;       // degrees, clockwise on the screen
-    int flip = 0;          // SDL_RendererFlip
-    float cap = 0;         // texts: capital height, pixels
-    float stretch = 1;     // texts: horizontal over vertical scale
-    int radius = 0;        // outlines: the line's width, pixels
-  };
-  struct Effect {
-    bool running = false;
-    std::uint32_t emitted = 0;
-    std::uint32_t plays = 0;  // the effect's own count of Play calls, as last seen
-    std::uint64_t seen = 0;
-  };
   struct Toast {
     std::string text;
     double start = 0, until = -1;
   };
 
-  void DrawItem(const Item& it);
+  void DrawOne(const DrawItem& it);
   void DrawToast(double now);
   void DrawDialog();
   SDL_Texture* Circle();
@@ -111,13 +89,10 @@ class SceneRenderer {
   TextRenderer text_;
   ParticleField particles_;
   std::vector<ParticleView> particleViews_;
-  std::vector<Item> items_;
-  std::vector<Item> ui_;
-  std::unordered_map<InstanceId, Effect> effects_;
-  std::uint64_t pass_ = 0;
+  ParticleCollector effects_;
+  DrawLists lists_;
+  FrameView view_;
   Color background_{0, 0, 0, 1};
-  float ppu_ = 80, camX_ = 0, camY_ = 0;
-  int outW_ = 1, outH_ = 1;
   std::uint64_t lastHash_ = 0;
   bool pixelSnap_ = false;
   Toast toast_;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/core/Engine.h"
+#include "engine/sdl/OwnDialog.h"
 #include "engine/sdl/SceneRenderer.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SystemInfo.h"
@@ -75,7 +76,12 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
     return;
   }
   sdlInit_ = true;
-  ownEvent_ = SDL_RegisterEvents(1);
+  own_ = std::make_unique<OwnDialog>(OwnDialog::Host{
+      [this] { return scene_.get(); },
+      [this] { return DpiScale(); },
+      [this] { return Vec2{static_cast<float>(width_), static_cast<float>(height_)}; },
+      [this](std::function<void()> fn) { RunOffMainThread(std::move(fn)); },
+  });
 
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config_.fullscreen && !config_.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -251,7 +257,7 @@ void SdlBackend::PollInput(double now, std::vector<InputEvent>& out) {
 }
 
 void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
-  if (HandleOwnDialog(e)) return;
+  if (own_ && own_->Handle(e)) return;
   float k = DpiScale();
   auto px = [&](int x, int y) { return Vec2{static_cast<float>(x) * k, static_cast<float>(y) * k}; };
   auto finger = [&](const SDL_TouchFingerEvent& f) {
@@ -426,11 +432,7 @@ void SdlBackend::ShowDialog(const std::string& title, const std::string& message
     for (;;) {
       if (SDL_ShowMessageBox(&box, &id) != 0) {
         // No system dialog here (no helper program, no fonts for one): the app draws its own.
-        std::lock_guard lock(ownMutex_);
-        ownQueue_.push_back({title, message, positive, negative, cancelable, answer});
-        SDL_Event ev{};
-        ev.type = ownEvent_;
-        SDL_PushEvent(&ev);
+        if (own_) own_->Queue({title, message, positive, negative, cancelable, answer});
         return;
       }
       // Closing the box is the dismissal; one that cannot be dismissed comes back.
@@ -466,72 +468,6 @@ void SdlBackend::RunOffMainThread(std::function<void()> fn) {
     }
   }
   dialogs_.push_back({t, done});
-}
-
-bool SdlBackend::HandleOwnDialog(const SDL_Event& e) {
-  if (e.type == ownEvent_ && ownEvent_ != 0) {
-    if (!own_) {
-      std::lock_guard lock(ownMutex_);
-      if (!ownQueue_.empty()) {
-        own_ = std::make_unique<OwnDialog>(std::move(ownQueue_.front()));
-        ownQueue_.erase(ownQueue_.begin());
-      }
-    }
-    if (own_ && scene_) scene_->ShowDialog(own_->title, own_->message, own_->positive, own_->negative);
-    ownPressed_ = 0;
-    return true;
-  }
-  if (!own_) return false;
-  float k = DpiScale();
-  auto mouse = [&](int x, int y) { return Vec2{static_cast<float>(x) * k, static_cast<float>(y) * k}; };
-  auto finger = [&](const SDL_TouchFingerEvent& f) { return Vec2{f.x * static_cast<float>(width_), f.y * static_cast<float>(height_)}; };
-  int at = 0;
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID) ownPressed_ = scene_->DialogButtonAt(mouse(e.button.x, e.button.y));
-      return true;
-    case SDL_FINGERDOWN:
-      ownPressed_ = scene_->DialogButtonAt(finger(e.tfinger));
-      return true;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID) return true;
-      at = scene_->DialogButtonAt(mouse(e.button.x, e.button.y));
-      break;
-    case SDL_FINGERUP:
-      at = scene_->DialogButtonAt(finger(e.tfinger));
-      break;
-    case SDL_MOUSEMOTION:
-    case SDL_FINGERMOTION:
-      return true;
-    case SDL_KEYDOWN:
-      if (e.key.repeat) return true;
-      if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-        if (own_->cancelable) AnswerOwnDialog(0);
-      } else if (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) {
-        AnswerOwnDialog(1);
-      }
-      return true;
-    default:
-      return false;
-  }
-  // A button answers when pressed and released on it.
-  if (at != 0 && at == ownPressed_) AnswerOwnDialog(at);
-  ownPressed_ = 0;
-  return true;
-}
-
-void SdlBackend::AnswerOwnDialog(int answer) {
-  auto d = std::move(own_);
-  if (scene_) scene_->CloseDialog();
-  // As with the system's box, the answer runs off the main thread.
-  RunOffMainThread([fn = std::move(d->answer), answer] { fn(answer); });
-  // The next one waiting, if any.
-  std::lock_guard lock(ownMutex_);
-  if (!ownQueue_.empty()) {
-    SDL_Event ev{};
-    ev.type = ownEvent_;
-    SDL_PushEvent(&ev);
-  }
 }
 
 void SdlBackend::OpenURL(const std::string& url) {

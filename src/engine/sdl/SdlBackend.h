@@ -7,7 +7,6 @@
 // message box, and a frame is drawn only when one is to be captured.
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@ union SDL_Event;
 
 namespace zv {
 
+class OwnDialog;
 class SceneRenderer;
 class SdlAudio;
 
@@ -112,20 +112,8 @@ class SdlBackend : public Backend {
   };
   std::vector<Dialog> dialogs_;
   void RunOffMainThread(std::function<void()> fn);
-  // Where the system can show no message box, the dialog is drawn by the app: the dialog's thread
-  // hands it over here, and while it is open it takes every pointer and key.
-  struct OwnDialog {
-    std::string title, message, positive, negative;
-    bool cancelable = false;
-    std::function<void(int)> answer;
-  };
-  std::mutex ownMutex_;
-  std::vector<OwnDialog> ownQueue_;
+  // Where the system can show no message box, the app draws its own.
   std::unique_ptr<OwnDialog> own_;
-  int ownPressed_ = 0;
-  unsigned ownEvent_ = 0;
-  bool HandleOwnDialog(const SDL_Event& e);
-  void AnswerOwnDialog(int answer);
 };
 
 }  // namespace zv
