@@ -1,7 +1,6 @@
 #include "engine/core/AssetIndex.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "engine/core/AudioFile.h"
 #include "engine/core/JsonFile.h"
+#include "engine/core/Text.h"
 
 namespace zv {
 namespace fs = std::filesystem;
@@ -138,13 +138,8 @@ AssetIndex::AssetIndex(std::string root, LogFn log)
 }
 
 std::string AssetIndex::Key(const std::string& path) {
-  std::string k = path;
-  for (char& ch : k) {
-    if (ch >= 'A' && ch <= 'Z')
-      ch = static_cast<char>(ch - 'A' + 'a');
-    else if (ch == '\\')
-      ch = '/';
-  }
+  std::string k = AsciiLower(path);
+  std::replace(k.begin(), k.end(), '\\', '/');
   return k;
 }
 

@@ -3,11 +3,12 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <vector>
+
+#include "engine/core/Text.h"
 
 namespace zv {
 namespace {
@@ -24,9 +25,7 @@ std::int16_t ToInt16(float v) {
 
 bool EndsWithOgg(const std::string& file) {
   if (file.size() < 4) return false;
-  std::string ext = file.substr(file.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".ogg";
+  return AsciiLower(file.substr(file.size() - 4)) == ".ogg";
 }
 
 class WavFile : public AudioFile {
