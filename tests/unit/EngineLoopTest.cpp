@@ -59,7 +59,7 @@ class Toucher : public Component {
   ZV_COMPONENT(Toucher)
  public:
   int enters = 0;
-  void OnTriggerEnter2D(Collider2D& other) override {
+  void OnTriggerEnter2D(Collider2D&) override {
     ++enters;
     // Making objects here is safe: contacts arrive after the step.
     CreateObject("made in a contact");

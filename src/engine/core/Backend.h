@@ -24,11 +24,12 @@ struct InputEvent {
 class AudioOut {
  public:
   virtual ~AudioOut() = default;
-  virtual void Play(std::uint64_t source, const ClipRef& clip, float volume, float pitch, bool loop, float delay) {}
-  virtual void OneShot(std::uint64_t source, const ClipRef& clip, float volume, float pitch) {}
-  virtual void Stop(std::uint64_t source) {}
-  virtual void SetVolume(std::uint64_t source, float volume) {}
-  virtual void SetPaused(std::uint64_t source, bool paused) {}
+  virtual void Play(std::uint64_t /*source*/, const ClipRef& /*clip*/, float /*volume*/, float /*pitch*/, bool /*loop*/,
+                    float /*delay*/) {}
+  virtual void OneShot(std::uint64_t /*source*/, const ClipRef& /*clip*/, float /*volume*/, float /*pitch*/) {}
+  virtual void Stop(std::uint64_t /*source*/) {}
+  virtual void SetVolume(std::uint64_t /*source*/, float /*volume*/) {}
+  virtual void SetPaused(std::uint64_t /*source*/, bool /*paused*/) {}
 };
 
 class Backend {
@@ -41,12 +42,12 @@ class Backend {
   virtual int Width() const { return 1280; }
   virtual int Height() const { return 800; }
   virtual bool FullScreen() const { return false; }
-  virtual void SetResolution(int w, int h, bool full) {}
-  virtual void ShowToast(const std::string& text, bool longDuration) {}
+  virtual void SetResolution(int /*w*/, int /*h*/, bool /*full*/) {}
+  virtual void ShowToast(const std::string& /*text*/, bool /*longDuration*/) {}
   // The answer comes back as an InputEvent::DialogAnswer, or through `answer` off the main thread.
-  virtual void ShowDialog(const std::string& title, const std::string& message, const std::string& positive,
-                          const std::string& negative, bool cancelable, std::function<void(int)> answer) {}
-  virtual void OpenURL(const std::string& url) {}
+  virtual void ShowDialog(const std::string& /*title*/, const std::string& /*message*/, const std::string& /*positive*/,
+                          const std::string& /*negative*/, bool /*cancelable*/, std::function<void(int)> /*answer*/) {}
+  virtual void OpenURL(const std::string& /*url*/) {}
   virtual bool NetworkReachable() const { return false; }
   virtual std::string OSDescription() const { return "Linux"; }
   virtual std::string DeviceModel() const { return "desktop"; }
