@@ -26,7 +26,12 @@ class Prefabs : public zvtest::EngineFixture {
     const zv::Vec3 p = o.WorldPosition();
     std::string line = o.name() + " #" + rel(o) + " @" + std::to_string(p.x) + "," + std::to_string(p.y) + "," +
                        std::to_string(p.z) + (o.activeSelf() ? "" : " inactive");
-    for (auto& c : o.components()) line += " " + std::string(c->TypeName()) + "#" + rel(*c);
+    for (auto& c : o.components()) {
+      line += ' ';
+      line += c->TypeName();
+      line += '#';
+      line += rel(*c);
+    }
     out.push_back(line);
     for (auto& ch : o.children()) Walk(*ch, out, base);
   }
