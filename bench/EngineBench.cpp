@@ -42,10 +42,9 @@ struct World {
 
 std::string TempPrefs() { return "/tmp/zoravik-bench-settings.json"; }
 
-// Balloons spread over the view, rising; every frame is one physics step (0.02 s).
-void BM_EngineFrameBalloons(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  World w(TempPrefs());
+// A scene with only a camera, and n balloons spread below the view; false (the benchmark skipped)
+// without the balloon's template.
+bool SpawnBalloons(World& w, int n, benchmark::State& state) {
   auto b = BuildSceneFromText(R"({"format":1,"objects":[{"name":"Main Camera","components":[{"type":"Camera"}]}]})", "bench");
   auto s = std::make_unique<SceneData>();
   s->name = "bench";
@@ -54,9 +53,17 @@ void BM_EngineFrameBalloons(benchmark::State& state) {
   auto prefab = Assets::LoadPrefab("Prefabs/Sharik");
   if (!prefab) {
     state.SkipWithError("no balloon template");
-    return;
+    return false;
   }
   for (int i = 0; i < n; ++i) Instantiate(prefab, {Random::Range(-8.f, 8.f), Random::Range(-60.f, -6.f), 0});
+  return true;
+}
+
+// Balloons spread over the view, rising; every frame is one physics step (0.02 s).
+void BM_EngineFrameBalloons(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World w(TempPrefs());
+  if (!SpawnBalloons(w, n, state)) return;
   double t = 0;
   for (int i = 0; i < 5; ++i) w.engine->Frame(t += Engine::kFixedStep);
   double box2dMs = 0;
@@ -151,17 +158,7 @@ BENCHMARK(BM_BareBox2DStep)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void BM_BalloonsEngineOverBare(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   World w(TempPrefs());
-  auto b = BuildSceneFromText(R"({"format":1,"objects":[{"name":"Main Camera","components":[{"type":"Camera"}]}]})", "bench");
-  auto s = std::make_unique<SceneData>();
-  s->name = "bench";
-  s->roots = std::move(b.roots);
-  w.engine->ReplaceScene(std::move(s));
-  auto prefab = Assets::LoadPrefab("Prefabs/Sharik");
-  if (!prefab) {
-    state.SkipWithError("no balloon template");
-    return;
-  }
-  for (int i = 0; i < n; ++i) Instantiate(prefab, {Random::Range(-8.f, 8.f), Random::Range(-60.f, -6.f), 0});
+  if (!SpawnBalloons(w, n, state)) return;
   BareBalloons bare(n);
   double t = 0;
   for (int i = 0; i < 5; ++i) {
