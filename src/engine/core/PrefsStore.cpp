@@ -4,8 +4,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -58,9 +61,131 @@ bool ToInt(const json& j, int& out) {
 }
 }  // namespace
 
-PrefsStore::PrefsStore(std::string file, LogFn log)
-    : file_(std::move(file)), log_(log ? std::move(log) : LogFn([](const std::string&) {})) {
+
+int PrefsFiles::Open(const std::string& path, int flags) { return open(path.c_str(), flags | O_CLOEXEC); }
+int PrefsFiles::Fstat(int fd, struct stat& st) { return fstat(fd, &st); }
+ssize_t PrefsFiles::Read(int fd, void* buf, std::size_t n) { return read(fd, buf, n); }
+int PrefsFiles::Close(int fd) { return close(fd); }
+bool PrefsFiles::MakeFolders(const std::string& dir, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) error = ec.message();
+  return !ec;
+}
+int PrefsFiles::MakeTemp(std::string& pattern) {
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  pattern = name.data();
+  return fd;
+}
+ssize_t PrefsFiles::Write(int fd, const void* buf, std::size_t n) { return write(fd, buf, n); }
+int PrefsFiles::Fsync(int fd) { return fsync(fd); }
+int PrefsFiles::Rename(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()); }
+int PrefsFiles::Unlink(const std::string& path) { return unlink(path.c_str()); }
+int PrefsFiles::FsyncFolder(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int r = fsync(fd);
+  int saved = errno;
+  close(fd);
+  errno = saved;
+  return r;
+}
+PrefsFiles& PrefsFiles::System() {
+  static PrefsFiles files;
+  return files;
+}
+
+PrefsParse ParsePrefs(const std::string& text) {
+  PrefsParse r;
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    r.fault = DescribeParseError(text, e);
+    return r;
+  } catch (const std::exception& e) {
+    // Not only syntax: a number too large for a double is out_of_range, and that is a fault of the file too.
+    std::string what = e.what();
+    if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+    r.fault = "cannot be read as JSON: " + what;
+    return r;
+  }
+  if (!doc.is_object()) {
+    r.fault = std::string("expected an object at the top, found ") + TypeName(doc);
+    return r;
+  }
+  auto format = doc.find("format");
+  if (format == doc.end()) {
+    r.fault = "no \"format\"";
+    return r;
+  }
+  int f = 0;
+  if (!ToInt(*format, f)) {
+    r.fault = std::string("\"format\" is ") + TypeName(*format) + ", expected 1";
+    return r;
+  }
+  if (f > kFormat) {
+    r.fault = "format " + std::to_string(f) + " is newer than this program reads (1)";
+    return r;
+  }
+  if (f != kFormat) {
+    r.fault = "unknown format " + std::to_string(f);
+    return r;
+  }
+  for (auto& [k, v] : doc.items()) {
+    if (k != "format" && k != "values") {
+      r.fault = "unknown field \"" + k + "\"";
+      return r;
+    }
+  }
+  auto values = doc.find("values");
+  if (values == doc.end()) {
+    r.fault = "no \"values\"";
+    return r;
+  }
+  if (!values->is_object()) {
+    r.fault = std::string("\"values\" is ") + TypeName(*values) + ", expected an object";
+    return r;
+  }
+  for (auto& [key, entry] : values->items()) {
+    const std::string where = "values." + key + ": ";
+    if (!entry.is_object() || entry.size() != 1) {
+      r.fault = where + "expected {\"int\": n} or {\"string\": \"s\"}";
+    } else if (auto i = entry.find("int"); i != entry.end()) {
+      int n = 0;
+      if (ToInt(*i, n))
+        r.values.emplace(key, n);
+      else
+        r.fault = where + "\"int\" holds " + TypeName(*i) + ", expected a whole number that fits in 32 bits";
+    } else if (auto s = entry.find("string"); s != entry.end()) {
+      if (s->is_string())
+        r.values.emplace(key, s->get<std::string>());
+      else
+        r.fault = where + "\"string\" holds " + TypeName(*s) + ", expected a string";
+    } else {
+      r.fault = where + "unknown type \"" + entry.begin().key() + "\", expected \"int\" or \"string\"";
+    }
+    if (!r.fault.empty()) {
+      r.values.clear();
+      return r;
+    }
+  }
+  return r;
+}
+
+std::vector<PrefsKeyRule> PrefsStore::KnownKeys() {
+  PrefsKeyRule language{"Language", false, 0, 0, {"English", "Russian"}};
+  PrefsKeyRule music{"MusicOn", true, 0, 1, {}};
+  return {language, music};
+}
+
+PrefsStore::PrefsStore(std::string file, LogFn log, PrefsFiles& files, std::vector<PrefsKeyRule> rules)
+    : file_(std::move(file)), log_(log ? std::move(log) : LogFn([](const std::string&) {})), files_(files) {
+  RemoveStaleTemps();
   Load();
+  DropInvalid(rules);
 }
 
 std::string PrefsStore::DefaultFile() {
@@ -107,76 +232,159 @@ void PrefsStore::DeleteKey(const std::string& key) {
   if (values_.erase(key)) Save();
 }
 
-std::string PrefsStore::Parse(const std::string& text, std::map<std::string, Value>& out) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    return DescribeParseError(text, e);
-  }
-  if (!doc.is_object()) return std::string("expected an object at the top, found ") + TypeName(doc);
-  auto format = doc.find("format");
-  if (format == doc.end()) return "no \"format\"";
-  int f = 0;
-  if (!ToInt(*format, f)) return std::string("\"format\" is ") + TypeName(*format) + ", expected 1";
-  if (f > kFormat) return "format " + std::to_string(f) + " is newer than this program reads (1)";
-  if (f != kFormat) return "unknown format " + std::to_string(f);
-  for (auto& [k, v] : doc.items()) {
-    if (k != "format" && k != "values") return "unknown field \"" + k + "\"";
-  }
-  auto values = doc.find("values");
-  if (values == doc.end()) return "no \"values\"";
-  if (!values->is_object()) return std::string("\"values\" is ") + TypeName(*values) + ", expected an object";
-  std::map<std::string, Value> read;
-  for (auto& [key, entry] : values->items()) {
-    const std::string where = "values." + key + ": ";
-    if (!entry.is_object() || entry.size() != 1) return where + "expected {\"int\": n} or {\"string\": \"s\"}";
-    if (auto i = entry.find("int"); i != entry.end()) {
-      int n = 0;
-      if (!ToInt(*i, n))
-        return where + "\"int\" holds " + TypeName(*i) + ", expected a whole number that fits in 32 bits";
-      read.emplace(key, n);
-    } else if (auto s = entry.find("string"); s != entry.end()) {
-      if (!s->is_string()) return where + "\"string\" holds " + TypeName(*s) + ", expected a string";
-      read.emplace(key, s->get<std::string>());
-    } else {
-      return where + "unknown type \"" + entry.begin().key() + "\", expected \"int\" or \"string\"";
+bool PrefsStore::ReadFile(std::string& text, bool& missing, std::string& fault, bool& keepOff) {
+  missing = false;
+  keepOff = true;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. What was opened is then
+  // checked on the descriptor itself, so nothing can be swapped in between the check and the read.
+  int fd = files_.Open(file_, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    // A missing folder on the way (or a plain file in its place) is a missing file.
+    if (errno == ENOENT || errno == ENOTDIR) {
+      missing = true;
+      return false;
     }
+    fault = Errno("cannot read");
+    return false;
   }
-  out = std::move(read);
-  return {};
+  struct stat st {};
+  if (files_.Fstat(fd, st) != 0) {
+    fault = Errno("cannot read");
+  } else if (S_ISDIR(st.st_mode)) {
+    fault = "is a folder, not a settings file";
+  } else if (!S_ISREG(st.st_mode)) {
+    fault = "is not a regular file";
+  } else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
+    // Ours to move aside: a regular file far larger than any the store writes.
+    keepOff = false;
+    fault = "is " + std::to_string(st.st_size) + " bytes, larger than a settings file can be (" +
+            std::to_string(kMaxFileSize) + ")";
+  }
+  if (!fault.empty()) {
+    files_.Close(fd);
+    return false;
+  }
+  // Read at most one byte past the limit: a file that grows while it is read is still bounded.
+  std::string buf(kMaxFileSize + 1, '\0');
+  std::size_t got = 0;
+  while (got < buf.size()) {
+    ssize_t n = files_.Read(fd, buf.data() + got, buf.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fault = Errno("cannot read");
+      files_.Close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  files_.Close(fd);
+  if (got > kMaxFileSize) {
+    keepOff = false;
+    fault = "is larger than a settings file can be (" + std::to_string(kMaxFileSize) + " bytes)";
+    return false;
+  }
+  buf.resize(got);
+  text = std::move(buf);
+  keepOff = false;
+  return true;
 }
 
 void PrefsStore::Load() {
-  std::string text;
-  std::error_code ec;
-  auto st = fs::status(file_, ec);
-  if (st.type() == fs::file_type::not_found) return;
-  if (fs::is_directory(st)) {
-    log_(file_ + ": is a folder, not a settings file; starting with no settings");
-    return;
+  std::string text, fault;
+  bool missing = false, keepOff = false;
+  if (!ReadFile(text, missing, fault, keepOff)) {
+    if (missing) return;
+    if (keepOff) {
+      // It may hold good settings that only this user cannot read, or be something put there on purpose:
+      // replacing it would lose it.
+      keepOff_ = true;
+      log_(file_ + ": " + fault + "; starting with no settings, and changes are kept only until the app ends");
+      return;
+    }
+  } else {
+    PrefsParse parsed = ParsePrefs(text);
+    if (parsed.fault.empty()) {
+      values_ = std::move(parsed.values);
+      return;
+    }
+    fault = parsed.fault;
   }
-  errno = 0;
-  if (!ReadWholeFile(file_, text)) {
-    // Not ours to move: it may be fine and only unreadable to us.
-    log_(file_ + ": " + (errno ? Errno("cannot read") : std::string("cannot read")) + "; starting with no settings");
-    return;
-  }
-  std::string fault = Parse(text, values_);
-  if (fault.empty()) return;
-  values_.clear();
-  log_(file_ + ": " + fault + "; " + MoveAside() + "; starting with no settings");
+  bool moved = false;
+  std::string aside = MoveAside(moved);
+  // A broken file that could not be moved stays where it is, unreplaced, so that its content is not lost.
+  if (!moved) keepOff_ = true;
+  log_(file_ + ": " + fault + "; " + aside + "; starting with no settings" +
+       (moved ? "" : ", and changes are kept only until the app ends"));
 }
 
-std::string PrefsStore::MoveAside() {
+void PrefsStore::DropInvalid(const std::vector<PrefsKeyRule>& rules) {
+  std::string faults;
+  for (const PrefsKeyRule& rule : rules) {
+    auto it = values_.find(rule.key);
+    if (it == values_.end()) continue;
+    std::string fault;
+    if (rule.isInt) {
+      if (auto* i = std::get_if<int>(&it->second)) {
+        if (*i < rule.min || *i > rule.max)
+          fault = std::to_string(*i) + " is outside " + std::to_string(rule.min) + ".." + std::to_string(rule.max);
+      } else {
+        fault = "holds a string, expected a whole number";
+      }
+    } else if (auto* s = std::get_if<std::string>(&it->second)) {
+      bool ok = rule.allowed.empty();
+      for (const auto& a : rule.allowed) ok = ok || a == *s;
+      if (!ok) {
+        fault = "\"" + (s->size() > 40 ? s->substr(0, 40) + "..." : *s) + "\" is not one of";
+        for (const auto& a : rule.allowed) fault += " \"" + a + "\"";
+      }
+    } else {
+      fault = "holds a number, expected a string";
+    }
+    if (fault.empty()) continue;
+    values_.erase(it);
+    faults += (faults.empty() ? "" : "; ") + rule.key + " " + fault;
+  }
+  if (!faults.empty()) log_(file_ + ": " + faults + "; using the default instead");
+}
+
+void PrefsStore::RemoveStaleTemps() {
+  fs::path target(file_);
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  const std::string prefix = target.filename().string() + ".tmp.";
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec), end;
+  if (ec) return;
+  const auto now = fs::file_time_type::clock::now();
+  for (; it != end; it.increment(ec)) {
+    if (ec) return;
+    const std::string name = it->path().filename().string();
+    // Only the names mkstemp makes from the store's own pattern: the prefix, then six letters or digits.
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool ours = true;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+      ours = ours && std::isalnum(static_cast<unsigned char>(name[i])) && static_cast<unsigned char>(name[i]) < 128;
+    if (!ours) continue;
+    std::error_code sec;
+    if (!fs::is_regular_file(it->symlink_status(sec)) || sec) continue;
+    auto written = fs::last_write_time(it->path(), sec);
+    if (sec || now - written < std::chrono::seconds(kStaleTempSeconds)) continue;
+    files_.Unlink(it->path().string());
+  }
+}
+
+std::string PrefsStore::MoveAside(bool& moved) {
   std::error_code ec;
   std::string aside = file_ + ".broken";
   for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = file_ + ".broken." + std::to_string(n);
-  if (std::rename(file_.c_str(), aside.c_str()) != 0) return Errno(("could not move it to " + aside).c_str());
+  moved = files_.Rename(file_, aside) == 0;
+  if (!moved) return Errno(("could not move it to " + aside).c_str());
   return "moved to " + aside;
 }
 
 void PrefsStore::Save() {
+  if (keepOff_) return;  // said once, at the start
   json values = json::object();
   for (auto& [k, v] : values_) {
     if (auto* i = std::get_if<int>(&v))
@@ -200,50 +408,47 @@ bool PrefsStore::WriteAtomically(const std::string& content, std::string& error)
   fs::path target(file_);
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    error = "cannot create folder " + dir.string() + ": " + ec.message();
+  if (!files_.MakeFolders(dir.string(), error)) {
+    error = "cannot create folder " + dir.string() + ": " + error;
     return false;
   }
   // The temp file sits beside the target: rename is atomic only within one file system.
-  std::string pattern = (dir / (target.filename().string() + ".tmp.XXXXXX")).string();
-  std::vector<char> tmp(pattern.begin(), pattern.end());
-  tmp.push_back('\0');
-  int fd = mkstemp(tmp.data());
+  std::string tmp = (dir / (target.filename().string() + ".tmp.XXXXXX")).string();
+  int fd = files_.MakeTemp(tmp);
   if (fd < 0) {
     error = Errno("cannot create a temp file");
     return false;
   }
   auto fail = [&](const char* what) {
     error = Errno(what);
-    if (fd >= 0) close(fd);
-    unlink(tmp.data());
+    if (fd >= 0) files_.Close(fd);
+    files_.Unlink(tmp);
     return false;
   };
   const char* p = content.data();
   std::size_t left = content.size();
   while (left > 0) {
-    ssize_t n = write(fd, p, left);
+    ssize_t n = files_.Write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
+      return fail("cannot write");
+    }
+    if (n == 0) {
+      errno = EIO;
       return fail("cannot write");
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
   // The data must be on disk before the rename makes it the file, or a power loss could leave it empty.
-  if (fsync(fd) != 0) return fail("cannot flush");
-  int closed = close(fd);
+  if (files_.Fsync(fd) != 0) return fail("cannot flush");
+  int closed = files_.Close(fd);
   fd = -1;
   if (closed != 0) return fail("cannot close");
-  if (std::rename(tmp.data(), file_.c_str()) != 0) return fail("cannot replace the file");
-  // The rename itself lives in the folder: flush it too.
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+  if (files_.Rename(tmp, file_) != 0) return fail("cannot replace the file");
+  // The rename itself lives in the folder: flush it too. The new content is in place either way, so a
+  // folder that cannot be flushed is no reason to report the change as lost.
+  files_.FsyncFolder(dir.string());
   return true;
 }
 
