@@ -1,8 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -25,12 +33,13 @@ class PrefsStoreTest : public ::testing::Test {
   PrefsStore::LogFn Log() {
     return [this](const std::string& s) { log.push_back(s); };
   }
-  std::vector<std::string> FolderContents() const {
+  static std::vector<std::string> FolderContentsOf(const fs::path& dir) {
     std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(fs::path(file).parent_path())) names.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
+  std::vector<std::string> FolderContents() const { return FolderContentsOf(fs::path(file).parent_path()); }
 };
 
 // Values, their types and deletions survive a restart: a second store on the same file reads them.
@@ -83,9 +92,16 @@ TEST_F(PrefsStoreTest, WritesTheDocumentedFormatAndNoTempFiles) {
 TEST_F(PrefsStoreTest, BrokenFileIsReportedOnceAndMovedAside) {
   struct Case {
     const char* name;
-    const char* content;
+    std::string content;
     const char* says;  // a fragment of the message
   } cases[] = {
+      // A number beyond a double is not a syntax error to the parser, but it is a fault of the file all the same.
+      {"a number too large for a double", R"({"format":1,"values":{"MusicOn":{"int":1e400}}})", "1e400"},
+      {"format too large for a double", R"({"format":-1e400,"values":{}})", "1e400"},
+      {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "array"},
+      {"larger than a settings file can be",
+       R"({"format":1,"values":{"Note":{"string":")" + std::string(PrefsStore::kMaxFileSize, 'a') + "\"}}}",
+       "larger"},
       {"bad JSON", R"({"format":1,"values":{"MusicOn":{"int":1})", "line 1, column"},
       {"empty file", "", "line 1, column 1"},
       {"an array", R"([{"format":1}])", "array"},
@@ -154,6 +170,236 @@ TEST_F(PrefsStoreTest, WriteFailureIsReportedOnceAndKeepsValues) {
   EXPECT_EQ(s.GetString("Language"), std::optional<std::string>("Russian"));
   EXPECT_EQ(s.GetInt("kolichestvoMain"), std::optional<int>(3));
   EXPECT_FALSE(s.HasKey("MusicOn"));
+}
+
+// A path that is not a regular file is reported once and neither read nor written over: a FIFO does not
+// block the start, a link to an endless device is not read, and changes stay in memory.
+TEST_F(PrefsStoreTest, PathThatIsNotARegularFileIsNeitherReadNorReplaced) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* says;
+  } cases[] = {
+      {"a FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, "not a regular file"},
+      {"a link to a FIFO",
+       [](const std::string& f) {
+         ASSERT_EQ(mkfifo((f + ".fifo").c_str(), 0600), 0);
+         fs::create_symlink(f + ".fifo", f);
+       },
+       "not a regular file"},
+      {"a link to /dev/zero", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }, "not a regular file"},
+      {"a link to /dev/null", [](const std::string& f) { fs::create_symlink("/dev/null", f); }, "not a regular file"},
+      {"a folder", [](const std::string& f) { fs::create_directory(f); }, "folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zvtest::TempDir dir;
+    std::string f = dir.File("settings.json");
+    c.make(f);
+    const auto before = fs::symlink_status(f).type();
+    std::vector<std::string> lines;
+    // On a thread, so that a start that hangs fails the case instead of the whole run.
+    auto start = std::async(std::launch::async, [&] {
+      return std::make_unique<PrefsStore>(f, [&](const std::string& s) { lines.push_back(s); });
+    });
+    if (start.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Release a reader stuck on the FIFO so that the thread can end.
+      int w = open(f.c_str(), O_WRONLY | O_NONBLOCK);
+      if (w >= 0) close(w);
+      start.wait();
+      ADD_FAILURE() << "the start hung";
+      continue;
+    }
+    auto store = start.get();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(f), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    store->SetInt("MusicOn", 1);
+    store->SetString("Language", "Russian");
+    EXPECT_EQ(store->GetInt("MusicOn"), std::optional<int>(1));
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(fs::symlink_status(f).type(), before);
+    EXPECT_FALSE(fs::exists(f + ".broken"));
+  }
+}
+
+// File operations that fail as the test asks; everything else is the system's.
+struct FailingFiles : zv::PrefsFiles {
+  int openErrno = 0, readErrno = 0;
+  int Open(const std::string& path, int flags) override {
+    if (openErrno) {
+      errno = openErrno;
+      return -1;
+    }
+    return PrefsFiles::Open(path, flags);
+  }
+  ssize_t Read(int fd, void* buf, std::size_t n) override {
+    if (readErrno) {
+      errno = readErrno;
+      return -1;
+    }
+    return PrefsFiles::Read(fd, buf, n);
+  }
+};
+
+// A file that cannot be read may hold good settings: it is reported once and never written over, and the
+// changes of this run are kept in memory.
+TEST_F(PrefsStoreTest, UnreadableFileIsNeverWrittenOver) {
+  struct Case {
+    const char* name;
+    int openErrno, readErrno;
+    const char* says;
+  } cases[] = {
+      {"no permission", EACCES, 0, std::strerror(EACCES)},
+      {"a read error", 0, EIO, std::strerror(EIO)},
+      {"a link loop", ELOOP, 0, std::strerror(ELOOP)},
+  };
+  const std::string content = R"({"format":1,"values":{"MusicOn":{"int":0}}})";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zvtest::TempDir dir;
+    std::string f = dir.File("settings.json");
+    WriteFile(f, content);
+    FailingFiles files;
+    files.openErrno = c.openErrno;
+    files.readErrno = c.readErrno;
+    std::vector<std::string> lines;
+    PrefsStore s(f, [&](const std::string& l) { lines.push_back(l); }, files);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(f), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    EXPECT_FALSE(s.HasKey("MusicOn"));
+    s.SetInt("MusicOn", 1);
+    s.SetString("Language", "Russian");
+    s.DeleteKey("Language");
+    EXPECT_EQ(s.GetInt("MusicOn"), std::optional<int>(1));
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(ReadFile(f), content);
+    EXPECT_EQ(FolderContentsOf(dir.path()), std::vector<std::string>{"settings.json"});
+  }
+}
+
+// The same with real permissions, where the test is not run by a user who can read anything.
+TEST_F(PrefsStoreTest, FileWithoutReadPermissionIsNeverWrittenOver) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  const std::string content = R"({"format":1,"values":{"MusicOn":{"int":0}}})";
+  fs::create_directories(fs::path(file).parent_path());
+  WriteFile(file, content);
+  fs::permissions(file, fs::perms::owner_write);
+  {
+    PrefsStore s(file, Log());
+    s.SetInt("MusicOn", 1);
+    EXPECT_EQ(s.GetInt("MusicOn"), std::optional<int>(1));
+  }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadFile(file), content);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+// Temp files left by a write that was killed before its rename are removed at the start; only names of the
+// store's own pattern, regular files, and old enough that no other instance can be writing them.
+TEST_F(PrefsStoreTest, StaleTempFilesAreRemovedAtStart) {
+  struct Entry {
+    const char* name;
+    bool folder;
+    bool old;
+    bool removed;
+  } entries[] = {
+      {"settings.json.tmp.AbC123", false, true, true},
+      {"settings.json.tmp.zzzzzz", false, true, true},
+      {"settings.json.tmp.XyZ789", false, false, false},  // fresh: perhaps another instance's
+      {"settings.json.tmp.ab", false, true, false},
+      {"settings.json.tmp.AbC1234", false, true, false},
+      {"settings.json.tmp.Ab-123", false, true, false},
+      {"other.json.tmp.AbC123", false, true, false},
+      {"settings.json.broken", false, true, false},
+      {"settings.json.tmp.Dir123", true, true, false},
+  };
+  fs::path dir = fs::path(file).parent_path();
+  fs::create_directories(dir);
+  const std::string content = R"({"format":1,"values":{"MusicOn":{"int":1}}})";
+  WriteFile(file, content);
+  for (const Entry& e : entries) {
+    fs::path p = dir / e.name;
+    if (e.folder)
+      fs::create_directory(p);
+    else
+      WriteFile(p.string(), "{\"format\":1,");
+    if (e.old) fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  PrefsStore s(file, Log());
+  EXPECT_TRUE(log.empty()) << log.front();
+  EXPECT_EQ(s.GetInt("MusicOn"), std::optional<int>(1));
+  for (const Entry& e : entries) EXPECT_EQ(fs::exists(dir / e.name), !e.removed) << e.name;
+  EXPECT_EQ(ReadFile(file), content);
+}
+
+// A known key holding what it cannot hold is absent, with one line for the whole file; the other values are
+// read and the file stays where it is.
+TEST_F(PrefsStoreTest, KnownKeysWithBadValuesAreAbsentAndTheFileIsKept) {
+  struct Case {
+    const char* name;
+    const char* values;
+    std::vector<const char*> bad;  // the keys named in the line, absent afterwards
+  } cases[] = {
+      {"MusicOn as a string", R"("MusicOn":{"string":"on"},"Language":{"string":"Russian"})", {"MusicOn"}},
+      {"MusicOn above 1", R"("MusicOn":{"int":2},"Language":{"string":"English"})", {"MusicOn"}},
+      {"MusicOn below 0", R"("MusicOn":{"int":-1})", {"MusicOn"}},
+      {"Language unknown", R"("Language":{"string":"German"},"MusicOn":{"int":0})", {"Language"}},
+      {"Language as a number", R"("Language":{"int":1})", {"Language"}},
+      {"both", R"("Language":{"string":""},"MusicOn":{"int":7})", {"Language", "MusicOn"}},
+      {"all good", R"("Language":{"string":"Russian"},"MusicOn":{"int":1})", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zvtest::TempDir dir;
+    std::string f = dir.File("settings.json");
+    const std::string content = std::string(R"({"format":1,"values":{"Other":{"int":5},)") + c.values + "}}";
+    WriteFile(f, content);
+    std::vector<std::string> lines;
+    PrefsStore s(f, [&](const std::string& l) { lines.push_back(l); });
+    EXPECT_EQ(s.GetInt("Other"), std::optional<int>(5));
+    if (c.bad.empty()) {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+      EXPECT_TRUE(s.HasKey("Language"));
+      EXPECT_TRUE(s.HasKey("MusicOn"));
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(f), std::string::npos) << lines[0];
+      for (const char* key : c.bad) {
+        EXPECT_NE(lines[0].find(key), std::string::npos) << lines[0];
+        EXPECT_FALSE(s.HasKey(key)) << key;
+      }
+    }
+    EXPECT_EQ(ReadFile(f), content);
+    EXPECT_FALSE(fs::exists(f + ".broken"));
+  }
+}
+
+// The reader alone, as a fuzzer calls it: it never throws, and it gives values or a fault, never both.
+TEST(ParsePrefs, GivesValuesOrAFaultAndNeverThrows) {
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {R"({"format":1,"values":{"A":{"int":-3},"B":{"string":"x"}}})", true},
+      {R"({"format":1,"values":{}})", true},
+      {"", false},
+      {"\xff\xfe", false},
+      {R"({"format":1,"values":{"A":{"string":"\ud800"}}})", false},
+      {R"({"format":1,"values":{"A":{"int":1},"B":{"int":1e400}}})", false},
+      {R"({"format":1,"values":{"A":{"int":1},"B":{"int":true}}})", false},
+      {std::string(1000000, '{'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    zv::PrefsParse r;
+    ASSERT_NO_THROW(r = zv::ParsePrefs(c.text));
+    EXPECT_EQ(r.fault.empty(), c.ok) << r.fault;
+    if (!c.ok) {
+      EXPECT_TRUE(r.values.empty());
+    }
+  }
 }
 
 // The default file lives under XDG_CONFIG_HOME when that is an absolute path, else under HOME/.config.
