@@ -348,6 +348,8 @@ TEST_F(PrefsStoreTest, KnownKeysWithBadValuesAreAbsentAndTheFileIsKept) {
       {"Language unknown", R"("Language":{"string":"German"},"MusicOn":{"int":0})", {"Language"}},
       {"Language as a number", R"("Language":{"int":1})", {"Language"}},
       {"both", R"("Language":{"string":""},"MusicOn":{"int":7})", {"Language", "MusicOn"}},
+      // Quoted in part, cut where a character starts (the line must stay UTF-8).
+      {"Language long", R"("Language":{"string":"Русский язык, но не тот, что нужен"})", {"Language"}},
       {"all good", R"("Language":{"string":"Russian"},"MusicOn":{"int":1})", {}},
   };
   for (const Case& c : cases) {
@@ -366,6 +368,7 @@ TEST_F(PrefsStoreTest, KnownKeysWithBadValuesAreAbsentAndTheFileIsKept) {
     } else {
       ASSERT_EQ(lines.size(), 1u);
       EXPECT_NE(lines[0].find(f), std::string::npos) << lines[0];
+      EXPECT_NO_THROW(nlohmann::json(lines[0]).dump()) << lines[0];
       for (const char* key : c.bad) {
         EXPECT_NE(lines[0].find(key), std::string::npos) << lines[0];
         EXPECT_FALSE(s.HasKey(key)) << key;

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -335,7 +336,10 @@ void PrefsStore::DropInvalid(const std::vector<PrefsKeyRule>& rules) {
       bool ok = rule.allowed.empty();
       for (const auto& a : rule.allowed) ok = ok || a == *s;
       if (!ok) {
-        fault = "\"" + (s->size() > 40 ? s->substr(0, 40) + "..." : *s) + "\" is not one of";
+        // A short excerpt, cut where a character starts.
+        std::size_t cut = std::min<std::size_t>(s->size(), 40);
+        while (cut > 0 && cut < s->size() && (static_cast<unsigned char>((*s)[cut]) & 0xC0) == 0x80) --cut;
+        fault = "\"" + s->substr(0, cut) + (cut < s->size() ? "..." : "") + "\" is not one of";
         for (const auto& a : rule.allowed) fault += " \"" + a + "\"";
       }
     } else {
