@@ -71,11 +71,29 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error_ = std::string("cannot start the video system: ") + SDL_GetError();
+  // With no display SDL falls back to a driver that draws nowhere, and the game would run unseen for
+  // ever. Without DISPLAY or WAYLAND_DISPLAY only the console's own display is left to try (quietly:
+  // the Wayland probe would complain of its runtime folder); an invisible driver counts only when asked for.
+  const char* noDisplay = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                          "--headless runs without one";
+  const char* askedVideo = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  bool askedDriver = askedVideo && *askedVideo;
+  bool consoleOnly = !config_.offscreen && !askedDriver && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY");
+  if (consoleOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+  int init = SDL_Init(SDL_INIT_VIDEO);
+  if (consoleOnly) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (init != 0) {
+    error_ = consoleOnly ? noDisplay : std::string("cannot start the video system: ") + SDL_GetError();
     return;
   }
   sdlInit_ = true;
+  if (!config_.offscreen && !askedDriver) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+      error_ = noDisplay;
+      return;
+    }
+  }
   own_ = std::make_unique<OwnDialog>(OwnDialog::Host{
       [this] { return scene_.get(); },
       [this] { return DpiScale(); },
