@@ -45,8 +45,9 @@ done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/zoravik.svg" ] || fail "no scalable icon"
 
 # Every option of --help has its entry in the manual page.
-man=$prefix/share/man/man6/zoravik.6
-[ -f "$man" ] || fail "no man6/zoravik.6"
+[ -f "$prefix/share/man/man6/zoravik.6.gz" ] || fail "no man6/zoravik.6.gz"
+man=$tmp/zoravik.6
+gzip -dc "$prefix/share/man/man6/zoravik.6.gz" >"$man"
 "$prefix/bin/zoravik" --help | sed -n 's/^  \(-[^ ]*\).*/\1/p' | while read -r flag; do
   grep -qF ".B $(printf '%s' "$flag" | sed 's/-/\\-/g')" "$man" || fail "the manual page lacks $flag"
 done
