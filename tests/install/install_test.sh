@@ -32,7 +32,7 @@ if env -u ZORAVIK_ASSETS HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" \
 fi
 mv "$prefix/share/zoravik.away" "$prefix/share/zoravik"
 
-id=org.zoravik.Zoravik
+id=org.zoravik.alphabet
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate refused the launcher"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli refused the metadata"
 grep -qx "Exec=zoravik" "$prefix/share/applications/$id.desktop" || fail "the launcher does not run zoravik"

@@ -14,6 +14,7 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SystemInfo.h"
 #include "platform/Assets.h"
+#include "platform/Localization.h"
 #include "platform/OS.h"
 #include "platform/Reflect.h"
 #include "platform/Scenes.h"
@@ -173,11 +174,31 @@ void SdlBackend::Attach() {
     scene_->SetSoftware(std::strcmp(rendererName(), "software") == 0);
   }
   sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string&, int) { sceneChanged_ = true; });
+  if (!window_ || config_.offscreen) return;
+  if (!config_.icon.empty()) {
+    std::string file = Assets::Root() + "/" + config_.icon;
+    if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      Log("cannot read the window's icon " + file + ": " + IMG_GetError());
+    }
+  }
+  if (!config_.titlePhrase.empty() && !languageSub_) {
+    auto retitle = [this] {
+      std::string t = Localization::Text(config_.titlePhrase);
+      SDL_SetWindowTitle(window_, (t.empty() ? config_.title : t).c_str());
+    };
+    retitle();
+    languageSub_ = Localization::OnLanguageChanged(retitle);
+  }
 }
 
 void SdlBackend::Detach() {
   if (sceneSub_ && Engine::Exists()) SceneManager::Unsubscribe(sceneSub_);
   sceneSub_ = 0;
+  if (languageSub_ && Engine::Exists()) Localization::Unsubscribe(languageSub_);
+  languageSub_ = 0;
 }
 
 const char* SdlBackend::rendererName() const {
