@@ -134,6 +134,7 @@ INTERFACE = {
     'RateNow': ('Rate now', 'Оценить сейчас'),
     'Later': ('Later', 'Позже'),
     'Close': ('Close', 'Закрыть'),
+    'WindowTitle': ('Zoravik', 'Зоравик'),
     'ParentQuestion': ('For grown-ups: how much is', 'Для взрослых: сколько будет'),
     'Credits': ('Pictures: Twemoji by Twitter, Inc. and other contributors, CC BY 4.0. '
                 'Font: Andika by SIL International, SIL Open Font License 1.1. '

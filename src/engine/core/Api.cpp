@@ -1,6 +1,7 @@
 // The free functions of the engine API, forwarding to the one engine.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -23,18 +24,33 @@
 
 namespace zv {
 
+std::string FindAssetsRootFor(const std::filesystem::path& exe, const std::filesystem::path& buildDir,
+                              const std::filesystem::path& sourceAssets) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  auto isRoot = [&ec](const fs::path& dir) { return fs::exists(dir / "scenes" / "list.json", ec); };
+  const fs::path bin = exe.parent_path();
+  // An installed copy: PREFIX/bin/zoravik with PREFIX/share/zoravik, wherever PREFIX is.
+  fs::path installed = (bin / ".." / "share" / "zoravik").lexically_normal();
+  if (isRoot(installed)) return installed.string();
+  // A copy with an assets folder beside it or above it.
+  for (fs::path p = bin; !p.empty() && p != p.root_path(); p = p.parent_path())
+    if (isRoot(p / "assets")) return (p / "assets").string();
+  // A program still in the tree it was built in reads the source tree's assets; any other copy is
+  // told where its own should be, not sent to a build machine's folders.
+  auto [b, e] = std::mismatch(buildDir.begin(), buildDir.end(), exe.begin(), exe.end());
+  if (!buildDir.empty() && b == buildDir.end()) return sourceAssets.string();
+  return installed.string();
+}
+
 std::string FindAssetsRoot(const std::string& given) {
   namespace fs = std::filesystem;
   if (!given.empty()) return given;
   if (const char* env = std::getenv("ZORAVIK_ASSETS"); env && *env) return env;
-  // Next to the program (an installed copy), then the source tree it was built from.
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-      if (fs::exists(p / "assets" / "scenes" / "list.json")) return (p / "assets").string();
-  }
-  return ZV_SOURCE_ASSETS;
+  if (ec) return ZV_SOURCE_ASSETS;
+  return FindAssetsRootFor(exe, ZV_BUILD_DIR, ZV_SOURCE_ASSETS);
 }
 
 void RegisterEngineComponents() {

@@ -3,6 +3,7 @@
 // The frame order is written down in Frame().
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -31,7 +32,7 @@ struct SceneData {
 };
 
 struct EngineOptions {
-  std::string assetsRoot;         // empty: found next to the program or in the source tree
+  std::string assetsRoot;         // empty: found from the program's place (FindAssetsRootFor)
   std::string prefsFile;          // empty: the user's configuration folder
   std::string language;           // empty: the stored choice, else English
   std::uint64_t seed = 0;
@@ -39,6 +40,12 @@ struct EngineOptions {
   float sceneReadyDelay = 0;      // seconds a background load takes to be prepared (tests)
   int fps = 60;                   // the headless frame rate; the physics step is 0.02 s anyway
 };
+
+// The assets folder of the program at `exe`: PREFIX/share/zoravik for PREFIX/bin/zoravik, else an
+// assets folder beside the program or above it, else `sourceAssets` for a program inside `buildDir`;
+// otherwise the installed place, for the error to name.
+std::string FindAssetsRootFor(const std::filesystem::path& exe, const std::filesystem::path& buildDir,
+                              const std::filesystem::path& sourceAssets);
 
 class Engine {
  public:

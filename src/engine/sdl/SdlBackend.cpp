@@ -14,6 +14,7 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SystemInfo.h"
 #include "platform/Assets.h"
+#include "platform/Localization.h"
 #include "platform/OS.h"
 #include "platform/Reflect.h"
 #include "platform/Scenes.h"
@@ -71,11 +72,29 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error_ = std::string("cannot start the video system: ") + SDL_GetError();
+  // With no display SDL falls back to a driver that draws nowhere, and the game would run unseen for
+  // ever. Without DISPLAY or WAYLAND_DISPLAY only the console's own display is left to try (quietly:
+  // the Wayland probe would complain of its runtime folder); an invisible driver counts only when asked for.
+  const char* noDisplay = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                          "--headless runs without one";
+  const char* askedVideo = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  bool askedDriver = askedVideo && *askedVideo;
+  bool consoleOnly = !config_.offscreen && !askedDriver && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY");
+  if (consoleOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+  int init = SDL_Init(SDL_INIT_VIDEO);
+  if (consoleOnly) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (init != 0) {
+    error_ = consoleOnly ? noDisplay : std::string("cannot start the video system: ") + SDL_GetError();
     return;
   }
   sdlInit_ = true;
+  if (!config_.offscreen && !askedDriver) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+      error_ = noDisplay;
+      return;
+    }
+  }
   own_ = std::make_unique<OwnDialog>(OwnDialog::Host{
       [this] { return scene_.get(); },
       [this] { return DpiScale(); },
@@ -155,11 +174,31 @@ void SdlBackend::Attach() {
     scene_->SetSoftware(std::strcmp(rendererName(), "software") == 0);
   }
   sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string&, int) { sceneChanged_ = true; });
+  if (!window_ || config_.offscreen) return;
+  if (!config_.icon.empty()) {
+    std::string file = Assets::Root() + "/" + config_.icon;
+    if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      Log("cannot read the window's icon " + file + ": " + IMG_GetError());
+    }
+  }
+  if (!config_.titlePhrase.empty() && !languageSub_) {
+    auto retitle = [this] {
+      std::string t = Localization::Text(config_.titlePhrase);
+      SDL_SetWindowTitle(window_, (t.empty() ? config_.title : t).c_str());
+    };
+    retitle();
+    languageSub_ = Localization::OnLanguageChanged(retitle);
+  }
 }
 
 void SdlBackend::Detach() {
   if (sceneSub_ && Engine::Exists()) SceneManager::Unsubscribe(sceneSub_);
   sceneSub_ = 0;
+  if (languageSub_ && Engine::Exists()) Localization::Unsubscribe(languageSub_);
+  languageSub_ = 0;
 }
 
 const char* SdlBackend::rendererName() const {

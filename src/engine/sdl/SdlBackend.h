@@ -32,6 +32,8 @@ struct SdlConfig {
   bool fullscreen = false;
   int width = 1280, height = 800;  // the window's drawable size asked for
   std::string title = "Zoravik";
+  std::string titlePhrase;  // the title's phrase, in the current language once attached; empty: `title`
+  std::string icon;         // the window's icon, a picture under the assets folder; empty: SDL's own
 };
 
 class SdlBackend : public Backend {
@@ -101,6 +103,7 @@ class SdlBackend : public Backend {
   bool redraw_ = true;
   bool sdlInit_ = false, imgInit_ = false;
   int sceneSub_ = 0;
+  int languageSub_ = 0;
   bool sceneChanged_ = false;
   std::string captureFile_, captureError_;
   bool captured_ = false;

@@ -1,0 +1,93 @@
+// The window as the desktop shows it, in this process on a virtual X server: its title in the chosen
+// language, following a change of language, and its icon read from the assets.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
+#include "engine/sdl/SdlBackend.h"
+#include "platform/Localization.h"
+#include "sdl/SdlTestSupport.h"
+#include "support/EngineFixture.h"
+
+namespace {
+using namespace zv;
+
+class WindowLookTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { xvfb_ = new zvsdl::Xvfb(); }
+  static void TearDownTestSuite() {
+    delete xvfb_;
+    xvfb_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
+    setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    trace::SetSink([this](const std::string& l) {
+      auto j = nlohmann::json::parse(l);
+      if (j["ev"] == "log") logs_.push_back(j["text"]);
+    });
+  }
+  void TearDown() override { trace::SetSink(nullptr); }
+
+  zvtest::TempDir tmp;
+  std::vector<std::string> logs_;
+  static zvsdl::Xvfb* xvfb_;
+};
+zvsdl::Xvfb* WindowLookTest::xvfb_ = nullptr;
+
+TEST_F(WindowLookTest, TitleInTheLanguageAndIconFromTheAssets) {
+  struct Case {
+    std::string language, icon, title;
+    bool iconRead;
+  } cases[] = {
+      {"Russian", "resources/UI/Menu/naidi_bukvu.svg", "Зоравик", true},
+      {"English", "resources/UI/Menu/naidi_bukvu.svg", "Zoravik", true},
+      {"English", "resources/UI/Menu/no_such_icon.svg", "Zoravik", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language + " " + c.icon);
+    logs_.clear();
+    SdlConfig config;
+    config.title = "fallback";
+    config.titlePhrase = "WindowTitle";
+    config.icon = c.icon;
+    SdlBackend backend(config, {});
+    ASSERT_TRUE(backend.ok()) << backend.error();
+    EngineOptions o;
+    o.prefsFile = tmp.File("settings.json");
+    o.language = c.language;
+    Engine engine(backend, o);
+    backend.Attach();
+    EXPECT_EQ(SDL_GetWindowTitle(backend.window()), c.title);
+    Localization::SetLanguage(c.language == "Russian" ? "English" : "Russian");
+    EXPECT_EQ(SDL_GetWindowTitle(backend.window()), std::string(c.language == "Russian" ? "Zoravik" : "Зоравик"));
+    bool iconFault = false;
+    for (auto& l : logs_) iconFault = iconFault || l.find("window's icon") != std::string::npos;
+    EXPECT_EQ(iconFault, !c.iconRead) << testing::PrintToString(logs_);
+    backend.Detach();
+  }
+}
+
+// Without a phrase the title given stays.
+TEST_F(WindowLookTest, TitleWithoutAPhraseStays) {
+  SdlConfig config;
+  config.title = "Plain";
+  SdlBackend backend(config, {});
+  ASSERT_TRUE(backend.ok()) << backend.error();
+  EngineOptions o;
+  o.prefsFile = tmp.File("settings.json");
+  Engine engine(backend, o);
+  backend.Attach();
+  Localization::SetLanguage("Russian");
+  EXPECT_STREQ(SDL_GetWindowTitle(backend.window()), "Plain");
+  backend.Detach();
+}
+
+}  // namespace
