@@ -9,7 +9,10 @@
 #include "shell/Knopka_bukvi.h"
 #include "shell/MainMenu.h"
 #include "shell/MySceneManagement.h"
+#include "shell/ParentControl.h"
+#include "shell/PerevodText.h"
 #include "shell/PlayAndPauseFonMusic.h"
+#include "shell/SettingsController.h"
 #include "shell/WindowsAspect.h"
 #include "shell/Zamochki.h"
 
@@ -25,6 +28,9 @@ void RegisterSystemComponents() {
   RegisterComponent<FonMusic>();
   RegisterComponent<PlayAndPauseFonMusic>();
   RegisterComponent<WindowsAspect>();
+  RegisterComponent<ParentControl>();
+  RegisterComponent<SettingsController>();
+  RegisterComponent<PerevodText>();
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
