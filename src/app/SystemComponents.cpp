@@ -9,6 +9,7 @@
 #include "shell/Knopka_bukvi.h"
 #include "shell/MainMenu.h"
 #include "shell/MySceneManagement.h"
+#include "shell/OcenitController.h"
 #include "shell/ParentControl.h"
 #include "shell/PerevodText.h"
 #include "shell/PlayAndPauseFonMusic.h"
@@ -30,6 +31,7 @@ void RegisterSystemComponents() {
   RegisterComponent<WindowsAspect>();
   RegisterComponent<ParentControl>();
   RegisterComponent<SettingsController>();
+  RegisterComponent<OcenitController>();
   RegisterComponent<PerevodText>();
   // Games.
   RegisterComponent<Sharik>();
