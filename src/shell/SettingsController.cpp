@@ -25,6 +25,7 @@ void SettingsController::reflect(Visitor& v) {
   v.field("englishText", englishText);
   v.field("russianText", russianText);
   v.field("musicText", musicText);
+  v.field("versionText", versionText);
   v.op("NajaliNaSettings", this, &SettingsController::NajaliNaSettings);
   v.op("ProshliControl", this, &SettingsController::ProshliControl);
   v.op("NajaliClose", this, &SettingsController::NajaliClose);
@@ -48,6 +49,7 @@ void SettingsController::ProshliControl() {
   FonMusic* music = FonMusic::instance.get();
   Paint(musicText, music && music->MusicOn ? activeColor : kBelyi);
   SetLanguageColor();
+  if (TextMesh* t = versionText.get()) t->SetText("Zoravik " + OS::AppVersion());
   if (GameObject* f = fonImage.get()) f->SetActive(true);
   GameObject* okno = oknoNastroek.get();
   if (!okno) return;

@@ -16,6 +16,7 @@ class SettingsController : public Component {
   Ref<TextMesh> englishText;
   Ref<TextMesh> russianText;
   Ref<TextMesh> musicText;
+  Ref<TextMesh> versionText;  // the app's name and version, shown with the credits
 
   void Start() override;
   void reflect(Visitor& v) override;

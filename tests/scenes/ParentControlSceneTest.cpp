@@ -152,6 +152,12 @@ TEST(ParentControlScene, RightAnswerOpensTheSettingsAfterOnePointOneSeconds) {
     EXPECT_EQ(colour("Music"), kActive) << "music is on";
     EXPECT_EQ(colour("English"), english ? kActive : kWhite);
     EXPECT_EQ(colour("Russian"), english ? kWhite : kActive);
+    auto version = run.Events("text", "obj", kOkno + "/Version");
+    ASSERT_EQ(version.size(), 1u) << "the window shows the app's version with the credits";
+    EXPECT_EQ(version[0]["text"], std::string("Zoravik ") + ZV_VERSION);
+    auto credits = run.Events("text", "obj", kOkno + "/Credits");
+    ASSERT_EQ(credits.size(), 1u);
+    EXPECT_NE(credits[0]["text"].get<std::string>().find("CC BY 4.0"), std::string::npos);
     auto gone = run.Events("active", "obj", "ParentControl/Okno");
     ASSERT_EQ(gone.size(), 2u);
     EXPECT_EQ(gone[1]["active"], false) << "the hide animation takes the gate away";
