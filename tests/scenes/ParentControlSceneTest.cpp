@@ -227,3 +227,17 @@ TEST(ParentControlScene, WaysOutOpenNothing) {
 }
 
 }  // namespace
+
+namespace {
+// Back from a game, the new menu's gate is the live one: the settings button opens it again.
+TEST(ParentControlScene, OpensAgainInTheMenuAfterAGame) {
+  zvtest::Run run = zvtest::RunHeadless({"--seed", "3", "--lang", "English", "--until", "10"},
+                                        "2.5 tap Games/NaidiBukvu\n6 key back\n9 tap Settings\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  ASSERT_EQ(run.Events("scene").size(), 3u);
+  auto shown = run.Events("active", "obj", "ParentControl/Okno");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(Near(T(shown[0]), 9));
+  EXPECT_EQ(Questions(run).size(), 1u);
+}
+}  // namespace
