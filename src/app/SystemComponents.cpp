@@ -9,7 +9,11 @@
 #include "shell/Knopka_bukvi.h"
 #include "shell/MainMenu.h"
 #include "shell/MySceneManagement.h"
+#include "shell/OcenitController.h"
+#include "shell/ParentControl.h"
+#include "shell/PerevodText.h"
 #include "shell/PlayAndPauseFonMusic.h"
+#include "shell/SettingsController.h"
 #include "shell/WindowsAspect.h"
 #include "shell/Zamochki.h"
 
@@ -25,6 +29,10 @@ void RegisterSystemComponents() {
   RegisterComponent<FonMusic>();
   RegisterComponent<PlayAndPauseFonMusic>();
   RegisterComponent<WindowsAspect>();
+  RegisterComponent<ParentControl>();
+  RegisterComponent<SettingsController>();
+  RegisterComponent<OcenitController>();
+  RegisterComponent<PerevodText>();
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();

@@ -51,6 +51,7 @@ class TextMesh : public Component {
   float fontSize = 1;  // world units of the capital height
   int sortingOrder = 0;
   std::string font;
+  float wrapWidth = 0;  // world units at scale 1 a line may take before it wraps between words; 0: never
   void reflect(Visitor& v) override;
 
  private:

@@ -65,3 +65,40 @@ TEST_F(SceneRendererTest, PlayedEffectShowsItsParticles) {
 }
 
 }  // namespace
+
+namespace {
+// The green pixels' bounding box on a surface: width and height.
+std::pair<int, int> GreenBox(SDL_Surface* s) {
+  int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+      if (((p >> 8) & 0xff) > 100 && ((p >> 16) & 0xff) < 60) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    }
+  return {x1 - x0 + 1, y1 - y0 + 1};
+}
+}  // namespace
+
+// A world text with a wrap width breaks into lines no wider than it; without one it stays one line.
+TEST_F(SceneRendererTest, WrapWidthBreaksAWorldTextIntoLines) {
+  SceneRenderer scene(renderer_, ZV_SOURCE_ASSETS, nullptr);  // the app's fonts
+  std::pair<int, int> boxes[2];
+  for (int wrapped = 0; wrapped < 2; ++wrapped) {
+    LoadSceneText(std::string(R"({"format":1,"objects":[
+      {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5,"background":"#000000"}]},
+      {"name":"T","components":[{"type":"TextMesh","text":"one two three four five six","fontSize":0.3,
+       "color":"#00FF00")") + (wrapped ? R"(,"wrapWidth":4)" : "") + "}]}]}");
+    scene.Prepare(engine(), now());
+    scene.Draw(now());
+    boxes[wrapped] = GreenBox(surface_);
+  }
+  const float ppu = static_cast<float>(surface_->h) / 10;
+  EXPECT_GT(boxes[0].first, 4 * ppu) << "one line, wider than the wrap width";
+  EXPECT_LE(boxes[1].first, 4 * ppu + 1);
+  EXPECT_GT(boxes[1].second, 2 * boxes[0].second) << "three or more lines";
+}

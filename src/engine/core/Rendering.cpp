@@ -89,6 +89,7 @@ void TextMesh::reflect(Visitor& v) {
   v.field("fontSize", fontSize);
   v.field("sortingOrder", sortingOrder);
   v.field("font", font);
+  v.field("wrapWidth", wrapWidth);
 }
 
 // --- UI ---

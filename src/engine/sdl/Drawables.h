@@ -33,7 +33,7 @@ struct DrawItem {
   const std::string* font = nullptr;
   Color color;
   float cx = 0, cy = 0;  // centre, pixels
-  float w = 0, h = 0;    // size, pixels (sprites, images, fills; the wrap width of UI texts)
+  float w = 0, h = 0;    // size, pixels (sprites, images, fills; the wrap width of texts, 0 for none)
   float angle = 0;       // degrees, clockwise on the screen
   int flip = 0;          // SDL_RendererFlip
   float cap = 0;         // texts: capital height, pixels

@@ -80,7 +80,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
         it.cx = std::round(it.cx);
         it.cy = std::round(it.cy);
         it.cap = std::round(it.cap * 8) / 8;
-        if (it.kind == DrawKind::UIText) it.w = std::round(it.w);
+        it.w = std::round(it.w);
         return;
       }
       // The size on its own, so that a moving picture keeps its size (and its exact-size copy).
@@ -310,7 +310,7 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
     case DrawKind::Text:
     case DrawKind::UIText: {
       const std::string& font = it.font ? *it.font : std::string();
-      const auto* b = text_.Get(*it.text, font, it.cap, it.color, it.kind == DrawKind::UIText ? it.w : 0);
+      const auto* b = text_.Get(*it.text, font, it.cap, it.color, it.w);
       if (!b) return;
       SDL_SetTextureAlphaMod(b->tex, Byte(it.color.a));
       float w = static_cast<float>(b->w) * b->scale * it.stretch, h = static_cast<float>(b->h) * b->scale;

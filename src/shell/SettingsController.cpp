@@ -1,0 +1,126 @@
+#include "shell/SettingsController.h"
+
+#include "platform/Localization.h"
+#include "platform/OS.h"
+#include "platform/Tween.h"
+#include "shell/FonMusic.h"
+#include "shell/ParentControl.h"
+#include "shell/StorePage.h"
+#include "shell/SupportMail.h"
+
+namespace zv {
+namespace {
+constexpr Color kBelyi{1, 1, 1, 1};
+constexpr float kOpenClose = 0.8f;
+
+void Paint(const Ref<TextMesh>& t, Color c) {
+  if (TextMesh* m = t.get()) m->SetColor(c);
+}
+}  // namespace
+
+void SettingsController::reflect(Visitor& v) {
+  v.field("fonImage", fonImage);
+  v.field("oknoNastroek", oknoNastroek);
+  v.field("activeColor", activeColor);
+  v.field("englishText", englishText);
+  v.field("russianText", russianText);
+  v.field("musicText", musicText);
+  v.field("versionText", versionText);
+  v.op("NajaliNaSettings", this, &SettingsController::NajaliNaSettings);
+  v.op("ProshliControl", this, &SettingsController::ProshliControl);
+  v.op("NajaliClose", this, &SettingsController::NajaliClose);
+  v.op("OnCompleteClose", this, &SettingsController::OnCompleteClose);
+  v.op("NajaliEnglish", this, &SettingsController::NajaliEnglish);
+  v.op("NajaliRussian", this, &SettingsController::NajaliRussian);
+  v.op("NajaliMusic", this, &SettingsController::NajaliMusic);
+  v.op("SendEmail", this, &SettingsController::SendEmail);
+  v.op("NajaliOcenit", this, &SettingsController::NajaliOcenit);
+}
+
+// A support address that is not one plain address is reported as the menu starts, not when a
+// grown-up presses the button and nothing happens.
+void SettingsController::Start() { SupportMailAddress(true); }
+
+void SettingsController::NajaliNaSettings() {
+  if (ParentControl* gate = ParentControl::instance.get()) gate->PokazatParentControl(&gameObject());
+}
+
+void SettingsController::ProshliControl() {
+  FonMusic* music = FonMusic::instance.get();
+  Paint(musicText, music && music->MusicOn ? activeColor : kBelyi);
+  SetLanguageColor();
+  if (TextMesh* t = versionText.get()) t->SetText("Zoravik " + OS::AppVersion());
+  if (GameObject* f = fonImage.get()) f->SetActive(true);
+  GameObject* okno = oknoNastroek.get();
+  if (!okno) return;
+  okno->SetLocalScale({0, 0, 0});
+  okno->SetActive(true);
+  TweenSpec s;
+  s.duration = kOpenClose;
+  s.ease = Ease::OutBack;
+  Tweens::Scale(*okno, {1, 1, 1}, s);
+}
+
+void SettingsController::NajaliClose() {
+  GameObject* okno = oknoNastroek.get();
+  if (!okno) {
+    OnCompleteClose();
+    return;
+  }
+  TweenSpec s;
+  s.duration = kOpenClose;
+  s.ease = Ease::InBack;
+  Ref<SettingsController> self(this);
+  s.onComplete = [self] {
+    if (SettingsController* c = self.get()) c->OnCompleteClose();
+  };
+  Tweens::Scale(*okno, {0, 0, 0}, s);
+}
+
+void SettingsController::OnCompleteClose() {
+  if (GameObject* okno = oknoNastroek.get()) {
+    okno->SetLocalScale({0, 0, 0});
+    okno->SetActive(false);
+  }
+  if (GameObject* f = fonImage.get()) f->SetActive(false);
+}
+
+void SettingsController::SetLanguageColor() {
+  const bool english = Localization::Language() == "English";
+  Paint(englishText, english ? activeColor : kBelyi);
+  Paint(russianText, english ? kBelyi : activeColor);
+}
+
+void SettingsController::VibratYazyk(const char* language) {
+  if (Localization::Language() == language) return;
+  Localization::SetLanguage(language);
+  SetLanguageColor();
+}
+
+void SettingsController::NajaliEnglish() { VibratYazyk("English"); }
+void SettingsController::NajaliRussian() { VibratYazyk("Russian"); }
+
+void SettingsController::NajaliMusic() {
+  FonMusic* music = FonMusic::instance.get();
+  if (!music) return;
+  if (music->MusicOn) {
+    Paint(musicText, kBelyi);
+    music->OtklyuchitMusic();
+  } else {
+    Paint(musicText, activeColor);
+    music->VklyuchitMusic();
+  }
+}
+
+void SettingsController::SendEmail() {
+  const std::string address = SupportMailAddress(false);
+  if (address.empty()) return;
+  OS::OpenURL(SupportMailURL(address, Localization::Language()));
+}
+
+void SettingsController::NajaliOcenit() {
+  const std::string page = StorePageAddress();
+  if (!page.empty()) OS::OpenURL(page);
+}
+
+}  // namespace zv

@@ -1,0 +1,39 @@
+#pragma once
+// The settings window of the main menu, behind the parental gate every time: the language, the
+// music, the support mail and the store page. A backdrop behind it takes every touch while it is open.
+#include "platform/Component.h"
+#include "platform/Rendering.h"
+
+namespace zv {
+
+class SettingsController : public Component {
+  ZV_COMPONENT(SettingsController)
+ public:
+  // Set in the scene.
+  Ref<GameObject> fonImage;     // the backdrop, on while the window is open
+  Ref<GameObject> oknoNastroek;  // the window: inactive and at scale 0 while closed
+  Color activeColor{1, 0.796f, 0.192f, 1};
+  Ref<TextMesh> englishText;
+  Ref<TextMesh> russianText;
+  Ref<TextMesh> musicText;
+  Ref<TextMesh> versionText;  // the app's name and version, shown with the credits
+
+  void Start() override;
+  void reflect(Visitor& v) override;
+
+  void NajaliNaSettings();
+  void ProshliControl();
+  void NajaliClose();
+  void OnCompleteClose();
+  void NajaliEnglish();
+  void NajaliRussian();
+  void NajaliMusic();
+  void SendEmail();
+  void NajaliOcenit();
+
+ private:
+  void SetLanguageColor();
+  void VibratYazyk(const char* language);
+};
+
+}  // namespace zv
