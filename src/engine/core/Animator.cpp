@@ -264,7 +264,7 @@ struct Reader {
     auto f = j.find("format");
     if (f == j.end()) Fault("format", "missing (this reader knows format 1)");
     else if (!f->is_number_integer() || f->get<long long>() != kFormat) {
-      Fault("format", "unknown format " + f->dump() + " (this reader knows 1)");
+      Fault("format", "unknown format " + JsonExcerpt(*f) + " (this reader knows 1)");
       return a;  // anything else in it may mean something else
     }
     OnlyKeys(j, "", {"format", "entry", "triggers", "clips"});

@@ -37,7 +37,7 @@ Loaded Read(const std::string& root) {
   }
   auto f = j.find("format");
   if (f == j.end() || !f->is_number_integer() || f->get<long long>() != kFormat) {
-    Debug::Log(label + ": format: " + (f == j.end() ? std::string("missing") : "unknown format " + f->dump()) +
+    Debug::Log(label + ": format: " + (f == j.end() ? std::string("missing") : "unknown format " + JsonExcerpt(*f)) +
                " (this reader knows 1)");
     return out;
   }

@@ -129,6 +129,14 @@ int TextureCache::Bucket(float n) {
 }
 
 void TextureCache::Load(Job& job) {
+  LoadPicture(job);
+  if (!job.surface) {
+    const char* why = SDL_GetError();
+    job.error = why && *why ? why : "the file could not be decoded";
+  }
+}
+
+void TextureCache::LoadPicture(Job& job) {
   const Sprite& s = *job.sprite;
   SDL_Surface* raw = nullptr;
   auto readSvg = [&](int w, int h) -> SDL_Surface* {
@@ -236,7 +244,7 @@ SDL_Texture* TextureCache::Install(Entry& e, Job& job) {
   if (!job.surface) {
     if (e.tex) return e.tex;  // keep drawing the smaller one
     e.failed = true;
-    if (log_) log_(job.sprite->file + ": cannot load the picture: " + SDL_GetError());
+    if (log_) log_(job.sprite->file + ": cannot load the picture: " + job.error);
     return nullptr;
   }
   if (job.srcW) {
