@@ -5,8 +5,9 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libbox2d-dev nlohmann-json3-dev
       libvorbis-dev libgtest-dev libgmock-dev libbenchmark-dev
       fonts-sil-andika fonts-dejavu-core)
-# Only the tests need these: a virtual X server for the window tests, strace for the socket check.
-test_pkgs=(xvfb strace)
+# Only the tests need these: a virtual X server for the window tests, strace for the socket check,
+# clang with its libFuzzer runtime for the fuzzers (tools/fuzz.sh).
+test_pkgs=(xvfb strace clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}" "${test_pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

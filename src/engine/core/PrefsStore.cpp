@@ -107,12 +107,19 @@ void PrefsStore::DeleteKey(const std::string& key) {
   if (values_.erase(key)) Save();
 }
 
+std::string PrefsStore::CheckText(const std::string& text) {
+  std::map<std::string, Value> out;
+  return Parse(text, out);
+}
+
 std::string PrefsStore::Parse(const std::string& text, std::map<std::string, Value>& out) {
   json doc;
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
     return DescribeParseError(text, e);
+  } catch (const json::exception& e) {
+    return e.what();  // a number too big for a double, among others: still not a settings file
   }
   if (!doc.is_object()) return std::string("expected an object at the top, found ") + TypeName(doc);
   auto format = doc.find("format");

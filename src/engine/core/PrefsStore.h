@@ -30,6 +30,9 @@ class PrefsStore {
   void SetString(const std::string& key, const std::string& value);
   void DeleteKey(const std::string& key);
 
+  // Why `text` is not a settings file, or empty when it is one: the reader alone, for the fuzzer.
+  static std::string CheckText(const std::string& text);
+
  private:
   using Value = std::variant<int, std::string>;
   void Load();
