@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j4
+cmake --build --preset fuzz
 declare -A fuzzers=([scene]=FuzzScene [settings]=FuzzSettings [strings]=FuzzStrings [script]=FuzzScript [audio]=FuzzAudio)
 pids=()
 for name in "${!fuzzers[@]}"; do
