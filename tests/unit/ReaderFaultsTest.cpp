@@ -53,6 +53,12 @@ TEST(JsonExcerpt, ShortAndFlat) {
   EXPECT_EQ(zv::JsonExcerpt(nlohmann::json::parse(R"({"a":{"b":1}})")), "an object");
   EXPECT_EQ(zv::JsonExcerpt(nlohmann::json("1")), "\"1\"");
   EXPECT_EQ(zv::JsonExcerpt(nlohmann::json(std::string(100, 'x'))), "\"" + std::string(39, 'x') + "...");
+  // A cut never splits a character: 19 two-byte letters after the quote, not 19 and a half.
+  std::string cyrillic;
+  for (int i = 0; i < 50; ++i) cyrillic += "ж";
+  std::string expected = "\"";
+  for (int i = 0; i < 19; ++i) expected += "ж";
+  EXPECT_EQ(zv::JsonExcerpt(nlohmann::json(cyrillic)), expected + "...");
 }
 
 // The scene list refuses a mistyped or overflowing field as not a list, instead of throwing.

@@ -119,7 +119,12 @@ std::string JsonExcerpt(const nlohmann::json& v) {
   if (v.is_object()) return "an object";
   if (v.is_array()) return "a list";
   std::string s = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (s.size() > 40) s = s.substr(0, 40) + "...";
+  if (s.size() > 40) {
+    // Cut at a character's start, so that the message stays UTF-8.
+    std::size_t n = 40;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    s = s.substr(0, n) + "...";
+  }
   return s;
 }
 
