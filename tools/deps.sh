@@ -6,8 +6,9 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libvorbis-dev libgtest-dev libgmock-dev libbenchmark-dev
       fonts-sil-andika fonts-dejavu-core)
 # Only the tests need these: a virtual X server for the window tests, strace for the socket check, the
-# validators of the installed launcher and AppStream metadata.
-test_pkgs=(xvfb strace desktop-file-utils appstream)
+# validators of the installed launcher and AppStream metadata, clang with its libFuzzer runtime for the
+# fuzzers (tools/fuzz.sh).
+test_pkgs=(xvfb strace desktop-file-utils appstream clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}" "${test_pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -234,3 +234,26 @@ TEST_F(TextureCacheTest, BrokenPictureIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+// Pictures loaded side by side fail on threads of their own: each report still says why, not an empty
+// reason read on the thread that did not fail.
+TEST_F(TextureCacheTest, BrokenPicturesLoadedSideBySideSayWhy) {
+  std::vector<Sprite> bad;
+  for (int i = 0; i < 8; ++i) {
+    std::string file = tmp.File("broken" + std::to_string(i) + ".png");
+    zvtest::WriteFile(file, "not a picture " + std::to_string(i));
+    bad.push_back({"broken" + std::to_string(i), file, 10, 10, 100});
+  }
+  std::vector<TextureCache::Need> needs;
+  for (auto& s : bad) needs.push_back({&s, 10, 10});
+  SDL_ClearError();
+  cache_->Preload(needs);
+  ASSERT_EQ(log_.size(), bad.size());
+  for (auto& line : log_) {
+    auto at = line.find(": cannot load the picture: ");
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_GT(line.size(), at + std::string(": cannot load the picture: ").size()) << line;
+  }
+}
+}  // namespace

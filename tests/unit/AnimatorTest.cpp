@@ -73,6 +73,12 @@ class AnimatorTest : public zvtest::EngineFixture {
     WriteFile(root + "/resources/Animations/Events.anim.json", kEvents);
     WriteFile(root + "/resources/Animations/Broken.anim.json", kBroken);
     WriteFile(root + "/resources/Animations/BadJson.anim.json", "{\"format\":1,\n\"clips\": {,}}");
+    WriteFile(root + "/resources/Animations/Huge.anim.json",
+              R"({"format":1,"entry":"A","clips":{"A":{"curves":[{"prop":"rot","keys":[{"t":0,"v":1e999}]}]}}})");
+    WriteFile(root + "/resources/Animations/Far.anim.json",
+              R"({"format":1,"clips":{"A":{"curves":[{"prop":"rot","keys":[{"t":0,"v":1e30},{"t":1e30,"v":0}]}]}}})");
+    WriteFile(root + "/resources/Animations/Deep.anim.json",
+              R"({"format":)" + std::string(100, '[') + std::string(100, ']') + "}");
     WriteFile(root + "/resources/Animations/Future.anim.json", R"({"format":2,"clips":[],"whatever":1})");
     options.assetsRoot = root;
     Start();
@@ -212,6 +218,11 @@ TEST_F(AnimatorTest, FaultsInAssetsAreReportedAndLeaveTheAnimatorStill) {
         f + "entry: no clip 'Nope'",
         f + "triggers.Go: no clip 'Missing'"}},
       {"Animations/BadJson", {"Animations/BadJson.anim.json: line 2, column 11: syntax error"}},
+      {"Animations/Huge", {"Animations/Huge.anim.json: line 1, column 82: the number 1e999 is too big"}},
+      // Past a float a value cannot even be converted.
+      {"Animations/Far", {"Animations/Far.anim.json: clips.A.curves[0].keys[0].v: expected a number",
+                          "Animations/Far.anim.json: clips.A.curves[0].keys[1].t: expected a time in seconds, 0 or more"}},
+      {"Animations/Deep", {"Animations/Deep.anim.json: line 1, column 74: nested deeper than 64 levels"}},
       {"Animations/Future", {"Animations/Future.anim.json: format: unknown format 2 (this reader knows 1)"}},
       {"Animations/Nowhere", {"Animator on 'Button': no animator asset 'Animations/Nowhere' (animations/nowhere.anim.json)"}},
   };

@@ -55,6 +55,12 @@ TEST_F(AppConfigTest, MissingBrokenOrNewerFiles) {
       {"{\"format\":1,\n \"settings\": {\"storePage\": }}", "config.json: line 2, column 28: syntax error"},
       {R"({"format":2,"settings":{"storePage":"https://example.org"}})", "config.json: format: unknown format 2"},
       {R"({"settings":{"storePage":"https://example.org"}})", "config.json: format: missing"},
+      {R"({"format":1,"settings":{"storePage":"https://example.org","n":-1e400}})",
+       "config.json: line 1, column 63: the number -1e400 is too big"},
+      {R"({"format":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]],"settings":{}})",
+       "config.json: format: unknown format a list (this reader knows 1)"},
+      {R"({"format":"1","settings":{"storePage":"https://example.org"}})",
+       "config.json: format: unknown format \"1\" (this reader knows 1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file ? c.file : "(no file)");

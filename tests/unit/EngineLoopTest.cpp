@@ -1,6 +1,7 @@
 // The frame loop: timed sequences, delayed calls, lifecycle and physics steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -222,4 +223,22 @@ TEST_F(EngineLoopTest, BodyTypeComesFromTheSceneFile) {
   EXPECT_EQ(FindObject("K")->GetComponent<Rigidbody2D>()->bodyType(), BodyType::Kinematic);
 }
 
+}  // namespace
+
+namespace {
+// Each scale is in the world's size, but their product down a tree is not: the physics still gets
+// values it can take, and the bodies fall as ever.
+TEST_F(EngineLoopTest, NestedHugeScalesReachThePhysicsWithinTheWorld) {
+  std::string inner = R"({"name":"Box","scale":100000,"components":[{"type":"Rigidbody2D"},{"type":"BoxCollider2D","size":[100000,1e9]}]},
+    {"name":"Ball","scale":100000,"pos":[100000,100000,0],"components":[{"type":"Rigidbody2D"},{"type":"CircleCollider2D","radius":1e9}]})";
+  std::string tree = inner;
+  for (int i = 0; i < 3; ++i) tree = R"({"name":"L)" + std::to_string(i) + R"(","scale":100000,"pos":[100000,0,0],"children":[)" + tree + "]}";
+  LoadSceneText(R"({"format":1,"objects":[{"name":"Main Camera","components":[{"type":"Camera"}]},)" + tree + "]}");
+  Frames(30);
+  for (const char* name : {"L2/L1/L0/Box", "L2/L1/L0/Ball"}) {
+    auto* o = zv::FindObject(name);
+    ASSERT_TRUE(o) << name;
+    EXPECT_TRUE(std::isfinite(o->WorldPosition().x) && std::isfinite(o->WorldPosition().y)) << name;
+  }
+}
 }  // namespace

@@ -62,6 +62,12 @@ TEST_F(LocalizationTableTest, FaultyTableIsReportedAndEmpty) {
   } cases[] = {
       {"bad JSON", "{ \"format\": 1,\n  \"phrases\": { \"Exit\": { \"English\": \"x\" } }\n", {": line 3, column 1: "}},
       {"an array", "[]", {"object at the top"}},
+      {"a number too big", R"({"format":1,"phrases":{"Exit":{"English":"x","Count":1e400}}})",
+       {": line 1, column 54: the number 1e400 is too big"}},
+      {"nested too deep", R"({"format":)" + std::string(200, '[') + std::string(200, ']') + R"(,"phrases":{}})",
+       {": line 1, column 74: nested deeper than 64 levels"}},
+      {"a deep unknown format", R"({"format":)" + std::string(60, '[') + std::string(60, ']') + R"(,"phrases":{}})",
+       {"unknown format a list, expected 1"}},
       {"newer format", R"({"format":2,"phrases":{"Exit":{"English":"x"}}})", {"format"}},
       {"no phrases", R"({"format":1})", {"phrases"}},
       {"phrase not an object", R"({"format":1,"phrases":{"Exit":{"English":"x"},"Bad":"y"}})", {"phrases.Bad"}},

@@ -359,7 +359,11 @@ TEST_F(PrefsStoreTest, KnownKeysWithBadValuesAreAbsentAndTheFileIsKept) {
     const std::string content = std::string(R"({"format":1,"values":{"Other":{"int":5},)") + c.values + "}}";
     WriteFile(f, content);
     std::vector<std::string> lines;
-    PrefsStore s(f, [&](const std::string& l) { lines.push_back(l); });
+    // "Language" stands for a key with a list of allowed strings; the store's own list leaves the
+    // language to the localisation, which keeps a value it does not know.
+    std::vector<zv::PrefsKeyRule> rules = PrefsStore::KnownKeys();
+    rules.push_back({"Language", false, 0, 0, {"English", "Russian"}});
+    PrefsStore s(f, [&](const std::string& l) { lines.push_back(l); }, zv::PrefsFiles::System(), rules);
     EXPECT_EQ(s.GetInt("Other"), std::optional<int>(5));
     if (c.bad.empty()) {
       EXPECT_TRUE(lines.empty()) << lines.front();

@@ -122,6 +122,8 @@ class SceneFileTest : public zvtest::EngineFixture {
     zvtest::WriteFile(res + "Prefabs/Card.prefab.json", kCardPrefab);
     zvtest::WriteFile(res + "Prefabs/Broken.prefab.json",
                       R"({ "format": 1, "root": { "name": "B", "components": [ { "type": "SfTarget", "mrak": 1 } ] } })");
+    zvtest::WriteFile(res + "Prefabs/Huge.prefab.json", R"({ "format": 1, "root": { "name": "H", "pos": [1e400, 0] } })");
+    zvtest::WriteFile(res + "Prefabs/Far.prefab.json", R"({ "format": 1, "root": { "name": "F", "scale": 3e38 } })");
     zvtest::WriteFile(res + "Prefabs/Loop.prefab.json",
                       R"({ "format": 1, "root": { "name": "L", "children": [ { "prefab": "Prefabs/Loop" } ] } })");
     zvtest::WriteFile(tmp.File("scenes/list.json"), R"({"format": 1, "scenes": ["Test"]})");
@@ -412,6 +414,21 @@ TEST_F(SceneFileTest, FaultsNameTheFileAndThePlace) {
         "Test.json: objects[0].override[\"Letter\"].SfEverything: no SfEverything on 'Letter'",
         "Test.json: objects[0].override[\"Letter\"].SfTarget.mark: expected an integer",
         "Test.json: objects[0].override[\"Lettre\"]: no object 'Lettre' in the copy"}},
+      {"a number too big for a double", "{ \"format\": 1,\n\"objects\": [ { \"name\": \"A\", \"rot\": 1e400 } ] }",
+       {"Test.json: line 2, column 36: the number 1e400 is too big"}},
+      {"nested too deep", R"({ "format": 1, "objects": [ { "name": "A", "pos": )" + std::string(70, '[') + std::string(70, ']') + "} ] }",
+       {"Test.json: line 1, column 112: nested deeper than 64 levels"}},
+      {"beyond the world", R"({ "format": 1, "objects": [ { "name": "A", "scale": 3e38 }, { "name": "B", "pos": [0, -1e6] },
+          { "name": "C", "scale": [1, 1e300, 1] }, { "name": "D", "rot": 1e30 }, { "name": "E", "pos": [1e5, -1e5, 0], "scale": -1e5 } ] })",
+       {"Test.json: objects[0].scale: the scale is beyond the world's size (at most 100000 either way)",
+        "Test.json: objects[1].pos: the position is beyond the world's size (at most 100000 either way)",
+        "Test.json: objects[2].scale: the scale is beyond the world's size (at most 100000 either way)",
+        "Test.json: objects[3].rot: expected a number (at most 1e9 either way)"}},
+      {"a float field past a float", R"({ "format": 1, "objects": [ { "name": "A", "components": [ { "type": "SfEverything", "speed": 1e39 } ] } ] })",
+       {"Test.json: objects[0].components[0].speed: expected a number (at most 1e9 either way)"}},
+      {"faulty prefabs of numbers", R"({ "format": 1, "objects": [ { "name": "A", "prefab": "Prefabs/Huge" }, { "name": "B", "prefab": "Prefabs/Far" } ] })",
+       {"Test.json: objects[0].prefab: no prefab 'Prefabs/Huge'",
+        "Prefabs/Far.prefab.json: root.scale: the scale is beyond the world's size (at most 100000 either way)"}},
       {"missing name and type", R"({ "format": 1, "objects": [ { "pos": [0, 0] }, { "name": "B", "components": [ {} ] } ] })",
        {"Test.json: objects[0]: missing \"name\"", "Test.json: objects[1].components[0]: missing \"type\""}},
   };
@@ -529,4 +546,17 @@ TEST(ComponentRegistry, NamesToFactories) {
   EXPECT_EQ(static_cast<SfTarget*>(CreateComponentByName("SfRegistryProbe").get())->mark, 2);
 }
 
+}  // namespace
+
+namespace {
+// A prefab with a fault, copied again and again while the game runs, is reported at the first copy only.
+TEST_F(SceneFileTest, FaultyPrefabCopiedAtRunTimeIsReportedOnce) {
+  auto broken = zv::Assets::LoadPrefab("Prefabs/Broken");
+  ASSERT_TRUE(broken);
+  ClearTrace();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(zv::Instantiate(broken, {0, 0, 0}), nullptr);
+  auto logs = Trace("log");
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0]["text"], "Prefabs/Broken.prefab.json: root.components[0].mrak: unknown field");
+}
 }  // namespace

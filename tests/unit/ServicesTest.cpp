@@ -187,6 +187,10 @@ TEST(InitLanguage, OptionsThenStoredThenTheLocale) {
       {"", "Russian", "", "", "C.UTF-8", "Russian", "Russian"},
       {"", "English", "", "", "ru_RU.UTF-8", "English", "English"},  // the first start's choice stays
       {"English", "Russian", "", "", "", "English", "Russian"},
+      // Any other stored value would give no phrase at all: the system's language instead, the value kept.
+      {"", "Klingon", "", "", "ru_RU.UTF-8", "Russian", "Klingon"},
+      {"", "", "", "", "C.UTF-8", "English", ""},
+      {"", "russian", "", "", "", "English", "russian"},
       {"Russian", nullptr, "", "", "C.UTF-8", "Russian", nullptr},
       {"English", nullptr, "", "", "ru_RU.UTF-8", "English", nullptr},
   };

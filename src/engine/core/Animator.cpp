@@ -15,6 +15,7 @@
 #include "engine/core/ComponentLists.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Internals.h"
+#include "engine/core/FileCheck.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Trace.h"
 #include "platform/OS.h"
@@ -90,12 +91,15 @@ struct Reader {
   static std::string Index(const std::string& place, std::size_t i) { return place + "[" + std::to_string(i) + "]"; }
 
   void OnlyKeys(const json& o, const std::string& place, std::initializer_list<const char*> keys) {
-    for (auto& [k, v] : o.items())
-      if (std::none_of(keys.begin(), keys.end(), [&](const char* a) { return k == a; })) Fault(Member(place, k), "unknown field");
+    for (auto& [k, v] : o.items()) {
+      const std::string& key = k;  // a lambda cannot capture a structured binding in every compiler
+      if (std::none_of(keys.begin(), keys.end(), [&](const char* a) { return key == a; })) Fault(Member(place, key), "unknown field");
+    }
   }
 
   bool Time(const json& v, const std::string& place, float& out) {
-    if (!v.is_number() || !(v.get<double>() >= 0) || !std::isfinite(v.get<double>())) {
+    // Up to a day: past a float's range the conversion is undefined, and long before it senseless.
+    if (!v.is_number() || !(v.get<double>() >= 0) || !(v.get<double>() <= 86400)) {
       Fault(place, "expected a time in seconds, 0 or more");
       return false;
     }
@@ -104,7 +108,8 @@ struct Reader {
   }
 
   void Value(const json& v, AnimProp prop, const std::string& place, std::array<float, 3>& out) {
-    auto num = [](const json& x) { return x.is_number() && std::isfinite(x.get<double>()); };
+    // Within what a float holds and a scene may say (as for a scene's fields).
+    auto num = [](const json& x) { return x.is_number() && std::fabs(x.get<double>()) <= 1e9; };
     switch (prop) {
       case AnimProp::Scale:
         if (num(v)) {
@@ -264,7 +269,7 @@ struct Reader {
     auto f = j.find("format");
     if (f == j.end()) Fault("format", "missing (this reader knows format 1)");
     else if (!f->is_number_integer() || f->get<long long>() != kFormat) {
-      Fault("format", "unknown format " + f->dump() + " (this reader knows 1)");
+      Fault("format", "unknown format " + JsonExcerpt(*f) + " (this reader knows 1)");
       return a;  // anything else in it may mean something else
     }
     OnlyKeys(j, "", {"format", "entry", "triggers", "clips"});
@@ -329,6 +334,19 @@ std::shared_ptr<const AnimatorAsset> LoadAsset(const std::string& path, const st
   });
   return std::static_pointer_cast<const AnimatorAsset>(loaded);
 }
+
+}  // namespace
+
+std::vector<std::string> CheckAnimatorText(const std::string& text) {
+  json j;
+  std::string error;
+  if (!ParseJsonText(text, j, error)) return {error};
+  Reader reader;
+  reader.Asset(j);
+  return reader.faults;
+}
+
+namespace {
 
 // Awake and not yet destroyed, in the order they woke.
 std::vector<Animator*>* AwakeAnimators() { return Engine::Exists() ? &Engine::Get().components().animators() : nullptr; }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/InputRouter.h"
@@ -133,7 +135,18 @@ GameObject* Instantiate(const PrefabRef& prefab, Vec3 pos, float rotation, GameO
   if (!prefab) return nullptr;
   std::vector<std::string> errors;
   auto root = BuildPrefabCopy(*prefab, errors);
-  for (auto& e : errors) Debug::Log(e);
+  if (!errors.empty()) {
+    // A broken prefab is copied again and again (a spawner's every tick): its faults are said once
+    // for as long as the parsed file lives. Weak, so that a file read anew is a new prefab.
+    static std::vector<std::weak_ptr<const void>> reported;
+    std::erase_if(reported, [](const auto& w) { return w.expired(); });
+    bool seen = std::any_of(reported.begin(), reported.end(),
+                            [&](const auto& w) { return w.lock() == prefab->data; });
+    if (!seen) {
+      reported.push_back(prefab->data);
+      for (auto& e : errors) Debug::Log(e);
+    }
+  }
   if (!root) return nullptr;
   GameObject* raw = root.get();
   raw->SetLocalRotation(rotation);

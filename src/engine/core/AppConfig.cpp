@@ -1,11 +1,14 @@
 // The app's settings file, config.json beside scenes/ and resources/.
 #include "platform/AppConfig.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FileCheck.h"
 #include "engine/core/JsonFile.h"
 #include "platform/OS.h"
 
@@ -20,41 +23,55 @@ struct Loaded {
 std::mutex g_mutex;
 std::optional<Loaded> g_loaded;  // of the assets folder read last
 
-Loaded Read(const std::string& root) {
-  Loaded out;
-  out.root = root;
+// The settings of a config.json read into `r`; each fault goes to `log`.
+void ReadInto(const JsonFileRead& r, Loaded& out, const std::function<void(const std::string&)>& log) {
   const std::string label = "config.json";
-  JsonFileRead r = ReadJsonFile(root + "/" + label);
-  if (r.status == JsonFileRead::Missing) return out;  // no settings: every one is empty
+  if (r.status == JsonFileRead::Missing) return;  // no settings: every one is empty
   if (r.status != JsonFileRead::Ok) {
-    Debug::Log(label + ": " + r.error);
-    return out;
+    log(label + ": " + r.error);
+    return;
   }
   const auto& j = r.value;
   if (!j.is_object()) {
-    Debug::Log(label + ": expected { \"format\": 1, \"settings\": { name: text, ... } }");
-    return out;
+    log(label + ": expected { \"format\": 1, \"settings\": { name: text, ... } }");
+    return;
   }
   auto f = j.find("format");
   if (f == j.end() || !f->is_number_integer() || f->get<long long>() != kFormat) {
-    Debug::Log(label + ": format: " + (f == j.end() ? std::string("missing") : "unknown format " + f->dump()) +
-               " (this reader knows 1)");
-    return out;
+    log(label + ": format: " + (f == j.end() ? std::string("missing") : "unknown format " + JsonExcerpt(*f)) +
+        " (this reader knows 1)");
+    return;
   }
   for (auto& [k, v] : j.items())
-    if (k != "format" && k != "settings") Debug::Log(label + ": " + k + ": unknown field");
+    if (k != "format" && k != "settings") log(label + ": " + k + ": unknown field");
   auto s = j.find("settings");
   if (s == j.end() || !s->is_object()) {
-    Debug::Log(label + ": settings: expected an object of texts by name");
-    return out;
+    log(label + ": settings: expected an object of texts by name");
+    return;
   }
   for (auto& [k, v] : s->items()) {
     if (v.is_string()) out.values[k] = v.get<std::string>();
-    else Debug::Log(label + ": settings." + k + ": expected a text");
+    else log(label + ": settings." + k + ": expected a text");
   }
+}
+
+Loaded Read(const std::string& root) {
+  Loaded out;
+  out.root = root;
+  ReadInto(ReadJsonFile(root + "/config.json"), out, [](const std::string& s) { Debug::Log(s); });
   return out;
 }
 }  // namespace
+
+std::vector<std::string> CheckConfigText(const std::string& text) {
+  JsonFileRead r;
+  r.text = text;
+  r.status = ParseJsonText(text, r.value, r.error) ? JsonFileRead::Ok : JsonFileRead::BadJson;
+  Loaded out;
+  std::vector<std::string> faults;
+  ReadInto(r, out, [&](const std::string& s) { faults.push_back(s); });
+  return faults;
+}
 
 std::string AppConfig::Get(const std::string& key) {
   std::lock_guard lock(g_mutex);

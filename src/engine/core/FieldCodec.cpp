@@ -133,7 +133,9 @@ bool ToInt(const json& v, int& out) {
 
 bool ToFloat(const json& v, float& out) {
   if (!v.is_number()) return false;
-  out = static_cast<float>(v.get<double>());
+  double d = v.get<double>();
+  if (!(std::fabs(d) <= kMaxFieldNumber)) return false;
+  out = static_cast<float>(d);
   return true;
 }
 
@@ -180,7 +182,7 @@ void ReadValue(FileBuild& b, const FieldRef& f, void* slot, const json& v, const
       if (!ToInt(v, *static_cast<int*>(slot))) b.Fault(place, "expected an integer");
       return;
     case FieldType::Float:
-      if (!ToFloat(v, *static_cast<float*>(slot))) b.Fault(place, "expected a number");
+      if (!ToFloat(v, *static_cast<float*>(slot))) b.Fault(place, "expected a number (at most 1e9 either way)");
       return;
     case FieldType::String:
       if (v.is_string()) *static_cast<std::string*>(slot) = v.get<std::string>();

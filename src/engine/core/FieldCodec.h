@@ -73,6 +73,11 @@ class FileBuild {
 // One UTF-8 character that a char16_t holds.
 bool DecodeOneChar(const std::string& s, char16_t& out);
 bool ToInt(const json& v, int& out);
+// Numbers of a field go up to kMaxFieldNumber either way: beyond, a float loses all sense (and past
+// its range the conversion itself is undefined).
+constexpr double kMaxFieldNumber = 1e9;
+// Positions and scales go up to kMaxWorldCoordinate either way: the physics cannot take far more.
+constexpr double kMaxWorldCoordinate = 1e5;
 bool ToFloat(const json& v, float& out);
 // An array of lo..hi numbers.
 bool ToNumbers(const json& v, std::size_t lo, std::size_t hi, float* out);

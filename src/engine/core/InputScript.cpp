@@ -1,17 +1,36 @@
 #include "engine/core/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 namespace zv {
 namespace {
 
+// The limits of what a script may say: past them a number is a fault of the script, not a value
+// (a time of nan would never come; a size of 1e10 does not fit an int).
+constexpr double kMaxTime = 1e6;         // seconds of game clock: about eleven days
+constexpr double kMaxCoordinate = 1e5;   // world units, as for a scene's positions
+constexpr double kMaxFinger = 31;
+constexpr double kMaxPixels = 16384;
+
+// A finite number written in full; strtod alone would also take "nan", "inf" and hex.
 bool ParseNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) return false;
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0';
+  return end && *end == '\0' && std::isfinite(out);
+}
+
+// A whole number from lo to hi.
+bool ParseWhole(const std::string& s, double lo, double hi, int& out) {
+  double d = 0;
+  if (!ParseNumber(s, d) || d != std::floor(d) || d < lo || d > hi) return false;
+  out = static_cast<int>(d);
+  return true;
 }
 
 // "@x,y" is a world point; anything else an object path.
@@ -19,7 +38,8 @@ bool ParseTarget(const std::string& s, std::string& path, bool& atPoint, Vec2& p
   if (!s.empty() && s[0] == '@') {
     auto comma = s.find(',');
     double x = 0, y = 0;
-    if (comma == std::string::npos || !ParseNumber(s.substr(1, comma - 1), x) || !ParseNumber(s.substr(comma + 1), y))
+    if (comma == std::string::npos || !ParseNumber(s.substr(1, comma - 1), x) || !ParseNumber(s.substr(comma + 1), y) ||
+        std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
       return false;
     atPoint = true;
     point = {static_cast<float>(x), static_cast<float>(y)};
@@ -55,7 +75,7 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& label)
     if (w.empty()) continue;
     ScriptCommand c;
     c.line = lineNo;
-    if (!ParseNumber(w[0], c.time) || c.time < 0) {
+    if (!ParseNumber(w[0], c.time) || c.time < 0 || c.time > kMaxTime) {
       fail("expected a time in seconds, got '" + w[0] + "'");
       continue;
     }
@@ -78,12 +98,10 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& label)
       // An optional "finger N" at the end gives the pointer.
       auto fpos = rest.rfind(" finger ");
       if (fpos != std::string::npos) {
-        double f = 0;
-        if (!ParseNumber(rest.substr(fpos + 8), f)) {
-          fail("expected a finger number");
+        if (!ParseWhole(rest.substr(fpos + 8), 0, kMaxFinger, c.finger)) {
+          fail("expected a finger number from 0 to 31");
           continue;
         }
-        c.finger = static_cast<int>(f);
         rest = rest.substr(0, fpos);
       }
       if (!ParseTarget(rest, c.path, c.atPoint, c.point)) {
@@ -123,13 +141,10 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& label)
       c.answer = w[2] == "positive" ? 1 : w[2] == "negative" ? -1 : 0;
     } else if (cmd == "resize") {
       c.kind = ScriptCommand::Resize;
-      double wd = 0, ht = 0;
-      if (w.size() != 4 || !ParseNumber(w[2], wd) || !ParseNumber(w[3], ht) || wd < 1 || ht < 1) {
-        fail("resize needs a width and a height in pixels");
+      if (w.size() != 4 || !ParseWhole(w[2], 1, kMaxPixels, c.width) || !ParseWhole(w[3], 1, kMaxPixels, c.height)) {
+        fail("resize needs a width and a height in whole pixels, from 1 to 16384");
         continue;
       }
-      c.width = static_cast<int>(wd);
-      c.height = static_cast<int>(ht);
     } else {
       fail("unknown command '" + cmd + "'");
       continue;

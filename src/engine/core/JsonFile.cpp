@@ -1,11 +1,15 @@
 #include "engine/core/JsonFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/core/Text.h"
 
 namespace zv {
 
@@ -43,6 +47,82 @@ std::string DescribeParseError(const std::string& text, const nlohmann::json::pa
   return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
 }
 
+namespace {
+
+// "line L, column C" of the byte at `at`, columns in characters.
+std::string Where(const std::string& text, std::size_t at) {
+  at = std::min(at, text.size());
+  std::size_t line = 1, lineStart = 0;
+  for (std::size_t i = 0; i < at; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  std::size_t column = 1;
+  for (std::size_t i = lineStart; i < at; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+
+// What the parser would take but the program cannot: nesting beyond the limit, and numbers that
+// overflow a double (found here so that the message can say where). Syntax is left to the parser.
+std::string PreScan(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth)
+        return Where(text, i) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    } else if (c == ']' || c == '}') {
+      --depth;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      std::size_t end = i;
+      while (end < text.size() && IsNumberChar(text[end])) ++end;
+      std::string token = text.substr(i, end - i);
+      if (std::isinf(std::strtod(token.c_str(), nullptr)))
+        return Where(text, i) + ": the number " + token.substr(0, 24) + (token.size() > 24 ? "..." : "") +
+               " is too big";
+      i = end - 1;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+bool ParseJsonText(const std::string& text, nlohmann::json& out, std::string& error) {
+  error = PreScan(text);
+  if (!error.empty()) return false;
+  try {
+    out = nlohmann::json::parse(text);
+    return true;
+  } catch (const nlohmann::json::parse_error& e) {
+    error = DescribeParseError(text, e);
+  } catch (const nlohmann::json::exception& e) {
+    // Any other refusal of the parser (its own overflow check among them) is still a fault of the file.
+    std::string what = e.what();
+    auto close = what.find("] ");
+    error = close == std::string::npos ? what : what.substr(close + 2);
+  }
+  return false;
+}
+
+std::string JsonExcerpt(const nlohmann::json& v) {
+  if (v.is_object()) return "an object";
+  if (v.is_array()) return "a list";
+  return Utf8Excerpt(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
 JsonFileRead ReadJsonFile(const std::string& file) {
   JsonFileRead r;
   std::error_code ec;
@@ -62,13 +142,7 @@ JsonFileRead ReadJsonFile(const std::string& file) {
     r.error = std::string("cannot read: ") + (errno ? std::strerror(errno) : "read error");
     return r;
   }
-  try {
-    r.value = nlohmann::json::parse(r.text);
-    r.status = JsonFileRead::Ok;
-  } catch (const nlohmann::json::parse_error& e) {
-    r.status = JsonFileRead::BadJson;
-    r.error = DescribeParseError(r.text, e);
-  }
+  r.status = ParseJsonText(r.text, r.value, r.error) ? JsonFileRead::Ok : JsonFileRead::BadJson;
   return r;
 }
 

@@ -14,6 +14,18 @@ struct JsonFileRead {
 
 JsonFileRead ReadJsonFile(const std::string& file);
 
+// Deeper nesting than any file of ours has is a fault of the file: it would cost stack in whatever
+// walks the value later.
+constexpr int kMaxJsonDepth = 64;
+
+// Parses `text` into `out`. Any failure (bad syntax, a number too big for a double, nesting deeper
+// than kMaxJsonDepth) gives false and "line L, column C: <what>" in `error`; nothing throws.
+bool ParseJsonText(const std::string& text, nlohmann::json& out, std::string& error);
+
+// A short flat quote of a value for a message: scalars as written (cut to a few dozen characters),
+// containers only named, so that a message never walks a deep value.
+std::string JsonExcerpt(const nlohmann::json& v);
+
 // "line L, column C: <message>" from the parser's exception, with the column in characters, not bytes.
 std::string DescribeParseError(const std::string& text, const nlohmann::json::parse_error& e);
 

@@ -35,7 +35,7 @@ bool LocalizationTable::Load(const std::string& file, const LogFn& logFn) {
     if (format == doc.end())
       fault("", "no \"format\"");
     else if (!format->is_number_integer() || *format != 1)
-      fault("format", "unknown format " + format->dump() + ", expected 1");
+      fault("format", "unknown format " + JsonExcerpt(*format) + ", expected 1");
     for (auto& [k, v] : doc.items())
       if (k != "format" && k != "phrases") fault("", "unknown field \"" + k + "\"");
     auto phrases = doc.find("phrases");

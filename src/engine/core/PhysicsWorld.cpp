@@ -14,6 +14,12 @@ struct FixtureInfo {
   Collider2D* collider;
   Vec3 scale;  // the world scale the shape was made for
 };
+// Box2D asserts on values it cannot take. A scene's own values are checked at load, but products of
+// nested scales and positions are not: those are held to a world of this size here.
+constexpr float kWorldLimit = 1e6f;
+float Sane(float v) { return std::isfinite(v) ? std::clamp(v, -kWorldLimit, kWorldLimit) : 0.f; }
+b2Vec2 SaneVec(float x, float y) { return b2Vec2(Sane(x), Sane(y)); }
+
 FixtureInfo* Info(b2Fixture* f) { return reinterpret_cast<FixtureInfo*>(f->GetUserData().pointer); }
 }  // namespace
 
@@ -70,8 +76,8 @@ b2Body* PhysicsWorld::BodyFor(GameObject& o, Rigidbody2D* rb) {
   }
   b2BodyDef def;
   Vec3 p = o.WorldPosition();
-  def.position.Set(p.x, p.y);
-  def.angle = DegToRad(o.WorldRotation());
+  def.position = SaneVec(p.x, p.y);
+  def.angle = Sane(DegToRad(o.WorldRotation()));
   if (rb) {
     def.type = static_cast<b2BodyType>(ToBox2D(rb->bodyType()));
     def.gravityScale = rb->gravityScale;
@@ -111,12 +117,12 @@ void PhysicsWorld::RebuildFixture(Collider2D* c) {
   b2PolygonShape box;
   b2CircleShape circle;
   if (auto* bc = dynamic_cast<BoxCollider2D*>(c)) {
-    float hx = std::max(0.001f, std::fabs(bc->size.x * s.x) / 2), hy = std::max(0.001f, std::fabs(bc->size.y * s.y) / 2);
-    box.SetAsBox(hx, hy, b2Vec2(c->offset.x * s.x, c->offset.y * s.y), 0);
+    float hx = std::max(0.001f, Sane(std::fabs(bc->size.x * s.x) / 2)), hy = std::max(0.001f, Sane(std::fabs(bc->size.y * s.y) / 2));
+    box.SetAsBox(hx, hy, SaneVec(c->offset.x * s.x, c->offset.y * s.y), 0);
     fd.shape = &box;
   } else if (auto* cc = dynamic_cast<CircleCollider2D*>(c)) {
-    circle.m_radius = std::max(0.001f, cc->radius * std::max(std::fabs(s.x), std::fabs(s.y)));
-    circle.m_p.Set(c->offset.x * s.x, c->offset.y * s.y);
+    circle.m_radius = std::max(0.001f, Sane(cc->radius * std::max(std::fabs(s.x), std::fabs(s.y))));
+    circle.m_p = SaneVec(c->offset.x * s.x, c->offset.y * s.y);
     fd.shape = &circle;
   } else {
     return;
@@ -190,7 +196,7 @@ void PhysicsWorld::Step(float dt) {
     GameObject* o = b.obj;
     if (!EngineAccess::TransformDirty(*o)) continue;
     Vec3 p = o->WorldPosition();
-    b.body->SetTransform(b2Vec2(p.x, p.y), DegToRad(o->WorldRotation()));
+    b.body->SetTransform(SaneVec(p.x, p.y), Sane(DegToRad(o->WorldRotation())));
     b.body->SetAwake(true);
     EngineAccess::SetTransformDirty(*o, false);
     for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext())

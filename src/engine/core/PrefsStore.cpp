@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/JsonFile.h"
+#include "engine/core/Text.h"
 
 namespace zv {
 namespace fs = std::filesystem;
@@ -177,9 +178,10 @@ PrefsParse ParsePrefs(const std::string& text) {
 }
 
 std::vector<PrefsKeyRule> PrefsStore::KnownKeys() {
-  PrefsKeyRule language{"Language", false, 0, 0, {"English", "Russian"}};
+  // Not "Language": a language this version does not know may be a later version's, so the
+  // localisation reads it, uses the system's language instead and leaves the stored one as it is.
   PrefsKeyRule music{"MusicOn", true, 0, 1, {}};
-  return {language, music};
+  return {music};
 }
 
 PrefsStore::PrefsStore(std::string file, LogFn log, PrefsFiles& files, std::vector<PrefsKeyRule> rules)
@@ -336,10 +338,7 @@ void PrefsStore::DropInvalid(const std::vector<PrefsKeyRule>& rules) {
       bool ok = rule.allowed.empty();
       for (const auto& a : rule.allowed) ok = ok || a == *s;
       if (!ok) {
-        // A short excerpt, cut where a character starts.
-        std::size_t cut = std::min<std::size_t>(s->size(), 40);
-        while (cut > 0 && cut < s->size() && (static_cast<unsigned char>((*s)[cut]) & 0xC0) == 0x80) --cut;
-        fault = "\"" + s->substr(0, cut) + (cut < s->size() ? "..." : "") + "\" is not one of";
+        fault = "\"" + Utf8Excerpt(*s) + "\" is not one of";
         for (const auto& a : rule.allowed) fault += " \"" + a + "\"";
       }
     } else {

@@ -1,6 +1,7 @@
 // Scene and prefab files to objects: the first pass builds the objects, prefab copies and overrides;
 // the second resolves the references between them.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -257,16 +258,28 @@ std::unique_ptr<GameObject> BuildObject(FileBuild& b, const json& j, const std::
   // A copy keeps the prefab root's transform except where this object says otherwise.
   Vec3 pos = o->localPosition(), scale = o->localScale();
   float rot = o->localRotation();
+  // Beyond the world's size the physics asserts; such a value is a fault of the file, said here.
+  auto beyondWorld = [](const json& v) {
+    auto far = [](const json& x) { return x.is_number() && !(std::fabs(x.get<double>()) <= kMaxWorldCoordinate); };
+    if (far(v)) return true;
+    if (v.is_array())
+      for (auto& x : v)
+        if (far(x)) return true;
+    return false;
+  };
+  const std::string beyond = " is beyond the world's size (at most 100000 either way)";
   if (auto v = j.find("pos"); v != j.end()) {
     float n[3] = {0, 0, 0};
-    if (ToNumbers(*v, 2, 3, n)) pos = {n[0], n[1], n[2]};
+    if (beyondWorld(*v)) b.Fault(Member(place, "pos"), "the position" + beyond);
+    else if (ToNumbers(*v, 2, 3, n)) pos = {n[0], n[1], n[2]};
     else b.Fault(Member(place, "pos"), "expected [x, y, z] or [x, y]");
   }
   if (auto v = j.find("rot"); v != j.end())
-    if (!ToFloat(*v, rot)) b.Fault(Member(place, "rot"), "expected a number");
+    if (!ToFloat(*v, rot)) b.Fault(Member(place, "rot"), "expected a number (at most 1e9 either way)");
   if (auto v = j.find("scale"); v != j.end()) {
     float n[3];
-    if (ToFloat(*v, n[0])) scale = {n[0], n[0], n[0]};
+    if (beyondWorld(*v)) b.Fault(Member(place, "scale"), "the scale" + beyond);
+    else if (ToFloat(*v, n[0])) scale = {n[0], n[0], n[0]};
     else if (ToNumbers(*v, 3, 3, n)) scale = {n[0], n[1], n[2]};
     else b.Fault(Member(place, "scale"), "expected [x, y, z] or one number");
   }
@@ -367,10 +380,9 @@ bool CheckFormat(FileBuild& b, const json& doc) {
 BuiltScene BuildSceneFromText(const std::string& text, const std::string& label) {
   BuiltScene out;
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    out.errors.push_back(label + ": " + DescribeParseError(text, e));
+  std::string error;
+  if (!ParseJsonText(text, doc, error)) {
+    out.errors.push_back(label + ": " + error);
     return out;
   }
   FileBuild b(label, out.errors);

@@ -1,10 +1,10 @@
 #include "engine/core/SceneSystem.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/SceneFile.h"
 #include "platform/OS.h"
 #include "platform/Time.h"
@@ -30,20 +30,27 @@ class SceneSystem::Async : public AsyncSceneLoad {
 bool SceneSystem::LoadList(const std::string& assetsRoot) {
   root_ = assetsRoot;
   std::string file = assetsRoot + "/scenes/list.json";
-  std::ifstream in(file);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(file, text)) {
     Debug::Log(file + ": cannot be read");
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object() || j.value("format", 0) != 1 || !j.contains("scenes") || !j["scenes"].is_array()) {
+  nlohmann::json j;
+  std::string error;
+  if (!ParseJsonText(text, j, error)) {
+    Debug::Log(file + ": " + error);
+    return false;
+  }
+  // Every field is checked for its type before it is read: a mistyped one is a fault of the file.
+  auto format = j.is_object() ? j.find("format") : j.end();
+  auto scenes = j.is_object() ? j.find("scenes") : j.end();
+  if (!j.is_object() || format == j.end() || !format->is_number_integer() || *format != 1 || scenes == j.end() ||
+      !scenes->is_array()) {
     Debug::Log(file + ": not a scene list (expected {\"format\":1,\"scenes\":[...]})");
     return false;
   }
   names_.clear();
-  for (auto& n : j["scenes"]) {
+  for (auto& n : *scenes) {
     if (n.is_string()) names_.push_back(n.get<std::string>());
   }
   return true;

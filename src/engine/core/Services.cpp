@@ -12,6 +12,7 @@
 #include "engine/core/Trace.h"
 #include "platform/Assets.h"
 #include "platform/Localization.h"
+#include "platform/OS.h"
 #include "platform/Settings.h"
 
 namespace zv {
@@ -39,7 +40,15 @@ void InitLanguage(const std::string& fromOptions) {
   if (!fromOptions.empty()) {
     g_language = fromOptions;
   } else if (auto stored = Engine::Get().prefs().GetString("Language")) {
-    g_language = *stored;
+    // Any other stored value would find no phrase at all. It is left in the file (a later version
+    // may know it) and the system's language is used instead, said once.
+    if (*stored == "English" || *stored == "Russian") {
+      g_language = *stored;
+    } else {
+      g_language = LanguageOfLocale();
+      Debug::Log("settings: Language: \"" + Utf8Excerpt(*stored) + "\" is not English or Russian; using " +
+                 g_language);
+    }
   } else {
     // The first start: the system's language, remembered so that a later change of locale doesn't
     // switch the app's language behind the user's back.

@@ -129,6 +129,14 @@ int TextureCache::Bucket(float n) {
 }
 
 void TextureCache::Load(Job& job) {
+  LoadPicture(job);
+  if (!job.surface) {
+    const char* why = SDL_GetError();
+    job.error = why && *why ? why : "the file could not be decoded";
+  }
+}
+
+void TextureCache::LoadPicture(Job& job) {
   const Sprite& s = *job.sprite;
   SDL_Surface* raw = nullptr;
   auto readSvg = [&](int w, int h) -> SDL_Surface* {
@@ -236,7 +244,7 @@ SDL_Texture* TextureCache::Install(Entry& e, Job& job) {
   if (!job.surface) {
     if (e.tex) return e.tex;  // keep drawing the smaller one
     e.failed = true;
-    if (log_) log_(job.sprite->file + ": cannot load the picture: " + SDL_GetError());
+    if (log_) log_(job.sprite->file + ": cannot load the picture: " + job.error);
     return nullptr;
   }
   if (job.srcW) {
@@ -362,10 +370,17 @@ void TextureCache::Preload(const std::vector<Need>& needs) {
     for (std::size_t i; (i = next++) < jobs.size();) Load(jobs[i]);
   };
   unsigned n = std::min<unsigned>(static_cast<unsigned>(jobs.size()), std::max(2u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> threads;
-  for (unsigned i = 1; i < n; ++i) threads.emplace_back(work);
+  // SDL's threads, not std::thread: SDL keeps a failed load's error per thread, and frees it only
+  // when a thread of its own ends.
+  std::vector<SDL_Thread*> threads;
+  auto run = [](void* fn) {
+    (*static_cast<decltype(work)*>(fn))();
+    return 0;
+  };
+  for (unsigned i = 1; i < n; ++i)
+    if (SDL_Thread* t = SDL_CreateThread(run, "zv-picture", &work)) threads.push_back(t);
   work();
-  for (auto& t : threads) t.join();
+  for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
   for (Job& j : jobs) Install(entries_[j.sprite], j);
 }
 

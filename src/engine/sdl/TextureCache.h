@@ -129,8 +129,12 @@ class TextureCache {
     int exactW = 0, exactH = 0;  // an SVG made exactly this size instead (wantMax unused)
     SDL_Surface* surface = nullptr;  // free with FreePicture
     int srcW = 0, srcH = 0;
+    // Why the surface is null. SDL keeps its error per thread: it is read where the load ran.
+    std::string error = {};
   };
+  // Loads into job.surface, or sets job.error.
   static void Load(Job& job);
+  static void LoadPicture(Job& job);
   // The entry of `s` and the size to load it at, or 0 when what it has will do.
   Entry& EntryFor(const Sprite& s);
   int LoadSize(const Sprite& s, const Entry& e, float needW, float needH) const;
