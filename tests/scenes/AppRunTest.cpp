@@ -194,4 +194,19 @@ TEST(AppRun, ResizesCloseTogetherSettle) {
     EXPECT_EQ(sizes.back(), "Screen width: " + std::to_string(c.w) + " Screen height: " + std::to_string(c.h));
   }
 }
+
+// The menu's buttons take no tap before they have grown in: Exit tapped at its centre at 0.4 s does
+// nothing, and at 3 s it quits.
+TEST(AppRun, ButtonsNotYetShownTakeNoTap) {
+  struct Case {
+    const char* at;
+    bool quits;
+  } cases[] = {{"0.05", false}, {"0.4", false}, {"3.0", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    auto r = RunHeadless({"--scene", "_Main", "--until", "4"}, std::string(c.at) + " tap Exit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Events("quit").size(), c.quits ? 1u : 0u);
+  }
+}
 }  // namespace
