@@ -147,6 +147,7 @@ std::string Script(std::mt19937_64& rng, long count, double length) {
 
 struct Outcome {
   long events = 0;  // commands played before the run ended
+  int scenes = 0;   // scenes opened, the first one included
   std::vector<std::string> faults;
 };
 
@@ -155,7 +156,7 @@ Outcome Judge(const std::string& traceText, const std::string& script, const std
   Outcome o;
   std::istringstream in(traceText);
   double last = 0;
-  std::map<long, long> linesPerMinute;
+  std::map<long, long> linesPerMinute, sizeLinesPerMinute, resizesPerMinute;
   // Per scene: the most objects of its first two openings (from the start, the persistent ones may
   // not be made yet), which no later opening may pass.
   std::map<std::string, std::pair<int, std::size_t>> opened;
@@ -170,7 +171,10 @@ Outcome Judge(const std::string& traceText, const std::string& script, const std
     last = j["t"].get<double>();
     ++linesPerMinute[static_cast<long>(last / 60)];
     const std::string ev = j.value("ev", "");
-    if (ev == "scene") live = 0;
+    if (ev == "scene") {
+      live = 0;
+      ++o.scenes;
+    }
     if (ev == "spawn") ++live;
     if (ev == "destroy") --live;
     if (live > kMaxLiveSpawned && o.faults.empty())
@@ -187,6 +191,7 @@ Outcome Judge(const std::string& traceText, const std::string& script, const std
     const std::string text = j.value("text", "");
     // Expected under random input: the fitter's size lines, and the script's own notes (no dialog
     // to answer, nothing to aim at), and a listed scene that is not made yet.
+    if (text.rfind("Screen width: ", 0) == 0) ++sizeLinesPerMinute[static_cast<long>(last / 60)];
     if (text.rfind("Screen width: ", 0) == 0 || text.rfind("script line ", 0) == 0) continue;
     bool absent = false;
     for (auto& m : missing)
@@ -196,8 +201,17 @@ Outcome Judge(const std::string& traceText, const std::string& script, const std
   for (auto& [minute, n] : linesPerMinute)
     if (n > kMaxLinesPerMinute) o.faults.push_back("trace grew by " + std::to_string(n) + " lines in minute " + std::to_string(minute));
   std::istringstream sin(script);
-  for (std::string line; std::getline(sin, line);)
-    if (std::strtod(line.c_str(), nullptr) <= last + 1e-6) ++o.events;
+  for (std::string line; std::getline(sin, line);) {
+    double t = std::strtod(line.c_str(), nullptr);
+    if (t <= last + 1e-6) ++o.events;
+    if (line.find(" resize ") != std::string::npos) ++resizesPerMinute[static_cast<long>(t / 60)];
+  }
+  // Each resize writes four size lines at most (two around its fitting, two around the fitted
+  // size); more means a size that never settles.
+  for (auto& [minute, n] : sizeLinesPerMinute)
+    if (n > 4 * (resizesPerMinute[minute] + resizesPerMinute[minute - 1]) + 8)
+      o.faults.push_back("the size did not settle: " + std::to_string(n) + " size lines for " +
+                         std::to_string(resizesPerMinute[minute]) + " resizes in minute " + std::to_string(minute));
   return o;
 }
 
@@ -219,7 +233,7 @@ TEST_P(Soak, RandomInputOverEveryScene) {
   zvtest::TempDir dir;
   const auto started = std::chrono::steady_clock::now();
   long events = 0;
-  int runs = 0;
+  int runs = 0, navigations = 0;
   while (events < budget) {
     const std::uint64_t seed = seed0 * 1000003 + static_cast<std::uint64_t>(shard) * 10007 + static_cast<std::uint64_t>(runs);
     std::mt19937_64 rng(seed);
@@ -246,11 +260,14 @@ TEST_P(Soak, RandomInputOverEveryScene) {
     for (auto& f : o.faults) ADD_FAILURE() << where << ": " << f;
     if (!o.faults.empty()) return;
     events += std::max<long>(o.events, 1);
+    navigations += std::max(o.scenes - 1, 0);
     if (std::getenv("ZV_SOAK_VERBOSE")) std::printf("run %d %s: %ld events\n", runs, scene.c_str(), o.events);
     ++runs;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("soak shard %d: %ld events in %d runs, %.1f s wall\n", shard, events, runs, wall);
+  std::printf("soak shard %d: %ld events in %d runs, %d scene changes, %.1f s wall\n", shard, events, runs, navigations,
+              wall);
+  EXPECT_GT(navigations, 0) << "the random input never left the first scene";
   RecordProperty("events", std::to_string(events));
 }
 
