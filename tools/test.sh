@@ -6,3 +6,5 @@ tools/deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug
 ctest --preset debug
+# The soak's totals: the events played and the wall time of each shard.
+grep -h "^soak shard" build/debug/Testing/Temporary/LastTest.log || true

@@ -163,4 +163,50 @@ TEST(AppRun, ScenesFitAWindowToTheirRatio) {
     EXPECT_EQ(logs, c.logs);
   }
 }
+
+// Resizes close together, whatever their gap, settle within a few frames at the last size asked,
+// fitted; the trace then stays quiet (no size coming back a frame late to start the fitter over).
+TEST(AppRun, ResizesCloseTogetherSettle) {
+  struct Case {
+    const char* script;
+    int w, h;
+  } cases[] = {
+      {"1.0 resize 1280 900\n1.017 resize 1000 700\n", 1000, 625},
+      {"1.0 resize 1280 900\n1.0 resize 1000 700\n", 1000, 625},
+      {"1.0 resize 1280 900\n1.034 resize 1000 700\n1.05 resize 1366 900\n", 1366, 853},
+      {"1.0 resize 900 900\n1.017 resize 900 900\n1.034 resize 1000 700\n", 1000, 625},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    auto r = RunHeadless({"--scene", "_Main", "--until", "4"}, c.script);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    std::vector<std::string> sizes;
+    double lastAt = 0;
+    for (auto& l : r.Events("log")) {
+      std::string text = l["text"];
+      if (text.rfind("Screen width: ", 0) != 0) continue;
+      sizes.push_back(text);
+      lastAt = l["t"].get<double>();
+    }
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_LE(sizes.size(), 16u);
+    EXPECT_LT(lastAt, 1.2) << "still resizing at " << lastAt;
+    EXPECT_EQ(sizes.back(), "Screen width: " + std::to_string(c.w) + " Screen height: " + std::to_string(c.h));
+  }
+}
+
+// The menu's buttons take no tap before they have grown in: Exit tapped at its centre at 0.4 s does
+// nothing, and at 3 s it quits.
+TEST(AppRun, ButtonsNotYetShownTakeNoTap) {
+  struct Case {
+    const char* at;
+    bool quits;
+  } cases[] = {{"0.05", false}, {"0.4", false}, {"3.0", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    auto r = RunHeadless({"--scene", "_Main", "--until", "4"}, std::string(c.at) + " tap Exit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(r.Events("quit").size(), c.quits ? 1u : 0u);
+  }
+}
 }  // namespace

@@ -40,6 +40,7 @@ class TweenAndInputTest : public zvtest::EngineFixture {
       {"name":"Card","pos":[-3,0,0],"scale":[1.3,1.3,1.3],"components":[{"type":"SpriteRenderer"},
         {"type":"OutlineEffect","color":"#FF8000"},{"type":"BoxCollider2D","size":[2,2]},{"type":"PointerLog"}]},
       {"name":"Frame","pos":[3,0,0],"components":[{"type":"BoxCollider2D","size":[2,2]},{"type":"PointerLog"}]},
+      {"name":"Holder"},
       {"name":"Panel","active":false,"components":[{"type":"UIRect"},{"type":"UIImage","raycastTarget":true}]}]})");
   }
   GameObject* Card() { return FindObject("Card"); }
@@ -172,6 +173,49 @@ TEST_F(TweenAndInputTest, TouchCatchingPanelBlocksWhatIsBeneath) {
   Tap({-3, 0});
   Frames(1);
   EXPECT_TRUE(PointerLog::Seen().empty());
+}
+
+// An object scaled to nothing on any axis, by itself or through a parent, takes no touch, not even at
+// the exact centre of its collider; a touch-catching panel at zero scale blocks nothing.
+TEST_F(TweenAndInputTest, ObjectAtZeroScaleTakesNoTouch) {
+  struct Case {
+    Vec3 own, parent;
+    bool touched;
+  } cases[] = {
+      {{0, 0, 1}, {1, 1, 1}, false},  {{0, 1.3f, 1}, {1, 1, 1}, false}, {{1.3f, 0, 1}, {1, 1, 1}, false},
+      {{1.3f, 1.3f, 0}, {1, 1, 1}, false}, {{1.3f, 1.3f, 1}, {0, 0, 1}, false}, {{1.3f, 1.3f, 1}, {1, 1, 1}, true},
+      {{0.01f, 0.01f, 1}, {1, 1, 1}, true},
+  };
+  GameObject* card = Card();
+  GameObject* holder = FindObject("Holder");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.own.x << "," << c.own.y << "," << c.own.z << " under " << c.parent.x);
+    PointerLog::Seen().clear();
+    card->SetParent(nullptr);
+    card->SetLocalScale(c.own);
+    card->SetLocalPosition({-3, 0, 0});
+    holder->SetLocalScale(c.parent);
+    holder->SetLocalPosition({-3, 0, 0});
+    card->SetParent(holder, false);
+    card->SetLocalPosition({0, 0, 0});
+    ASSERT_NEAR(card->WorldPosition().x, -3, 1e-5);
+    Tap({-3, 0});
+    Frames(1);
+    std::vector<std::string> expected;
+    if (c.touched) expected = {"Card:down", "Card:up", "Card:click"};
+    EXPECT_EQ(PointerLog::Seen(), expected);
+  }
+  card->SetParent(nullptr);
+  card->SetLocalScale({1, 1, 1});
+  card->SetLocalPosition({-3, 0, 0});
+  holder->SetLocalScale({1, 1, 1});
+  GameObject* panel = FindObject("Panel");
+  panel->SetActive(true);
+  panel->SetLocalScale({0, 0, 1});
+  PointerLog::Seen().clear();
+  Tap({-3, 0});
+  Frames(1);
+  EXPECT_EQ(PointerLog::Seen(), (std::vector<std::string>{"Card:down", "Card:up", "Card:click"}));
 }
 
 }  // namespace

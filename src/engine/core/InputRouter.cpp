@@ -14,6 +14,12 @@ bool Within(const GameObject* o, const GameObject* root) {
     if (o == root) return true;
   return false;
 }
+// An object scaled to nothing on any axis is not shown yet (a button before its grow-in): it takes no
+// touch, even at the exact point where its zero-sized area still lies.
+bool Flattened(const GameObject& o) {
+  Vec3 s = o.WorldScale();
+  return s.x == 0 || s.y == 0 || s.z == 0;
+}
 int SortingOrder(const GameObject& o) {
   if (auto* r = o.GetComponent<SpriteRenderer>()) return r->sortingOrder;
   if (auto* t = o.GetComponent<TextMesh>()) return t->sortingOrder;
@@ -34,7 +40,7 @@ GameObject* InputRouter::HitTest(Vec2 screen, const GameObject* ignore) const {
   auto& e = Engine::Get();
   GameObject* ui = nullptr;
   e.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy() || (ignore && Within(&o, ignore))) return;
+    if (!o.activeInHierarchy() || (ignore && Within(&o, ignore)) || Flattened(o)) return;
     auto* rect = o.GetComponent<UIRect>();
     if (!rect || !rect->Contains(screen)) return;
     bool catches = false;
@@ -53,7 +59,7 @@ GameObject* InputRouter::HitTest(Vec2 screen, const GameObject* ignore) const {
   for (Collider2D* c : e.physics().colliders()) {
     if (!c->Running()) continue;
     GameObject& o = c->gameObject();
-    if (ignore && Within(&o, ignore)) continue;
+    if ((ignore && Within(&o, ignore)) || Flattened(o)) continue;
     if (!c->Contains({w.x, w.y})) continue;
     int order = SortingOrder(o);
     // Higher sorting order on top; among equals, the newer object.

@@ -24,8 +24,8 @@ class HeadlessBackend : public Backend {
   // Pushes input as the SDL backend would, for tests that drive the engine by hand.
   void Push(const InputEvent& e) {
     if (e.kind == InputEvent::Resize) {
-      width_ = e.width;
-      height_ = e.height;
+      TakeSize(e.width, e.height);
+      return;
     }
     player_.Queue(e, 0);
   }
@@ -33,7 +33,16 @@ class HeadlessBackend : public Backend {
   static constexpr int kDragFrames = ScriptPlayer::kDragFrames;
 
  private:
+  // A size given from outside (the script, a test) is told even when it equals the one in force.
+  void TakeSize(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    width_ = w;
+    height_ = h;
+    sizeAsked_ = true;
+  }
   int width_ = 1280, height_ = 800;
+  int toldWidth_ = 1280, toldHeight_ = 800;
+  bool sizeAsked_ = false;
   bool fullScreen_ = false;
   // A scripted resize sets the size as it is played.
   ScriptPlayer player_;
