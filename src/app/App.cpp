@@ -30,6 +30,7 @@ std::string UsageText() {
          "  --until SECONDS    stop at that game time\n"
          "  --fps N            headless frame rate (default 60)\n"
          "  --fullscreen       start full screen\n"
+         "  --renderer R       auto (the default: the GPU's if any), software or accelerated\n"
          "  --assets DIR       the assets folder\n"
          "  --about            the version and the credits of the pictures, voices, music and font\n"
          "  --help             this text\n";
@@ -75,6 +76,14 @@ bool ParseArgs(const std::vector<std::string>& a, AppOptions& o, std::string& er
       if (!(v = need(i))) return false;
       if (*v != "English" && *v != "Russian") { err = "--lang: English or Russian, not " + *v; return false; }
       o.lang = *v;
+    }
+    else if (f == "--renderer") {
+      if (!(v = need(i))) return false;
+      if (*v != "auto" && *v != "software" && *v != "accelerated") {
+        err = "--renderer: auto, software or accelerated, not " + *v;
+        return false;
+      }
+      o.renderer = *v;
     }
     else if (f == "--prefs") { if (!(v = need(i))) return false; o.prefs = *v; }
     else if (f == "--script") { if (!(v = need(i))) return false; o.script = *v; }

@@ -18,6 +18,7 @@ struct AppOptions {
   int fps = 60;
   bool traceObjects = false;
   bool fullscreen = false;
+  std::string renderer = "auto";  // auto, software or accelerated
   std::string screenshot;
   double at = 0;
   std::string assets;

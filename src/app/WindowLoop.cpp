@@ -68,6 +68,9 @@ int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script) {
   SdlConfig config;
   config.offscreen = o.mode == AppOptions::Screenshot;
   config.fullscreen = o.fullscreen;
+  config.renderer = o.renderer == "software"      ? RendererChoice::Software
+                    : o.renderer == "accelerated" ? RendererChoice::Accelerated
+                                                  : RendererChoice::Auto;
   // The launcher's icon (data/icons/ is made from the same picture) and the name in the chosen language.
   config.icon = "resources/UI/Menu/naidi_bukvu.svg";
   config.titlePhrase = "WindowTitle";

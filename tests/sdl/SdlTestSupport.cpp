@@ -35,7 +35,12 @@ std::string Binary() { return ZV_BINARY; }
 
 const char* const kMenuButton = "Games/NaidiBukvu";
 
-Proc RunProcess(const std::vector<std::string>& argvIn, const std::vector<std::string>& envIn, double timeout) {
+Proc RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeout) {
+  return RunProcess(argv, env, timeout, -1, nullptr);
+}
+
+Proc RunProcess(const std::vector<std::string>& argvIn, const std::vector<std::string>& envIn, double timeout,
+                double atSeconds, const std::function<void(int)>& atPid) {
   Proc p;
   zvtest::TempDir dir;
   std::string outFile = dir.File("stdout"), errFile = dir.File("stderr");
@@ -53,11 +58,18 @@ Proc RunProcess(const std::vector<std::string>& argvIn, const std::vector<std::s
     p.err = "cannot start " + argv[0];
     return p;
   }
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  auto started = std::chrono::steady_clock::now();
+  auto until = started + std::chrono::duration<double>(timeout);
+  auto at = started + std::chrono::duration<double>(atSeconds);
+  bool called = !atPid;
   int status = 0;
   for (;;) {
     pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) break;
+    if (!called && std::chrono::steady_clock::now() >= at) {
+      called = true;
+      atPid(pid);
+    }
     if (std::chrono::steady_clock::now() > until) {
       p.timedOut = true;
       kill(pid, SIGKILL);

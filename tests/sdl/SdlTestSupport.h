@@ -1,6 +1,7 @@
 #pragma once
 // Running the program as a process of its own (in a window on a virtual X server, or offscreen),
 // and scripts that play Find the letter through.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct Proc {
 };
 // Runs argv[0] with the given environment (NAME=value), killed after `timeout` seconds.
 Proc RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeout);
+// The same, and `atPid` is called with the running process's id once it has run `atSeconds`.
+Proc RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeout,
+                double atSeconds, const std::function<void(int)>& atPid);
 
 // This process's environment with `overrides` (NAME=value) put in, and what the sanitizer build of
 // the program needs to run quietly in a window: the leak reports of system libraries left out.

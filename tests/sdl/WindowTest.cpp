@@ -54,13 +54,13 @@ std::vector<std::string> WindowTest::taps_;
 double WindowTest::lastTap_ = 0;
 
 // It starts in "_Main"; a click on the button opens Find the letter; a click on the right card wins
-// the round (its letter turns green); Esc goes back to "_Main"; nothing is written on stderr.
+// the round (its letter turns green); Esc goes back to "_Main"; stderr says the renderer and nothing else.
 TEST_F(WindowTest, PlayARoundWithClicksAndGoBackWithEsc) {
   auto env = zvsdl::AppEnvironment({"DISPLAY=" + xvfb_->display(), "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"});
   auto p = zvsdl::RunProcess(GameArgs(), env, 60);
   ASSERT_FALSE(p.timedOut);
   EXPECT_EQ(p.exitCode, 0);
-  EXPECT_EQ(p.err, "");
+  EXPECT_EQ(p.err, "zoravik: renderer software (SDL_RENDER_DRIVER=software)\n");  // the choice, said once
 
   auto trace = Trace();
   std::vector<std::string> scenes;

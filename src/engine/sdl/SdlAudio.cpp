@@ -27,8 +27,12 @@ SdlAudio::SdlAudio(ClipCache::LogFn log) : cache_(std::move(log)) {}
 
 SdlAudio::~SdlAudio() {
   if (opener_) SDL_WaitThread(opener_, nullptr);
-  if (device_) SDL_CloseAudioDevice(device_);
-  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (device_) {
+    SDL_PauseAudioDevice(device_, 1);
+    SDL_CloseAudioDevice(device_);
+  }
+  // The subsystem itself is left to the end of the process (SdlBackend): quitting it waits up to a
+  // tenth of a second for ALSA's device watcher to wake, after the window is gone.
 }
 
 void SdlAudio::Open() {

@@ -17,6 +17,8 @@ class SdlAudio : public AudioOut {
   static constexpr int kRate = 48000;
   explicit SdlAudio(ClipCache::LogFn log);
   ~SdlAudio() override;
+  // Whether SDL's audio subsystem was started (and is still up: only the device is closed).
+  bool started() const { return subsystem_; }
 
   // Starts opening the device (after SDL_Init, on the main thread).
   void Open();

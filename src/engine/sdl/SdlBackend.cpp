@@ -3,6 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -37,6 +44,91 @@ bool SoftwareGL() {
   if (!r) return false;
   return std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe") || std::strstr(r, "Software Rasterizer");
 }
+
+// A render node of a kernel driver that draws with hardware. Without one, OpenGL can only be a CPU
+// rasteriser: vgem and vkms make nodes but draw nothing themselves.
+bool GpuRenderNode() {
+  DIR* d = opendir("/sys/class/drm");
+  if (!d) return false;
+  bool found = false;
+  while (dirent* e = readdir(d)) {
+    if (std::strncmp(e->d_name, "renderD", 7) != 0) continue;
+    std::string link = std::string("/sys/class/drm/") + e->d_name + "/device/driver";
+    char buf[256];
+    ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) continue;
+    buf[n] = 0;
+    const char* slash = std::strrchr(buf, '/');
+    const char* name = slash ? slash + 1 : buf;
+    if (std::strcmp(name, "vgem") == 0 || std::strcmp(name, "vkms") == 0) continue;
+    std::string node = std::string("/dev/dri/") + e->d_name;
+    if (access(node.c_str(), R_OK | W_OK) != 0) continue;
+    found = true;
+    break;
+  }
+  closedir(d);
+  return found;
+}
+
+// Asks a child process whether OpenGL on this display is a GPU's: the GL libraries it loads to find
+// out go with it, as unloading them from this process would not reliably. Started before SDL is, so
+// that the child begins from a clean SDL, and read when the renderer is made.
+class GlProbe {
+ public:
+  void Start() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ < 0) {
+      close(fds[0]);
+      close(fds[1]);
+      return;
+    }
+    if (pid_ == 0) {
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) dup2(null, 2);
+      char answer = Ask() ? 'g' : 's';
+      ssize_t w = write(fds[1], &answer, 1);
+      (void)w;
+      _exit(0);
+    }
+    close(fds[1]);
+    fd_ = fds[0];
+  }
+  // True for a GPU; false for a CPU rasteriser, no answer in `seconds`, or no probe.
+  bool Gpu(double seconds) {
+    if (fd_ < 0) return false;
+    char answer = 0;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(seconds * 1000)) == 1 && read(fd_, &answer, 1) != 1) answer = 0;
+    Finish();
+    return answer == 'g';
+  }
+  ~GlProbe() { Finish(); }
+
+ private:
+  static bool Ask() {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    SDL_Window* w = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w) return false;
+    SDL_GLContext c = SDL_GL_CreateContext(w);
+    if (!c) return false;
+    return !SoftwareGL();
+  }
+  void Finish() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  int fd_ = -1;
+  pid_t pid_ = -1;
+};
 
 // Every picture and sound that some component of a running scene holds in a field.
 struct HeldAssets : Visitor {
@@ -77,6 +169,13 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
   // the Wayland probe would complain of its runtime folder); an invisible driver counts only when asked for.
   const char* noDisplay = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                           "--headless runs without one";
+  // Only a machine with a GPU is asked whether its OpenGL uses it (a virtual X server on one does not).
+  const char* askedRender = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool renderAsked = askedRender && *askedRender;
+  bool autoChoice = !config_.offscreen && !renderAsked && config_.renderer == RendererChoice::Auto;
+  bool gpuNode = autoChoice && GpuRenderNode();
+  GlProbe probe;
+  if (gpuNode) probe.Start();
   const char* askedVideo = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   bool askedDriver = askedVideo && *askedVideo;
   bool consoleOnly = !config_.offscreen && !askedDriver && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY");
@@ -112,14 +211,30 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
   }
   // The GPU where there is one. A GL that is really a CPU rasteriser, or a software renderer asked
   // for, gets SDL's own software renderer on a plain window framebuffer, with no GL library at all.
-  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  bool software = config_.offscreen || (asked && SDL_strcasecmp(asked, "software") == 0);
+  bool software = true;
+  if (config_.offscreen) {
+    rendererChoice_ = "offscreen";
+  } else if (renderAsked) {
+    software = SDL_strcasecmp(askedRender, "software") == 0;
+    rendererChoice_ = std::string("SDL_RENDER_DRIVER=") + askedRender;
+  } else if (config_.renderer != RendererChoice::Auto) {
+    software = config_.renderer == RendererChoice::Software;
+    rendererChoice_ = software ? "--renderer software" : "--renderer accelerated";
+  } else if (!gpuNode) {
+    rendererChoice_ = "no GPU render node";
+  } else {
+    software = !probe.Gpu(3.0);
+    rendererChoice_ = software ? "OpenGL here is a software rasteriser" : "OpenGL on a GPU";
+  }
   if (!software) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ && !(asked && *asked) && SoftwareGL()) {
+    // The probe's answer, checked where it counts.
+    if (renderer_ && autoChoice && SoftwareGL()) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
+      rendererChoice_ = "OpenGL here is a software rasteriser";
     }
+    if (!renderer_) rendererChoice_ += ", no accelerated renderer";
   }
   if (!renderer_) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -150,8 +265,7 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
 }
 
 SdlBackend::~SdlBackend() {
-  // Gone from the screen first: closing the sound system waits for SDL's device watcher (up to a
-  // tenth of a second), and a background picture may still be on its way.
+  // Gone from the screen first: a background picture may still be on its way.
   if (window_) SDL_HideWindow(window_);
   Detach();
   // A message box still open blocks its thread in the system's dialog: let it go with the process.
@@ -159,12 +273,16 @@ SdlBackend::~SdlBackend() {
     if (*d.done) SDL_WaitThread(d.thread, nullptr);
     else SDL_DetachThread(d.thread);
   }
+  bool audioUp = audio_ && audio_->started();
   audio_.reset();
   scene_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (imgInit_) IMG_Quit();
-  if (sdlInit_) SDL_Quit();
+  // Quitting the audio subsystem waits for ALSA's device watcher thread to wake (80 ms and more) with
+  // the device already closed: it is left running for the process's exit to end.
+  if (sdlInit_ && audioUp) SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
+  else if (sdlInit_) SDL_Quit();
 }
 
 void SdlBackend::Attach() {
@@ -175,6 +293,10 @@ void SdlBackend::Attach() {
   }
   sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string&, int) { sceneChanged_ = true; });
   if (!window_ || config_.offscreen) return;
+  if (!rendererChoice_.empty()) {
+    Log(std::string("renderer ") + rendererName() + " (" + rendererChoice_ + ")");
+    rendererChoice_.clear();
+  }
   if (!config_.icon.empty()) {
     std::string file = Assets::Root() + "/" + config_.icon;
     if (SDL_Surface* icon = IMG_Load(file.c_str())) {

@@ -27,8 +27,13 @@ class OwnDialog;
 class SceneRenderer;
 class SdlAudio;
 
+// Which renderer a window gets. Auto: the GPU's where there is a GPU, SDL's own software renderer
+// where OpenGL would only be a CPU rasteriser (then no GL library is loaded at all).
+enum class RendererChoice { Auto, Software, Accelerated };
+
 struct SdlConfig {
   bool offscreen = false;   // no window on the screen, software rendering, no sound
+  RendererChoice renderer = RendererChoice::Auto;  // SDL_RENDER_DRIVER, when set, wins over it
   bool fullscreen = false;
   int width = 1280, height = 800;  // the window's drawable size asked for
   std::string title = "Zoravik";
@@ -90,6 +95,7 @@ class SdlBackend : public Backend {
 
   SdlConfig config_;
   std::string error_;
+  std::string rendererChoice_;  // why this renderer: logged once the engine exists
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SceneRenderer> scene_;

@@ -1,0 +1,108 @@
+// The renderer a window gets on a machine whose OpenGL is a CPU rasteriser (a virtual X server has
+// no GPU): SDL's software renderer with no GL library in the process, unless asked otherwise.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "sdl/SdlTestSupport.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class RendererChoiceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { xvfb_ = new zvsdl::Xvfb(); }
+  static void TearDownTestSuite() {
+    delete xvfb_;
+    xvfb_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(xvfb_->ok()) << xvfb_->error(); }
+
+  struct Run {
+    zvsdl::Proc proc;
+    std::vector<std::string> glLibraries;  // mapped into the program 2 s after its start
+    bool sawMaps = false;
+  };
+  // The menu in a window for 3 s, as the README starts it (no SDL_RENDER_DRIVER), plus `extra` options.
+  Run Launch(const std::vector<std::string>& extra, const std::vector<std::string>& moreEnv = {}) {
+    std::vector<std::string> args = {zvsdl::Binary(), "--prefs", tmp.File("settings.json"), "--until", "3"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<std::string> overrides = {"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=dummy"};
+    overrides.insert(overrides.end(), moreEnv.begin(), moreEnv.end());
+    auto env = zvsdl::AppEnvironment(overrides);
+    Run run;
+    run.proc = zvsdl::RunProcess(args, env, 60, 2.0, [&](int pid) {
+      std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+      run.sawMaps = maps.good();
+      for (std::string line; std::getline(maps, line);)
+        for (const char* lib : {"libGLX_mesa", "libgallium", "libLLVM", "swrast_dri", "libEGL_mesa", "libGL.so",
+                                "libGLX.so", "libEGL.so", "dri.so"})
+          if (line.find(lib) != std::string::npos) run.glLibraries.push_back(line.substr(line.rfind(' ') + 1));
+    });
+    return run;
+  }
+  static std::string Joined(const std::vector<std::string>& v) {
+    std::ostringstream o;
+    for (auto& s : v) o << s << "\n";
+    return o.str();
+  }
+
+  zvtest::TempDir tmp;
+  static zvsdl::Xvfb* xvfb_;
+};
+zvsdl::Xvfb* RendererChoiceTest::xvfb_ = nullptr;
+
+// Auto and forced software: the software renderer, said once on stderr, and no GL library mapped.
+TEST_F(RendererChoiceTest, SoftwareOpenGLIsNeverLoaded) {
+  struct Case {
+    std::vector<std::string> extra;
+    const char* why;
+  } cases[] = {
+      {{}, "(no GPU render node)"},
+      {{"--renderer", "auto"}, "(no GPU render node)"},
+      {{"--renderer", "software"}, "(--renderer software)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.extra));
+    Run run = Launch(c.extra);
+    ASSERT_FALSE(run.proc.timedOut);
+    EXPECT_EQ(run.proc.exitCode, 0) << run.proc.err;
+    ASSERT_TRUE(run.sawMaps);
+    EXPECT_TRUE(run.glLibraries.empty()) << Joined(run.glLibraries);
+    EXPECT_EQ(run.proc.err, std::string("zoravik: renderer software ") + c.why + "\n");
+  }
+}
+
+// Forced accelerated takes the GL renderer even on a CPU rasteriser, and loads its libraries.
+TEST_F(RendererChoiceTest, ForcedAcceleratedMakesTheGLRenderer) {
+  // Mesa leaks a little and is unloaded before the leak report can name it: no leak check here.
+  Run run = Launch({"--renderer", "accelerated"}, {"ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_FALSE(run.proc.timedOut);
+  EXPECT_EQ(run.proc.exitCode, 0) << run.proc.err;
+  if (run.proc.err.find(", no accelerated renderer") != std::string::npos)
+    GTEST_SKIP() << "this X server has no OpenGL: " << run.proc.err;
+  EXPECT_EQ(run.proc.err.rfind("zoravik: renderer opengl", 0), 0u) << run.proc.err;
+  EXPECT_NE(run.proc.err.find("(--renderer accelerated)"), std::string::npos) << run.proc.err;
+  EXPECT_FALSE(run.glLibraries.empty());
+}
+
+// SDL_RENDER_DRIVER wins over the option.
+TEST_F(RendererChoiceTest, TheEnvironmentWins) {
+  std::vector<std::string> args = {zvsdl::Binary(), "--prefs", tmp.File("settings.json"), "--until", "0.5",
+                                   "--renderer", "accelerated"};
+  auto env = zvsdl::AppEnvironment(
+      {"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"});
+  auto p = zvsdl::RunProcess(args, env, 60);
+  ASSERT_FALSE(p.timedOut);
+  EXPECT_EQ(p.exitCode, 0);
+  EXPECT_EQ(p.err, "zoravik: renderer software (SDL_RENDER_DRIVER=software)\n");
+}
+
+TEST(RendererOptionTest, RefusesAnUnknownRenderer) {
+  auto p = zvsdl::RunProcess({zvsdl::Binary(), "--renderer", "vulkan"}, zvsdl::AppEnvironment({}), 30);
+  EXPECT_EQ(p.exitCode, 2);
+  EXPECT_NE(p.err.find("--renderer: auto, software or accelerated, not vulkan"), std::string::npos) << p.err;
+}
+
+}  // namespace
