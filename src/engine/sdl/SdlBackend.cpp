@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
@@ -294,7 +295,8 @@ void SdlBackend::Attach() {
   sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string&, int) { sceneChanged_ = true; });
   if (!window_ || config_.offscreen) return;
   if (!rendererChoice_.empty()) {
-    Log(std::string("renderer ") + rendererName() + " (" + rendererChoice_ + ")");
+    // On stderr only: scene logs in the trace stay the game's own.
+    std::fprintf(stderr, "zoravik: renderer %s (%s)\n", rendererName(), rendererChoice_.c_str());
     rendererChoice_.clear();
   }
   if (!config_.icon.empty()) {
