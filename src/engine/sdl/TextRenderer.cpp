@@ -223,7 +223,8 @@ void DrawSegment(SDL_Surface* out, const Fonts& f, const Segment& seg, SDL_Color
   TTF_Font* font = seg.emoji ? f.emoji : f.text;
   SDL_Surface* s = TTF_RenderUTF8_Blended(font, seg.text.c_str(), seg.emoji ? SDL_Color{255, 255, 255, 255} : c);
   if (!s) return;
-  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* argb =
+      s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_Surface* drawn = argb;
   if (argb && seg.emoji && f.emojiScale != 1) {
     int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->w) * f.emojiScale)));
@@ -249,7 +250,8 @@ int FixedPpem(const std::string& file) {
   int ppem = 0;
   FT_Face face = nullptr;
   if (FT_New_Face(lib, file.c_str(), 0, &face) == 0) {
-    if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0) ppem = static_cast<int>(face->available_sizes[0].y_ppem >> 6);
+    if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0)
+      ppem = static_cast<int>(face->available_sizes[0].y_ppem >> 6);
     FT_Done_Face(face);
   }
   FT_Done_FreeType(lib);

@@ -2,7 +2,8 @@
 // Texts through SDL_ttf: rich-text colour runs laid out in centred lines (wrapped to a width when
 // one is given) and rendered into a texture, cached by text, size and colour. Sizes are rendered at
 // steps of about 6% and drawn scaled, so that a text that grows in a tween is not rendered anew every
-// frame; textures not drawn for a while are freed.
+// frame; textures not drawn for a while are freed. Emoji the text font lacks come from a colour
+// emoji font, scaled to the text.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
