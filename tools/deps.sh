@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libbox2d-dev nlohmann-json3-dev
-      libvorbis-dev libgtest-dev libgmock-dev libbenchmark-dev
+      libvorbis-dev libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
       fonts-sil-andika fonts-dejavu-core)
 # Only the tests need these: a virtual X server for the window tests, strace for the socket check, the
 # validators of the installed launcher and AppStream metadata, clang with its libFuzzer runtime for the

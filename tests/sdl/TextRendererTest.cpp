@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 using zv::TextRenderer;
@@ -26,6 +28,17 @@ class TextRendererTest : public ::testing::Test {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
+  }
+  // The block drawn alone on black, read back as ARGB pixels.
+  std::vector<Uint32> Pixels(const TextRenderer::Block& b) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect dst{0, 0, b.w, b.h};
+    SDL_RenderCopy(renderer_, b.tex, nullptr, &dst);
+    std::vector<Uint32> px(static_cast<std::size_t>(b.w * b.h));
+    SDL_Rect all{0, 0, b.w, b.h};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), b.w * 4), 0) << SDL_GetError();
+    return px;
   }
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -64,6 +77,63 @@ TEST_F(TextRendererTest, PulsingTextRendersEachSizeOnce) {
       text_->EndFrame();
     }
   EXPECT_LE(text_->size(), 1u + TextRenderer::kSpareSizes);
+}
+
+// The dialogs' emoji come from the colour emoji font, in its colours, in a text of the text font:
+// a star is a filled yellow shape whatever the text's colour (a missing glyph would be a box
+// outline in the text's grey), and the variation selector after it adds nothing.
+TEST_F(TextRendererTest, EmojiAreDrawnInColour) {
+  ASSERT_FALSE(zv::FindEmojiFontFile(std::string(ZV_TEST_DATA) + "/../../assets").empty());
+  const zv::Color grey{0.25f, 0.25f, 0.25f, 1};
+  struct Case {
+    const char* text;
+    int r, g, b;  // the emoji's colour, roughly
+  } cases[] = {{"\u2B50\uFE0F", 250, 200, 50}, {"\u2764\uFE0F", 240, 40, 50}, {"\U0001F60A", 250, 200, 80}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto* b = text_->Get(c.text, "", 30, grey);
+    ASSERT_TRUE(b);
+    ASSERT_LE(b->w, 256);
+    ASSERT_LE(b->h, 256);
+    int near = 0;
+    for (Uint32 p : Pixels(*b)) {
+      int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, bl = p & 0xff;
+      if (std::abs(r - c.r) < 60 && std::abs(g - c.g) < 60 && std::abs(bl - c.b) < 60) ++near;
+    }
+    // The glyph is about one em wide (30 px capitals: an em of some 45 px) and mostly filled.
+    EXPECT_GT(b->w, 30);
+    EXPECT_LT(b->w, 80);
+    EXPECT_GT(near, b->w * b->w / 5) << "too few pixels of the emoji's colour";
+  }
+  // A star between letters widens the line by the star alone: the selector has no width.
+  const auto* letters = text_->Get("AB", "", 30, grey);
+  const auto* star = text_->Get("\u2B50", "", 30, grey);
+  const auto* both = text_->Get("A\u2B50\uFE0FB", "", 30, grey);
+  ASSERT_TRUE(letters && star && both);
+  EXPECT_NEAR(both->w, letters->w + star->w, 3);
+}
+
+// Without an emoji font (assets with a text font only, and none on the system) texts are drawn
+// all the same; and no malformed UTF-8 stops a text from being laid out.
+TEST_F(TextRendererTest, TextsDrawWithoutEmojiFontAndFromBadUtf8) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::path(::testing::TempDir()) / "zv_text_no_emoji";
+  fs::remove_all(root);
+  fs::create_directories(root / "fonts");
+  fs::copy_file(fs::path(ZV_TEST_DATA) / "../../assets/fonts/Andika-Regular.ttf", root / "fonts/Andika-Regular.ttf");
+  const char* texts[] = {"Rate now\U0001F44D", "\u2B50\uFE0F\u2B50\uFE0F", "\xff\xfe A", "A\xe2\x82", "\xf0\x9f",
+                         "\xc0\xaf\xed\xa0\x80 \xf4\x90\x80\x80"};
+  for (bool emoji : {true, false}) {
+    TextRenderer t(renderer_, emoji ? std::string(ZV_TEST_DATA) + "/../../assets" : root.string());
+    ASSERT_TRUE(t.ok());
+    for (const char* s : texts) {
+      SCOPED_TRACE(s);
+      const auto* b = t.Get(s, "", 20, {0, 0, 0, 1}, 100);
+      ASSERT_TRUE(b);
+      EXPECT_GT(b->w, 1);
+    }
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <filesystem>
 #include <string_view>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <unordered_set>
 
 #include "engine/core/Text.h"
@@ -21,15 +24,133 @@ constexpr const char* kSystemFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
+// Colour emoji for the symbols the text fonts lack (stars, hearts, smiles of the dialogs): the
+// assets' own cut of Noto Color Emoji, else the system's whole one.
+constexpr const char* kSystemEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+
+// The text font and the emoji font at one size. A bitmap emoji font has one fixed size, so its
+// glyphs are rendered at that size and scaled by `emojiScale` to the text's em.
+struct Fonts {
+  TTF_Font* text = nullptr;
+  TTF_Font* emoji = nullptr;
+  float emojiScale = 1;
+};
+
+// The next code point of `s` at `i`, moving `i` past it; a byte that starts no valid UTF-8
+// sequence is taken alone (as U+FFFD), so that bad input still ends.
+char32_t NextCodePoint(const std::string& s, std::size_t& i) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = b(i);
+  int n = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : -1;
+  if (n == 0 || n < 0 || i + static_cast<std::size_t>(n) >= s.size()) {
+    ++i;
+    return n == 0 ? c : 0xfffd;
+  }
+  char32_t cp = c & (0x3f >> n);
+  for (int k = 1; k <= n; ++k) {
+    if ((b(i + static_cast<std::size_t>(k)) & 0xc0) != 0x80) {
+      ++i;
+      return 0xfffd;
+    }
+    cp = (cp << 6) | (b(i + static_cast<std::size_t>(k)) & 0x3f);
+  }
+  i += static_cast<std::size_t>(n) + 1;
+  return cp;
+}
+
+bool Joiner(char32_t cp) { return cp == 0xfe0e || cp == 0xfe0f || cp == 0x200d; }
+
+struct Segment {
+  std::string text;
+  bool emoji = false;
+};
+
+// Splits `s` into runs of the text font and of the emoji font. A symbol goes to the emoji font
+// when that font has it and the text font lacks it, or when it is a pictograph (from the arrows
+// on) that the emoji font has, which is drawn in colour even where the text font has a plain
+// one. Variation selectors and joiners stay with the emoji before them and are dropped
+// elsewhere: the text font would draw them as boxes.
+std::vector<Segment> Segments(const Fonts& f, const std::string& s) {
+  std::vector<Segment> out;
+  if (!f.emoji) {
+    if (!s.empty()) out.push_back({s, false});
+    return out;
+  }
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t start = i;
+    char32_t cp = NextCodePoint(s, i);
+    bool emoji;
+    if (Joiner(cp)) {
+      if (out.empty() || !out.back().emoji) continue;
+      emoji = true;
+    } else {
+      bool inEmoji = cp >= 0x80 && TTF_GlyphIsProvided32(f.emoji, static_cast<Uint32>(cp));
+      emoji = inEmoji && (cp >= 0x2190 || !TTF_GlyphIsProvided32(f.text, static_cast<Uint32>(cp)));
+    }
+    if (out.empty() || out.back().emoji != emoji) out.push_back({{}, emoji});
+    out.back().text.append(s, start, i - start);
+  }
+  return out;
+}
+
+int SegmentWidth(const Fonts& f, const Segment& seg) {
+  int w = 0, h = 0;
+  TTF_Font* font = seg.emoji ? f.emoji : f.text;
+  if (seg.text.empty() || TTF_SizeUTF8(font, seg.text.c_str(), &w, &h) != 0) return 0;
+  return seg.emoji ? static_cast<int>(std::lround(static_cast<float>(w) * f.emojiScale)) : w;
+}
+
+// Scales an ARGB surface to w x h: by the mean of the pixels each one covers (alpha-weighted)
+// when it shrinks, which keeps small emoji smooth; by SDL's linear stretch when it grows.
+SDL_Surface* Scaled(SDL_Surface* src, int w, int h) {
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!dst) return nullptr;
+  if (w >= src->w || h >= src->h) {
+    if (SDL_SoftStretchLinear(src, nullptr, dst, nullptr) != 0) {
+      SDL_FreeSurface(dst);
+      return nullptr;
+    }
+    return dst;
+  }
+  for (int y = 0; y < h; ++y) {
+    int y0 = y * src->h / h, y1 = std::max(y0 + 1, (y + 1) * src->h / h);
+    auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
+    for (int x = 0; x < w; ++x) {
+      int x0 = x * src->w / w, x1 = std::max(x0 + 1, (x + 1) * src->w / w);
+      double a = 0, r = 0, g = 0, b = 0;
+      for (int sy = y0; sy < y1; ++sy) {
+        auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch);
+        for (int sx = x0; sx < x1; ++sx) {
+          Uint32 p = s[sx];
+          double pa = p >> 24;
+          a += pa;
+          r += pa * ((p >> 16) & 0xff);
+          g += pa * ((p >> 8) & 0xff);
+          b += pa * (p & 0xff);
+        }
+      }
+      int n = (y1 - y0) * (x1 - x0);
+      if (a <= 0) {
+        d[x] = 0;
+        continue;
+      }
+      auto ch = [&](double v) { return static_cast<Uint32>(std::clamp(std::lround(v / a), 0L, 255L)); };
+      Uint32 alpha = static_cast<Uint32>(std::clamp(std::lround(a / n), 0L, 255L));
+      d[x] = alpha << 24 | ch(r) << 16 | ch(g) << 8 | ch(b);
+    }
+  }
+  return dst;
+}
+
 struct Piece {
   std::string text;
   Color color;
 };
 using Line = std::vector<Piece>;
 
-int Width(TTF_Font* f, const std::string& s) {
-  int w = 0, h = 0;
-  if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+int Width(const Fonts& f, const std::string& s) {
+  int w = 0;
+  for (const Segment& seg : Segments(f, s)) w += SegmentWidth(f, seg);
   return w;
 }
 
@@ -40,7 +161,7 @@ void AddTo(Line& line, const std::string& text, Color c) {
 }
 
 // Splits runs into lines at '\n' and, when wrap > 0, between words where a line would pass `wrap`.
-std::vector<Line> Layout(TTF_Font* f, const std::vector<TextRun>& runs, float wrap) {
+std::vector<Line> Layout(const Fonts& f, const std::vector<TextRun>& runs, float wrap) {
   std::vector<Line> lines(1);
   int lineW = 0;
   auto newLine = [&] {
@@ -94,7 +215,64 @@ void Composite(SDL_Surface* dst, SDL_Surface* src, int x, int y, float alpha) {
   }
 }
 
+// Renders `seg` at (x, y), the top of its line, with `ascent` the text font's: text in `c`, emoji
+// in their own colours, scaled and set on the text's baseline.
+void DrawSegment(SDL_Surface* out, const Fonts& f, const Segment& seg, SDL_Color c, int x, int y, int ascent,
+                 float alpha) {
+  if (seg.text.find_first_not_of(' ') == std::string::npos) return;
+  TTF_Font* font = seg.emoji ? f.emoji : f.text;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, seg.text.c_str(), seg.emoji ? SDL_Color{255, 255, 255, 255} : c);
+  if (!s) return;
+  SDL_Surface* argb =
+      s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* drawn = argb;
+  if (argb && seg.emoji && f.emojiScale != 1) {
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->w) * f.emojiScale)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->h) * f.emojiScale)));
+    drawn = Scaled(argb, w, h);
+  }
+  if (drawn) {
+    int top = y;
+    if (seg.emoji)
+      top = y + ascent - static_cast<int>(std::lround(static_cast<float>(TTF_FontAscent(f.emoji)) * f.emojiScale));
+    Composite(out, drawn, x, top, alpha);
+  }
+  if (drawn && drawn != argb) SDL_FreeSurface(drawn);
+  if (argb && argb != s) SDL_FreeSurface(argb);
+  SDL_FreeSurface(s);
+}
+
+// The pixels per em of a bitmap-only font's first size (0 for a scalable font or one FreeType
+// cannot open): SDL_ttf renders such a font at that size whatever size it is asked for.
+int FixedPpem(const std::string& file) {
+  FT_Library lib = nullptr;
+  if (FT_Init_FreeType(&lib) != 0) return 0;
+  int ppem = 0;
+  FT_Face face = nullptr;
+  if (FT_New_Face(lib, file.c_str(), 0, &face) == 0) {
+    if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0)
+      ppem = static_cast<int>(face->available_sizes[0].y_ppem >> 6);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  return ppem;
+}
+
 }  // namespace
+
+std::string FindEmojiFontFile(const std::string& assetsRoot) {
+  std::error_code ec;
+  fs::path dir = fs::path(assetsRoot) / "fonts";
+  if (fs::is_directory(dir, ec))
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string ext = AsciiLower(it->path().extension().string());
+      if ((ext == ".ttf" || ext == ".otf") && AsciiLower(it->path().stem().string()) == "emoji" &&
+          it->is_regular_file(ec))
+        return it->path().string();
+    }
+  if (fs::exists(kSystemEmojiFont, ec)) return kSystemEmojiFont;
+  return {};
+}
 
 std::string FindFontFile(const std::string& assetsRoot, const std::string& name) {
   std::error_code ec;
@@ -103,7 +281,8 @@ std::string FindFontFile(const std::string& assetsRoot, const std::string& name)
   if (fs::is_directory(dir, ec)) {
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       std::string ext = AsciiLower(it->path().extension().string());
-      if ((ext == ".ttf" || ext == ".otf") && it->is_regular_file(ec)) found.push_back(it->path());
+      bool emoji = AsciiLower(it->path().stem().string()) == "emoji";  // no letters in it
+      if ((ext == ".ttf" || ext == ".otf") && !emoji && it->is_regular_file(ec)) found.push_back(it->path());
     }
   }
   std::sort(found.begin(), found.end());
@@ -122,6 +301,11 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string assetsRoot)
     : renderer_(renderer), assetsRoot_(std::move(assetsRoot)) {
   ttfInit_ = TTF_Init() == 0;
   if (Face* f = ttfInit_ ? FaceFor("") : nullptr) font_ = f->font;
+  // Without an emoji font the texts are drawn all the same, their emoji as the text font's boxes.
+  if (std::string file = ttfInit_ ? FindEmojiFontFile(assetsRoot_) : ""; !file.empty()) {
+    emojiPpem_ = FixedPpem(file);
+    emoji_ = TTF_OpenFont(file.c_str(), emojiPpem_ > 0 ? emojiPpem_ : 100);
+  }
 }
 
 TextRenderer::~TextRenderer() {
@@ -129,6 +313,7 @@ TextRenderer::~TextRenderer() {
   for (auto& [n, f] : faces_)
     if (f.font) TTF_CloseFont(f.font);
   faces_.clear();
+  if (emoji_) TTF_CloseFont(emoji_);
   if (ttfInit_) TTF_Quit();
 }
 
@@ -155,10 +340,12 @@ int TextRenderer::RenderSize(float em) {
 }
 
 SDL_Surface* TextRenderer::Render(Face& face, const std::string& text, Color base, int em, float wrap, float& centerY) {
-  TTF_Font* f = face.font;
-  if (TTF_SetFontSize(f, em) != 0) return nullptr;
+  if (TTF_SetFontSize(face.font, em) != 0) return nullptr;
+  Fonts f{face.font, emoji_, 1};
+  if (emoji_ && emojiPpem_ > 0) f.emojiScale = static_cast<float>(em) / static_cast<float>(emojiPpem_);
+  else if (emoji_ && TTF_SetFontSize(emoji_, em) != 0) f.emoji = nullptr;
   auto lines = Layout(f, ParseRichText(text, base), wrap);
-  int ascent = TTF_FontAscent(f), height = TTF_FontHeight(f), skip = TTF_FontLineSkip(f);
+  int ascent = TTF_FontAscent(f.text), height = TTF_FontHeight(f.text), skip = TTF_FontLineSkip(f.text);
   int n = static_cast<int>(lines.size());
   std::vector<int> widths;
   int maxW = 1;
@@ -175,18 +362,13 @@ SDL_Surface* TextRenderer::Render(Face& face, const std::string& text, Color bas
   for (int i = 0; i < n; ++i) {
     int x = (maxW - widths[static_cast<std::size_t>(i)]) / 2;
     for (auto& p : lines[static_cast<std::size_t>(i)]) {
-      if (p.text.find_first_not_of(' ') != std::string::npos) {
-        SDL_Color c{static_cast<Uint8>(std::lround(std::clamp(p.color.r, 0.f, 1.f) * 255)),
-                    static_cast<Uint8>(std::lround(std::clamp(p.color.g, 0.f, 1.f) * 255)),
-                    static_cast<Uint8>(std::lround(std::clamp(p.color.b, 0.f, 1.f) * 255)), 255};
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, p.text.c_str(), c)) {
-          SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-          if (argb) Composite(out, argb, x, i * skip, std::clamp(p.color.a, 0.f, 1.f));
-          if (argb && argb != s) SDL_FreeSurface(argb);
-          SDL_FreeSurface(s);
-        }
+      SDL_Color c{static_cast<Uint8>(std::lround(std::clamp(p.color.r, 0.f, 1.f) * 255)),
+                  static_cast<Uint8>(std::lround(std::clamp(p.color.g, 0.f, 1.f) * 255)),
+                  static_cast<Uint8>(std::lround(std::clamp(p.color.b, 0.f, 1.f) * 255)), 255};
+      for (const Segment& seg : Segments(f, p.text)) {
+        DrawSegment(out, f, seg, c, x, i * skip, ascent, std::clamp(p.color.a, 0.f, 1.f));
+        x += SegmentWidth(f, seg);
       }
-      x += Width(f, p.text);
     }
   }
   float cap = face.capRatio * static_cast<float>(em);

@@ -2,7 +2,8 @@
 // Texts through SDL_ttf: rich-text colour runs laid out in centred lines (wrapped to a width when
 // one is given) and rendered into a texture, cached by text, size and colour. Sizes are rendered at
 // steps of about 6% and drawn scaled, so that a text that grows in a tween is not rendered anew every
-// frame; textures not drawn for a while are freed.
+// frame; textures not drawn for a while are freed. Emoji the text font lacks come from a colour
+// emoji font, scaled to the text.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -18,6 +19,9 @@ namespace zv {
 // The font to use: a .ttf or .otf in the assets' fonts/ folder (one named `name` if asked for),
 // else Andika or DejaVu Sans from the system. "" if none is there.
 std::string FindFontFile(const std::string& assetsRoot, const std::string& name = "");
+// The colour emoji font drawn for the symbols a text font lacks: fonts/Emoji.ttf (or .otf) of the
+// assets, else Noto Color Emoji from the system. "" if none is there.
+std::string FindEmojiFontFile(const std::string& assetsRoot);
 
 class TextRenderer {
  public:
@@ -72,6 +76,8 @@ class TextRenderer {
   SDL_Renderer* renderer_;
   std::string assetsRoot_;
   TTF_Font* font_ = nullptr;  // the default face's font, for ok()
+  TTF_Font* emoji_ = nullptr;  // the fallback for emoji, shared by all faces; may be null
+  int emojiPpem_ = 0;          // its fixed size when it is a bitmap font, else 0
   std::unordered_map<std::string, Face> faces_;
   std::unordered_map<std::string, Entry> blocks_;
   std::uint64_t frame_ = 0;
