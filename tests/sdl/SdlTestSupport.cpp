@@ -101,7 +101,7 @@ std::vector<std::string> AppEnvironment(const std::vector<std::string>& override
   return out;
 }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const std::string& screen) {
   int fds[2];
   if (pipe(fds) != 0) {
     error_ = "no pipe";
@@ -109,7 +109,7 @@ Xvfb::Xvfb() {
   }
   // Xvfb writes the display it chose to this descriptor once it is ready for clients.
   // -noreset: a server that resets when its last client goes refuses the next one for a moment.
-  std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset", "-screen", "0", "1600x1200x24"};
+  std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset", "-screen", "0", screen};
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addclose(&fa, fds[0]);

@@ -22,10 +22,11 @@ Proc RunProcess(const std::vector<std::string>& argv, const std::vector<std::str
 // the program needs to run quietly in a window: the leak reports of system libraries left out.
 std::vector<std::string> AppEnvironment(const std::vector<std::string>& overrides);
 
-// A virtual X server for the duration of a test suite; it picks a free display itself.
+// A virtual X server for the duration of a test suite; it picks a free display itself. `screen` is
+// Xvfb's WIDTHxHEIGHTxDEPTH.
 class Xvfb {
  public:
-  Xvfb();
+  explicit Xvfb(const std::string& screen = "1600x1200x24");
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -20,6 +22,11 @@
 #include "shell/WindowsAspect.h"
 #include "support/EngineFixture.h"
 
+#ifdef ZV_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
+
 // SDL's video system opens a D-Bus connection whose buffers libdbus keeps for the process's life
 // (the leak checker's own hooks, for this test binary; quiet about using them).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
@@ -27,6 +34,33 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 namespace {
 using namespace zv;
+
+struct Placed {
+  int x = -1, y = -1, w = 0, h = 0;
+};
+
+// Where the X server itself has the window and how large, not what SDL believes: with no window
+// manager the two part when nobody carries out a wish to be full screen.
+Placed XGeometry(SDL_Window* window) {
+  Placed r;
+#ifdef ZV_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return r;
+  Display* d = info.info.x11.display;
+  XSync(d, False);
+  XWindowAttributes a{};
+  Window child = 0;
+  if (!XGetWindowAttributes(d, info.info.x11.window, &a) ||
+      !XTranslateCoordinates(d, info.info.x11.window, DefaultRootWindow(d), 0, 0, &r.x, &r.y, &child))
+    return r;
+  r.w = a.width;
+  r.h = a.height;
+#else
+  (void)window;
+#endif
+  return r;
+}
 
 class WindowSizeTest : public ::testing::Test {
  protected:
@@ -37,6 +71,9 @@ class WindowSizeTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
+#ifndef ZV_HAVE_X11
+    GTEST_SKIP() << "built without the X11 headers";
+#endif
     setenv("DISPLAY", xvfb_->display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -76,6 +113,7 @@ class WindowSizeTest : public ::testing::Test {
     width_ = Screen::width();
     height_ = Screen::height();
     full_ = Screen::fullScreen();
+    placed_ = XGeometry(backend_->window());
     backend_->Detach();
   }
   void TearDownBackend() { backend_.reset(); }
@@ -91,6 +129,7 @@ class WindowSizeTest : public ::testing::Test {
   std::vector<nlohmann::json> lines_;
   int width_ = 0, height_ = 0;
   bool full_ = false;
+  Placed placed_;
   static zvsdl::Xvfb* xvfb_;
 };
 zvsdl::Xvfb* WindowSizeTest::xvfb_ = nullptr;
@@ -124,7 +163,82 @@ TEST_F(WindowSizeTest, FullScreenIsLeftAlone) {
 }
 
 // A key as the keyboard (or the Android system) sends it to the window.
-void PressKey(SDL_Scancode code, bool repeat = false) {
+void PressKey(SDL_Scancode code, bool repeat = false);
+
+// On a screen of its own with no window manager, full screen (from the start or by F11) covers the
+// whole screen, and what is drawn is its size; F11 again gives the window back in the middle.
+TEST_F(WindowSizeTest, FullScreenWithNoWindowManagerCoversTheScreen) {
+  zvsdl::Xvfb wide("1920x1080x24");
+  ASSERT_TRUE(wide.ok()) << wide.error();
+  setenv("DISPLAY", wide.display().c_str(), 1);
+  struct Case {
+    const char* name;
+    bool startFull;
+    int presses;
+    bool full;
+    Placed placed;
+  } cases[] = {{"--fullscreen", true, 0, true, {0, 0, 1920, 1080}},
+               {"F11", false, 1, true, {0, 0, 1920, 1080}},
+               {"F11 twice", false, 2, false, {320, 140, 1280, 800}},
+               {"--fullscreen, then F11", true, 1, false, {320, 140, 1280, 800}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlConfig config;
+    config.fullscreen = c.startFull;
+    Run(config, "", 2.0, [&](int n) {
+      if ((n == 20 && c.presses >= 1) || (n == 60 && c.presses == 2)) PressKey(SDL_SCANCODE_F11);
+    });
+    EXPECT_EQ(full_, c.full);
+    EXPECT_EQ(placed_.x, c.placed.x);
+    EXPECT_EQ(placed_.y, c.placed.y);
+    EXPECT_EQ(placed_.w, c.placed.w);
+    EXPECT_EQ(placed_.h, c.placed.h);
+    EXPECT_EQ(width_, c.placed.w);
+    EXPECT_EQ(height_, c.placed.h);
+    TearDownBackend();
+  }
+  setenv("DISPLAY", xvfb_->display().c_str(), 1);
+}
+
+// A window asked larger than the screen (at the start or later) comes out as large as fits, at the
+// 1.6 it was asked, wholly on the screen.
+TEST_F(WindowSizeTest, WindowAskedLargerThanTheScreenStaysWithinItAt1_6) {
+  struct Case {
+    const char* screen;
+    const char* script;
+    int w, h;
+  } cases[] = {{"1280x800x24", "", 1280, 800},
+               {"1024x768x24", "", 1024, 640},
+               {"1024x768x24", "0.5 resize 2560 1600\n", 1024, 640},
+               {"800x1280x24", "", 800, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " " + c.script);
+    zvsdl::Xvfb x(c.screen);
+    ASSERT_TRUE(x.ok()) << x.error();
+    setenv("DISPLAY", x.display().c_str(), 1);
+    SdlConfig config;
+    if (!*c.script) {
+      config.width = 2560;
+      config.height = 1600;
+    }
+    Run(config, c.script, 1.5);
+    int sw = 0, sh = 0;
+    ASSERT_EQ(std::sscanf(c.screen, "%dx%d", &sw, &sh), 2);
+    EXPECT_FALSE(full_);
+    EXPECT_EQ(width_, c.w);
+    EXPECT_EQ(height_, c.h);
+    EXPECT_EQ(placed_.w, c.w);
+    EXPECT_EQ(placed_.h, c.h);
+    EXPECT_GE(placed_.x, 0);
+    EXPECT_GE(placed_.y, 0);
+    EXPECT_LE(placed_.x + placed_.w, sw);
+    EXPECT_LE(placed_.y + placed_.h, sh);
+    TearDownBackend();
+  }
+  setenv("DISPLAY", xvfb_->display().c_str(), 1);
+}
+
+void PressKey(SDL_Scancode code, bool repeat) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.state = SDL_PRESSED;

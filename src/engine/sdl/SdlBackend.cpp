@@ -21,6 +21,7 @@
 #include "engine/sdl/SceneRenderer.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SystemInfo.h"
+#include "engine/sdl/WindowPlacement.h"
 #include "platform/Assets.h"
 #include "platform/Localization.h"
 #include "platform/OS.h"
@@ -204,8 +205,15 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
 
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config_.fullscreen && !config_.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.width,
-                             config_.height, flags);
+  // Within the screen from the start; the size it comes back to from full screen, too.
+  WindowSize size{config_.width, config_.height};
+  if (!config_.offscreen) size = FitWithin(size, UsableArea(nullptr));
+  if (config_.fullscreen && !config_.offscreen) {
+    windowedW_ = size.w;
+    windowedH_ = size.h;
+  }
+  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                             size.h, flags);
   if (!window_) {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return;
@@ -245,12 +253,11 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
     error_ = std::string("cannot make a renderer: ") + SDL_GetError();
     return;
   }
-  // On a high-density display the window is given in points; make its pixels the size asked for.
-  if (!config_.fullscreen && !config_.offscreen) {
-    float k = DpiScale();
-    if (k > 1.01f)
-      SDL_SetWindowSize(window_, static_cast<int>(std::lround(config_.width / k)),
-                        static_cast<int>(std::lround(config_.height / k)));
+  // On a high-density display the window is given in points: its pixels made the size asked for,
+  // within the screen. Full screen with no window manager to make it so is made by hand.
+  if (!config_.offscreen) {
+    if (!config_.fullscreen) SetResolution(config_.width, config_.height, false);
+    else if (BareX11(window_)) PlaceOnBareX11(window_, true, {});
   }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -556,6 +563,9 @@ void SdlBackend::SetResolution(int w, int h, bool full) {
   if (full != FullScreen() && !config_.offscreen) {
     if (full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // With no window manager the window would keep its size and place: over the screen, it is cut
+    // off; back from it, it would cover the screen still.
+    if (BareX11(window_)) PlaceOnBareX11(window_, full, {windowedW_, windowedH_});
     // Back in a window, the size it had: not every window manager gives it back (none does
     // without one).
     if (!full && windowedW_ > 0 && (w <= 0 || h <= 0)) SDL_SetWindowSize(window_, windowedW_, windowedH_);
@@ -563,8 +573,11 @@ void SdlBackend::SetResolution(int w, int h, bool full) {
   if (full || w <= 0 || h <= 0) return;
   // Asked for in pixels; a high-density window is sized in points.
   float k = DpiScale();
-  int ww = static_cast<int>(std::lround(static_cast<float>(w) / k));
-  int wh = static_cast<int>(std::lround(static_cast<float>(h) / k));
+  WindowSize points{static_cast<int>(std::lround(static_cast<float>(w) / k)),
+                    static_cast<int>(std::lround(static_cast<float>(h) / k))};
+  // Never larger than the screen, at the shape asked: a window cut off at the edge hides buttons.
+  if (!config_.offscreen) points = FitWithin(points, UsableArea(window_));
+  int ww = points.w, wh = points.h;
   int cw = 0, ch = 0;
   SDL_GetWindowSize(window_, &cw, &ch);
   if (cw != ww || ch != wh) SDL_SetWindowSize(window_, ww, wh);
