@@ -121,7 +121,11 @@ std::string Script(std::mt19937_64& rng, long count, double length) {
       px = x(rng);
       py = y(rng);
     } while (px < -5.5 && py > 2.5);
-    return "@" + std::to_string(px) + "," + std::to_string(py);
+    std::string point = "@";
+    point += std::to_string(px);
+    point += ',';
+    point += std::to_string(py);
+    return point;
   };
   double lastBack = -10;
   static const char* answers[] = {"positive", "negative", "cancel"};
