@@ -3,12 +3,12 @@
 #include "platform/OS.h"
 #include "platform/Settings.h"
 #include "platform/Tween.h"
+#include "shell/PopupWindow.h"
 #include "shell/StorePage.h"
 #include "shell/StoredFlags.h"
 
 namespace zv {
 namespace {
-constexpr float kOpenClose = 0.8f;
 constexpr int kKolichestvoMain = -20;
 }  // namespace
 
@@ -23,15 +23,7 @@ void OcenitController::reflect(Visitor& v) {
 }
 
 void OcenitController::PokazatOcenit() {
-  if (GameObject* f = fonImage.get()) f->SetActive(true);
-  GameObject* okno = oknoOcenit.get();
-  if (!okno) return;
-  okno->SetLocalScale({0, 0, 0});
-  okno->SetActive(true);
-  TweenSpec s;
-  s.duration = kOpenClose;
-  s.ease = Ease::OutBack;
-  Tweens::Scale(*okno, {1, 1, 1}, s);
+  PopupWindow::Open(fonImage.get(), oknoOcenit.get());
 }
 
 // "UjeOcenili" is stored whether or not a store app took the address: nothing here can tell.
@@ -44,27 +36,12 @@ void OcenitController::NajaliOcenit() {
 }
 
 void OcenitController::NajaliZakrit() {
-  if (GameObject* okno = oknoOcenit.get()) {
-    TweenSpec s;
-    s.duration = kOpenClose;
-    s.ease = Ease::InBack;
-    Ref<OcenitController> self(this);
-    s.onComplete = [self] {
-      if (OcenitController* c = self.get()) c->OnCompleteClose();
-    };
-    Tweens::Scale(*okno, {0, 0, 0}, s);
-  } else {
-    OnCompleteClose();
-  }
+  PopupWindow::Close(oknoOcenit.get(), [self = Ref<OcenitController>(this)] {
+    if (OcenitController* c = self.get()) c->OnCompleteClose();
+  });
   if (mainScene) Prefs::SetInt("kolichestvoMain", kKolichestvoMain);
 }
 
-void OcenitController::OnCompleteClose() {
-  if (GameObject* okno = oknoOcenit.get()) {
-    okno->SetLocalScale({0, 0, 0});
-    okno->SetActive(false);
-  }
-  if (GameObject* f = fonImage.get()) f->SetActive(false);
-}
+void OcenitController::OnCompleteClose() { PopupWindow::Hide(fonImage.get(), oknoOcenit.get()); }
 
 }  // namespace zv

@@ -108,11 +108,11 @@ void ParentControl::AnimButton(int nomerKnopki) {
   if (AudioSource* s = aus.get()) s->Play();
   if (nomerKnopki < static_cast<int>(massivKnopok.size()))
     if (GameObject* k = massivKnopok[nomerKnopki].get()) {
-      TweenSpec spec;
-      spec.duration = kPress;
-      spec.loops = 2;
-      spec.loopType = LoopType::Yoyo;
-      Tweens::Scale(*k, k->localScale() * 0.9f, spec);
+      TweenSpec pulse;
+      pulse.duration = kPress;
+      pulse.loops = 2;
+      pulse.loopType = LoopType::Yoyo;
+      Tweens::Scale(*k, k->localScale() * 0.9f, pulse);
     }
   StartCoroutine(ObrabotatNajatie(nomerKnopki));
 }

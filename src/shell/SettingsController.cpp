@@ -5,13 +5,13 @@
 #include "platform/Tween.h"
 #include "shell/FonMusic.h"
 #include "shell/ParentControl.h"
+#include "shell/PopupWindow.h"
 #include "shell/StorePage.h"
 #include "shell/SupportMail.h"
 
 namespace zv {
 namespace {
 constexpr Color kBelyi{1, 1, 1, 1};
-constexpr float kOpenClose = 0.8f;
 
 void Paint(const Ref<TextMesh>& t, Color c) {
   if (TextMesh* m = t.get()) m->SetColor(c);
@@ -50,40 +50,16 @@ void SettingsController::ProshliControl() {
   Paint(musicText, music && music->MusicOn ? activeColor : kBelyi);
   SetLanguageColor();
   if (TextMesh* t = versionText.get()) t->SetText("Zoravik " + OS::AppVersion());
-  if (GameObject* f = fonImage.get()) f->SetActive(true);
-  GameObject* okno = oknoNastroek.get();
-  if (!okno) return;
-  okno->SetLocalScale({0, 0, 0});
-  okno->SetActive(true);
-  TweenSpec s;
-  s.duration = kOpenClose;
-  s.ease = Ease::OutBack;
-  Tweens::Scale(*okno, {1, 1, 1}, s);
+  PopupWindow::Open(fonImage.get(), oknoNastroek.get());
 }
 
 void SettingsController::NajaliClose() {
-  GameObject* okno = oknoNastroek.get();
-  if (!okno) {
-    OnCompleteClose();
-    return;
-  }
-  TweenSpec s;
-  s.duration = kOpenClose;
-  s.ease = Ease::InBack;
-  Ref<SettingsController> self(this);
-  s.onComplete = [self] {
+  PopupWindow::Close(oknoNastroek.get(), [self = Ref<SettingsController>(this)] {
     if (SettingsController* c = self.get()) c->OnCompleteClose();
-  };
-  Tweens::Scale(*okno, {0, 0, 0}, s);
+  });
 }
 
-void SettingsController::OnCompleteClose() {
-  if (GameObject* okno = oknoNastroek.get()) {
-    okno->SetLocalScale({0, 0, 0});
-    okno->SetActive(false);
-  }
-  if (GameObject* f = fonImage.get()) f->SetActive(false);
-}
+void SettingsController::OnCompleteClose() { PopupWindow::Hide(fonImage.get(), oknoNastroek.get()); }
 
 void SettingsController::SetLanguageColor() {
   const bool english = Localization::Language() == "English";
