@@ -21,13 +21,14 @@ struct Window {
   std::unique_ptr<SdlBackend> backend;
   std::unique_ptr<Engine> engine;
   Window() {
-    // A window that is drawn and presented every frame, by the CPU, with no display and no sound.
+    // A window that is drawn and presented every frame, with no display and no sound; by the CPU, as
+    // the program's own renderer choice gives it on a machine without a GPU (`--renderer software`).
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     RegisterSystemComponents();
-    backend = std::make_unique<SdlBackend>(SdlConfig{}, std::vector<ScriptCommand>{});
+    SdlConfig config;
+    config.renderer = RendererChoice::Software;
+    backend = std::make_unique<SdlBackend>(config, std::vector<ScriptCommand>{});
     EngineOptions o;
     o.seeded = true;
     o.seed = 7;

@@ -23,33 +23,8 @@ bool ReadWholeFile(const std::string& file, std::string& out) {
   return true;
 }
 
-// "line L, column C: <what>", counted from the byte the parser stopped at.
-std::string DescribeParseError(const std::string& text, const nlohmann::json::parse_error& e) {
-  // e.byte counts the offending byte itself (1 based); past the end it is one more than the size.
-  std::size_t at = e.byte == 0 ? 0 : std::min<std::size_t>(e.byte - 1, text.size());
-  std::size_t line = 1, lineStart = 0;
-  for (std::size_t i = 0; i < at; ++i)
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  // Columns count characters, not the bytes of their UTF-8 encoding.
-  std::size_t column = 1;
-  for (std::size_t i = lineStart; i < at; ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
-  std::string what = e.what();
-  std::string message = what;
-  if (auto c = what.find("column "); c != std::string::npos) {
-    if (auto colon = what.find(": ", c); colon != std::string::npos) message = what.substr(colon + 2);
-  } else if (auto close = what.find("] "); close != std::string::npos) {
-    message = what.substr(close + 2);
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
-}
-
 namespace {
-
-// "line L, column C" of the byte at `at`, columns in characters.
+// "line L, column C" of the byte at `at`; columns count characters, not the bytes of their UTF-8 encoding.
 std::string Where(const std::string& text, std::size_t at) {
   at = std::min(at, text.size());
   std::size_t line = 1, lineStart = 0;
@@ -63,6 +38,23 @@ std::string Where(const std::string& text, std::size_t at) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
+}  // namespace
+
+// "line L, column C: <what>", counted from the byte the parser stopped at.
+std::string DescribeParseError(const std::string& text, const nlohmann::json::parse_error& e) {
+  // e.byte counts the offending byte itself (1 based); past the end it is one more than the size.
+  std::size_t at = e.byte == 0 ? 0 : std::min<std::size_t>(e.byte - 1, text.size());
+  std::string what = e.what();
+  std::string message = what;
+  if (auto c = what.find("column "); c != std::string::npos) {
+    if (auto colon = what.find(": ", c); colon != std::string::npos) message = what.substr(colon + 2);
+  } else if (auto close = what.find("] "); close != std::string::npos) {
+    message = what.substr(close + 2);
+  }
+  return Where(text, at) + ": " + message;
+}
+
+namespace {
 
 bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
 
