@@ -5,18 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "support/Process.h"
+
 namespace zvsdl {
 
-struct Proc {
-  int exitCode = -1;
-  bool timedOut = false;
-  std::string out, err;
-};
-// Runs argv[0] with the given environment (NAME=value), killed after `timeout` seconds.
-Proc RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeout);
-// The same, and `atPid` is called with the running process's id once it has run `atSeconds`.
-Proc RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeout,
-                double atSeconds, const std::function<void(int)>& atPid);
+using zvtest::Proc;
+using zvtest::RunProcess;
 
 // This process's environment with `overrides` (NAME=value) put in, and what the sanitizer build of
 // the program needs to run quietly in a window: the leak reports of system libraries left out.

@@ -4,12 +4,7 @@
 // as many runs as it takes (a tap on Exit ends a run). A run fails on a sanitizer report, a crash,
 // an error line in the trace, objects or trace that grow without end, or a run that stops answering.
 // ZV_SOAK_EVENTS sets the events per shard (default below), ZV_SOAK_SEED the first seed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,11 +14,9 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "support/EngineFixture.h"
-
-extern char** environ;
+#include "support/Process.h"
 
 namespace {
 using nlohmann::json;
@@ -37,62 +30,6 @@ constexpr double kRunTimeout = 120;       // wall seconds before a run counts as
 // a game minute under this input).
 constexpr long kMaxLiveSpawned = 3000;
 constexpr long kMaxLinesPerMinute = 60000;
-
-struct Proc {
-  int exitCode = -1;
-  bool timedOut = false;
-  std::string err;
-};
-
-Proc Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeout,
-           const std::string& errFile) {
-  Proc p;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> a, e;
-  for (auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    p.err = "cannot start " + argv[0];
-    return p;
-  }
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-  int status = 0;
-  for (;;) {
-    if (waitpid(pid, &status, WNOHANG) == pid) break;
-    if (std::chrono::steady_clock::now() > until) {
-      p.timedOut = true;
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  p.err = zvtest::ReadFile(errFile);
-  return p;
-}
-
-std::vector<std::string> Environment(const std::vector<std::string>& overrides) {
-  std::map<std::string, std::string> env;
-  for (char** v = environ; *v; ++v) {
-    std::string s(*v);
-    auto eq = s.find('=');
-    if (eq != std::string::npos) env[s.substr(0, eq)] = s.substr(eq + 1);
-  }
-  for (auto& o : overrides) env[o.substr(0, o.find('='))] = o.substr(o.find('=') + 1);
-  std::vector<std::string> out;
-  for (auto& [k, v] : env) out.push_back(k + "=" + v);
-  return out;
-}
 
 // The scenes of the list whose files exist; a listed scene not made yet is simply absent.
 std::vector<std::string> Scenes(std::vector<std::string>& missing) {
@@ -252,8 +189,9 @@ TEST_P(Soak, RandomInputOverEveryScene) {
                                   "--fps", "10", "--until", std::to_string(kRunSeconds), "--script", scriptFile,
                                   "--trace", traceFile, "--trace-objects", "--prefs", dir.File("settings.json"),
                                   "--assets", kAssets, "--lang", runs % 2 ? "Russian" : "English"};
-    Proc p = Spawn(argv, Environment({"ASAN_OPTIONS=detect_leaks=1:abort_on_error=0", "UBSAN_OPTIONS=print_stacktrace=1"}),
-                   kRunTimeout, dir.File("stderr"));
+    zvtest::Proc p = zvtest::RunProcess(
+        argv, zvtest::Environment({"ASAN_OPTIONS=detect_leaks=1:abort_on_error=0", "UBSAN_OPTIONS=print_stacktrace=1"}),
+        kRunTimeout);
     const std::string where = "seed " + std::to_string(seed) + ", scene " + scene + " (ZV_SOAK_SEED=" +
                               std::to_string(seed0) + ", shard " + std::to_string(shard) + ", run " + std::to_string(runs) + ")";
     ASSERT_FALSE(p.timedOut) << "stopped answering: " << where;
@@ -291,7 +229,7 @@ TEST(SoakNetwork, OpensNoInternetSocket) {
                                 "--fps", "10", "--until", "160", "--script", dir.File("input.txt"), "--trace",
                                 dir.File("trace.jsonl"), "--prefs", dir.File("settings.json"), "--assets", kAssets};
   // The leak checker cannot work under a tracer.
-  Proc p = Spawn(argv, Environment({"ASAN_OPTIONS=detect_leaks=0"}), kRunTimeout, dir.File("stderr"));
+  zvtest::Proc p = zvtest::RunProcess(argv, zvtest::Environment({"ASAN_OPTIONS=detect_leaks=0"}), kRunTimeout);
   ASSERT_FALSE(p.timedOut);
   ASSERT_EQ(p.exitCode, 0) << p.err.substr(0, 4000);
   const std::string calls = zvtest::ReadFile(log);
