@@ -10,14 +10,8 @@
 
 namespace {
 
-class RendererChoiceTest : public ::testing::Test {
+class RendererChoiceTest : public zvsdl::XvfbSuite {
  protected:
-  static void SetUpTestSuite() { xvfb_ = new zvsdl::Xvfb(); }
-  static void TearDownTestSuite() {
-    delete xvfb_;
-    xvfb_ = nullptr;
-  }
-  void SetUp() override { ASSERT_TRUE(xvfb_->ok()) << xvfb_->error(); }
 
   struct Run {
     zvsdl::Proc proc;
@@ -49,9 +43,7 @@ class RendererChoiceTest : public ::testing::Test {
   }
 
   zvtest::TempDir tmp;
-  static zvsdl::Xvfb* xvfb_;
 };
-zvsdl::Xvfb* RendererChoiceTest::xvfb_ = nullptr;
 
 // Auto and forced software: the software renderer, said once on stderr, and no GL library mapped.
 TEST_F(RendererChoiceTest, SoftwareOpenGLIsNeverLoaded) {

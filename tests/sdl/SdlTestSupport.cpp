@@ -33,6 +33,8 @@ std::vector<char*> CStrings(std::vector<std::string>& v) {
 
 std::string Binary() { return ZV_BINARY; }
 
+Xvfb* XvfbSuite::xvfb_ = nullptr;
+
 const char* const kMenuButton = "Games/NaidiBukvu";
 
 std::vector<std::string> AppEnvironment(const std::vector<std::string>& overrides) {

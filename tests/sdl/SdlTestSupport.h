@@ -1,6 +1,8 @@
 #pragma once
 // Running the program as a process of its own (in a window on a virtual X server, or offscreen),
 // and scripts that play Find the letter through.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +33,18 @@ class Xvfb {
  private:
   int pid_ = -1;
   std::string display_, error_;
+};
+
+// A test suite with one virtual X server for all its tests; each test fails at once without it.
+class XvfbSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { xvfb_ = new Xvfb(); }
+  static void TearDownTestSuite() {
+    delete xvfb_;
+    xvfb_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(xvfb_->ok()) << xvfb_->error(); }
+  static Xvfb* xvfb_;
 };
 
 // The main menu's button of Find the letter.

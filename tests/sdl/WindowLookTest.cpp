@@ -16,15 +16,11 @@
 namespace {
 using namespace zv;
 
-class WindowLookTest : public ::testing::Test {
+class WindowLookTest : public zvsdl::XvfbSuite {
  protected:
-  static void SetUpTestSuite() { xvfb_ = new zvsdl::Xvfb(); }
-  static void TearDownTestSuite() {
-    delete xvfb_;
-    xvfb_ = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
+    XvfbSuite::SetUp();
+    if (HasFatalFailure()) return;
     setenv("DISPLAY", xvfb_->display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -38,9 +34,7 @@ class WindowLookTest : public ::testing::Test {
 
   zvtest::TempDir tmp;
   std::vector<std::string> logs_;
-  static zvsdl::Xvfb* xvfb_;
 };
-zvsdl::Xvfb* WindowLookTest::xvfb_ = nullptr;
 
 TEST_F(WindowLookTest, TitleInTheLanguageAndIconFromTheAssets) {
   struct Case {

@@ -62,15 +62,11 @@ Placed XGeometry(SDL_Window* window) {
   return r;
 }
 
-class WindowSizeTest : public ::testing::Test {
+class WindowSizeTest : public zvsdl::XvfbSuite {
  protected:
-  static void SetUpTestSuite() { xvfb_ = new zvsdl::Xvfb(); }
-  static void TearDownTestSuite() {
-    delete xvfb_;
-    xvfb_ = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
+    XvfbSuite::SetUp();
+    if (HasFatalFailure()) return;
 #ifndef ZV_HAVE_X11
     GTEST_SKIP() << "built without the X11 headers";
 #endif
@@ -130,9 +126,7 @@ class WindowSizeTest : public ::testing::Test {
   int width_ = 0, height_ = 0;
   bool full_ = false;
   Placed placed_;
-  static zvsdl::Xvfb* xvfb_;
 };
-zvsdl::Xvfb* WindowSizeTest::xvfb_ = nullptr;
 
 // A window made 1280 by 900 becomes 1280 by 800 again: the real window is resized, its new size
 // reaches the engine, the fitter asks for width / 1.6, and its two lines are written each time.
