@@ -139,6 +139,62 @@ const WholeGame& PlayedToTheEnd() {
   return game;
 }
 
+// Every star not yet earned shows as a dim slot where it will grow: the slots are there, switched on,
+// at the stars' places from the start, and nothing of the game hides, moves or recolours them while the
+// first star grows in over its slot.
+TEST(NaidiBukvuScene, UnearnedStarsShowTheirEmptySlots) {
+  zvtest::Run first = Play("", 0.5);
+  std::vector<Round> rounds = Rounds(first);
+  ASSERT_FALSE(rounds.empty());
+  ASSERT_GE(rounds[0].right, 0);
+  const double tap = rounds[0].t + kCardsReady;
+  zvtest::Run run = Play(TapLine(tap, Card(rounds[0].right)), tap + 8, {"--trace-objects"});
+  auto lists = run.Events("objects");
+  ASSERT_EQ(lists.size(), 1u);
+  std::map<std::string, json> byPath;
+  for (const json& o : lists[0]["list"]) byPath[o["path"].get<std::string>()] = o;
+  for (int i = 0; i < 10; ++i) {
+    const std::string slot = "Stars/Slot" + std::to_string(i), star = "Stars/Star" + std::to_string(i);
+    SCOPED_TRACE(slot);
+    ASSERT_TRUE(byPath.count(slot) && byPath.count(star));
+    EXPECT_EQ(byPath[slot]["active"], true);
+    EXPECT_EQ(byPath[slot]["pos"], byPath[star]["pos"]);
+    const json& comps = byPath[slot]["components"];
+    EXPECT_NE(std::find(comps.begin(), comps.end(), "SpriteRenderer"), comps.end());
+  }
+  auto grown = Where(run, "tween", [](const json& j) { return j["obj"] == "Stars/Star0" && j["prop"] == "scale"; });
+  ASSERT_EQ(grown.size(), 1u) << "the first right answer grows the first star";
+  for (const char* ev : {"active", "tween", "color", "sprite", "destroy"})
+    EXPECT_TRUE(Where(run, ev, [](const json& j) {
+                  return j["obj"].get<std::string>().rfind("Stars/Slot", 0) == 0;
+                }).empty())
+        << ev << " on a slot";
+}
+
+class NaidiBukvuStarSlots : public zvtest::EngineFixture {};
+
+// A slot is drawn: a star sprite of the star's size, tinted see-through but far from invisible,
+// beneath its star, at scale 1 while its star waits at scale 0.
+TEST_F(NaidiBukvuStarSlots, ASlotIsDrawnBeneathItsStar) {
+  LoadScene("NaidiBukvu");
+  Frames(1);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    zv::GameObject* slot = zv::FindObject("Stars/Slot" + std::to_string(i));
+    zv::GameObject* star = zv::FindObject("Stars/Star" + std::to_string(i));
+    ASSERT_TRUE(slot && star);
+    auto* s = slot->GetComponent<zv::SpriteRenderer>();
+    auto* st = star->GetComponent<zv::SpriteRenderer>();
+    ASSERT_TRUE(s && st);
+    EXPECT_NE(s->sprite(), nullptr);
+    EXPECT_GE(s->color().a, 0.3f);
+    EXPECT_LT(s->sortingOrder, st->sortingOrder);
+    EXPECT_EQ(s->size.x, st->size.x);
+    EXPECT_EQ(slot->localScale().x, 1.0f);
+    EXPECT_EQ(star->localScale().x, 0.0f);
+  }
+}
+
 // The instruction is the source's own English clip at the start, the Russian one in Russian.
 TEST(NaidiBukvuScene, InstructionAtTheStartInTheCurrentLanguage) {
   struct Case {

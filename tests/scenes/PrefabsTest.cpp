@@ -73,8 +73,12 @@ TEST_F(Prefabs, EveryPrefabBuildsWithoutAFault) {
 // A copy with overrides, nested copies included, creates the same objects and components in the same
 // order and at the same world positions as the same tree written out object by object.
 TEST_F(Prefabs, ACopyIsMadeInTheOrderOfTheObjectWrittenOut) {
-  // The written-out row of stars, as the scene of Find the letter had it.
+  // The written-out row of star slots and stars, as the scene of Find the letter had it.
   std::string stars = R"({ "name": "Stars", "pos": [0, 4.2, 0], "children": [)";
+  for (int i = 0; i < 10; ++i)
+    stars += R"({ "name": "Slot)" + std::to_string(i) + R"(", "pos": [)" + json(-6.75 + 1.5 * i).dump() +
+             R"(, 0, 0], "components": [
+            { "type": "SpriteRenderer", "sprite": "UI/star", "color": "#2B3A5C73", "size": [1.1, 1.1], "sortingOrder": 2 } ] }, )";
   for (int i = 0; i < 10; ++i)
     stars += std::string(i ? ", " : "") + R"({ "name": "Star)" + std::to_string(i) + R"(", "pos": [)" +
              json(-6.75 + 1.5 * i).dump() + R"(, 0, 0], "scale": 0, "components": [
@@ -87,7 +91,7 @@ TEST_F(Prefabs, ACopyIsMadeInTheOrderOfTheObjectWrittenOut) {
   } cases[] = {
       {"letter card (children after the root's components)",
        R"({ "name": "Cards", "pos": [0, -3.2, 0], "children": [ { "name": "Card1", "pos": [-1.8, -6, 0], "components": [
-            { "type": "SpriteRenderer", "sprite": "UI/card", "color": "#3B5BDB", "size": [3, 2.8], "sortingOrder": 1 },
+            { "type": "SpriteRenderer", "sprite": "UI/card", "color": "#1B2A6B", "size": [3, 2.8], "sortingOrder": 1 },
             { "type": "BoxCollider2D", "size": [3, 2.8] },
             { "type": "EventTrigger", "onClick": [ { "target": "Before", "op": "Play", "arg": "Idle" } ] } ],
           "children": [ { "name": "Letter", "components": [

@@ -214,6 +214,10 @@ TEST_F(ScreenshotTest, MiddleOfARound) {
   // The right letter is drawn in pure green on its card, in the bottom third.
   int green = Count(frame.get(), 533, 800, [](Rgb p) { return p.g > 200 && p.r < 80 && p.b < 80; });
   EXPECT_GT(green, 500) << "no green letter";
+  // The last star is not earned yet: its slot shows, darker than the sky in the gap beside it.
+  Rgb slot = Pixel(frame.get(), 1180, 64), gap = Pixel(frame.get(), 1120, 64);
+  EXPECT_GT((gap.r + gap.g + gap.b) - (slot.r + slot.g + slot.b), 90)
+      << "slot " << slot.r << "," << slot.g << "," << slot.b << " against the sky " << gap.r << "," << gap.g << "," << gap.b;
   Compare(frame.get(), "middle_of_a_round");
 }
 
