@@ -1,6 +1,7 @@
 #include "app/SystemComponents.h"
 
 #include "games/NaidiBukvu/NaidiBukvuController.h"
+#include "games/NaidiKartinku/NaidiKartinkuController.h"
 #include "games/Sharik.h"
 #include "layout/ScreenLayout.h"
 #include "platform/Registry.h"
@@ -36,6 +37,8 @@ void RegisterSystemComponents() {
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
+  // Find the picture.
+  RegisterComponent<NaidiKartinkuController>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }
