@@ -355,4 +355,29 @@ TEST(NaidiKartinkuScene, RefreshRestartsAndBackLeaves) {
   }
 }
 
+class NaidiKartinkuCardScale : public zvtest::EngineFixture {};
+
+// A card at another resting scale shrinks to nine tenths of that scale and comes back to it.
+TEST_F(NaidiKartinkuCardScale, ACardShrinksToNineTenthsOfItsOwnScale) {
+  LoadScene("NaidiKartinku");
+  RunUntil(3.2);
+  zv::GameObject* card = zv::FindObject("Cards/Card2");
+  ASSERT_NE(card, nullptr);
+  card->SetLocalScale({1.5f, 1.5f, 1.5f});
+  ClearTrace();
+  const zv::Vec3 at = card->WorldPosition();
+  Tap({at.x, at.y});
+  Frames(2);
+  auto tweens = Trace("tween");
+  ASSERT_EQ(tweens.size(), 1u);
+  EXPECT_EQ(tweens[0]["prop"], "scale");
+  EXPECT_FLOAT_EQ(tweens[0]["to"][0].get<float>(), 1.35f);
+  RunUntil(now() + 0.25);
+  tweens = Trace("tween");
+  ASSERT_EQ(tweens.size(), 2u);
+  EXPECT_FLOAT_EQ(tweens[1]["to"][0].get<float>(), 1.5f);
+  RunUntil(now() + 0.3);
+  EXPECT_FLOAT_EQ(card->localScale().x, 1.5f);
+}
+
 }  // namespace
