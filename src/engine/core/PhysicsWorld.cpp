@@ -208,6 +208,10 @@ void PhysicsWorld::Step(float dt) {
       }
     for (auto& c : o->children()) EngineAccess::SetTransformDirty(*c, true);
   }
+  // Only bodies that move make contacts: a world of static colliders (a menu's buttons) has nothing to step.
+  bool moving = false;
+  for (auto& b : bodies_) moving = moving || b.body->GetType() != b2_staticBody;
+  if (!moving) return;
   for (auto& b : bodies_) {
     // Taken after the moves above: a body put somewhere by code is drawn there, not slid there.
     const b2Vec2& p = b.body->GetPosition();
