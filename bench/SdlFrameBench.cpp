@@ -1,11 +1,16 @@
 // One frame of the window backend with balloons in flight: the engine's frame (physics, updates,
-// tweens) and the drawing on SDL's software renderer at 1280x800, on the offscreen video driver so
-// that no display is needed. The balloons are the real template over Find the letter's scene.
+// tweens) and the drawing on SDL's software renderer at 1280x800 and at 2560x1600, on the offscreen
+// video driver so that no display is needed. The balloons are the real template over Find the
+// letter's scene. The yardstick: a bare SDL program that draws the same number of balloons, each a
+// texture made at its size beforehand, over a background made at the screen's size.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
@@ -17,17 +22,24 @@
 namespace {
 using namespace zv;
 
+// A real window where there is a display (run under Xvfb with a screen as large as the largest
+// size: `xvfb-run -s '-screen 0 2560x1600x24'`), else the offscreen driver, whose 1024x768 screen
+// limits every window to it (the width counter says what was drawn).
+const char* Driver() { return std::getenv("DISPLAY") ? "x11" : "offscreen"; }
+
 struct Window {
   std::unique_ptr<SdlBackend> backend;
   std::unique_ptr<Engine> engine;
-  Window() {
+  explicit Window(int w = 1280, int h = 800) {
     // A window that is drawn and presented every frame, with no display and no sound; by the CPU, as
     // the program's own renderer choice gives it on a machine without a GPU (`--renderer software`).
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", Driver(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     RegisterSystemComponents();
     SdlConfig config;
     config.renderer = RendererChoice::Software;
+    config.width = w;
+    config.height = h;
     backend = std::make_unique<SdlBackend>(config, std::vector<ScriptCommand>{});
     EngineOptions o;
     o.seeded = true;
@@ -42,7 +54,8 @@ struct Window {
 // Balloons spread over the view and below it, rising; one frame at 60 per second.
 void BM_SoftwareFrameBalloons(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  Window w;
+  const int width = static_cast<int>(state.range(2));
+  Window w(width, width * 10 / 16);
   if (!w.backend->ok() || !w.engine->Boot("NaidiBukvu")) {
     state.SkipWithError("no window or no scene");
     return;
@@ -80,8 +93,73 @@ void BM_SoftwareFrameBalloons(benchmark::State& state) {
     next();
   }
   state.counters["balloons"] = n;
+  state.counters["width"] = w.backend->Width();
 }
-BENCHMARK(BM_SoftwareFrameBalloons)->Args({300, 10})->Args({300, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrameBalloons)
+    ->Args({300, 10, 1280})
+    ->Args({300, 0, 1280})
+    ->Args({300, 10, 2560})
+    ->Unit(benchmark::kMillisecond);
+
+// The same picture with nothing but SDL: a background texture of the screen's size and six tinted
+// balloon textures of the balloons' size on screen (1.4 by 1.8 units, 80 pixels a unit at 800 high),
+// drawn at rising positions and presented, on the software renderer.
+void BM_BareSdlFrameBalloons(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int W = static_cast<int>(state.range(1)), H = W * 10 / 16;
+  setenv("SDL_VIDEODRIVER", Driver(), 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no video");
+    return;
+  }
+  SDL_Window* win = SDL_CreateWindow("bare", 0, 0, W, H, 0);
+  SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  if (!r) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  const float ppu = static_cast<float>(H) / 10;
+  const int bw = static_cast<int>(1.4f * ppu), bh = static_cast<int>(1.8f * ppu);
+  auto make = [&](int w, int h, bool round, Uint32 rgb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float dx = (x + 0.5f) / w * 2 - 1, dy = (y + 0.5f) / h * 2 - 1;
+        Uint32 a = !round || dx * dx + dy * dy <= 1 ? 255 : 0;
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+            (a << 24) | (round ? rgb : ((x * 255 / w) << 16 | (y * 255 / h) << 8 | 200));
+      }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_SetTextureBlendMode(t, round ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_FreeSurface(s);
+    return t;
+  };
+  SDL_Texture* background = make(W, H, false, 0);
+  std::vector<SDL_Texture*> balloons;
+  for (Uint32 rgb : {0xff4040u, 0x40c040u, 0x4080ffu, 0xffd040u, 0xc060ffu, 0xff8020u})
+    balloons.push_back(make(bw, bh, true, rgb));
+  std::mt19937 rng(7);
+  std::vector<SDL_FRect> at(static_cast<std::size_t>(n));
+  for (auto& a : at)
+    a = {static_cast<float>(rng() % W), static_cast<float>(rng() % (H + bh)), static_cast<float>(bw),
+         static_cast<float>(bh)};
+  for (auto _ : state) {
+    SDL_RenderCopy(r, background, nullptr, nullptr);
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      at[i].y -= 2;
+      if (at[i].y < -bh) at[i].y = static_cast<float>(H);
+      SDL_RenderCopyF(r, balloons[i % balloons.size()], nullptr, &at[i]);
+    }
+    SDL_RenderPresent(r);
+  }
+  for (auto* t : balloons) SDL_DestroyTexture(t);
+  SDL_DestroyTexture(background);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(win);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  state.counters["balloons"] = n;
+}
+BENCHMARK(BM_BareSdlFrameBalloons)->Args({300, 1280})->Args({300, 2560})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

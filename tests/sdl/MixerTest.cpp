@@ -139,6 +139,24 @@ TEST(MixerTest, LoopRunsOnWithoutAClick) {
   EXPECT_TRUE(m.Playing(4));
 }
 
+// A loop at volume 0 holds its place until it is faded in again; a clip with an end still ends on time.
+TEST(MixerTest, SilentLoopHoldsItsPlaceAndSilentClipEndsOnTime) {
+  Mixer m(kRate);
+  const long long n = kRate;
+  std::vector<float> rising(static_cast<std::size_t>(n));
+  for (long long i = 0; i < n; ++i) rising[static_cast<std::size_t>(i)] = 0.9f * static_cast<float>(i) / n;
+  m.Play(8, ClipSamples::FromFloats(kRate, 1, rising), 0, 1, true, 0);
+  m.Play(9, Constant(0.5f, kRate / 10), 0, 1, false, 0);
+  Render(m, kRate / 2);
+  EXPECT_FALSE(m.Playing(9));
+  EXPECT_TRUE(m.Playing(8));
+  m.SetVolume(8, 1);
+  auto out = Render(m, m.rampFrames() + 10);
+  // Half a second of silence moved it on by nothing: after the fade-in it plays from the clip's start.
+  const int k = m.rampFrames() + 5;
+  EXPECT_NEAR(out[static_cast<std::size_t>(k)], 0.9f * static_cast<float>(k) / n, 2 * kQ);
+}
+
 // Play after a delay starts to the sample, and a volume given while it waits is its volume.
 TEST(MixerTest, DelayedPlayStartsOnTheSample) {
   Mixer m(kRate);

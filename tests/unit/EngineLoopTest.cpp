@@ -242,3 +242,60 @@ TEST_F(EngineLoopTest, NestedHugeScalesReachThePhysicsWithinTheWorld) {
   }
 }
 }  // namespace
+
+namespace {
+using namespace zv;
+
+// Physics steps at 50 Hz and the display runs at 60: drawn between the steps, a body moving at a
+// steady speed advances the same distance every display frame (stepped positions stand still on
+// every sixth), a child swings with its body's turn, and a body put somewhere by code is drawn there.
+TEST_F(EngineLoopTest, MovingBodiesAreDrawnBetweenTheirSteps) {
+  LoadSceneText(R"({"format":1,"objects":[
+    {"name":"Main Camera","components":[{"type":"Camera"}]},
+    {"name":"B","components":[{"type":"Rigidbody2D","gravityScale":0},{"type":"CircleCollider2D"}],
+     "children":[{"name":"Arm","pos":[1,0,0]}]}]})");
+  auto* rb = FindObject("B")->GetComponent<Rigidbody2D>();
+  rb->SetVelocity({3, 0});
+  Frames(3);
+  GameObject* b = FindObject("B");
+  GameObject* arm = FindObject("B/Arm");
+  std::vector<float> drawn, stepped;
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    Vec3 p = b->WorldPosition();
+    float r = b->WorldRotation();
+    engine().DrawPose(*b, p, r);
+    drawn.push_back(p.x);
+    stepped.push_back(b->WorldPosition().x);
+  }
+  int still = 0;
+  for (std::size_t i = 1; i < drawn.size(); ++i) {
+    EXPECT_NEAR(drawn[i] - drawn[i - 1], 3.0 / 60, 1e-3) << "display frame " << i;
+    if (stepped[i] == stepped[i - 1]) ++still;
+  }
+  EXPECT_GE(still, 4);  // without the shift, every sixth frame would repeat the one before
+  // Drawn one step behind at most.
+  EXPECT_LE(stepped.back() - drawn.back(), 3 * Engine::kFixedStep + 1e-4);
+  EXPECT_GE(stepped.back() - drawn.back(), 0.f);
+
+  rb->SetVelocity({0, 0});
+  rb->SetAngularVelocity(90);
+  Frames(5);
+  Vec3 a = arm->WorldPosition();
+  float ar = arm->WorldRotation();
+  engine().DrawPose(*arm, a, ar);
+  Vec3 c = b->WorldPosition();
+  EXPECT_NEAR(std::hypot(a.x - c.x, a.y - c.y), 1.0, 1e-3);  // still at arm's length from the centre
+  EXPECT_LE(ar, arm->WorldRotation() + 1e-3f);
+
+  rb->SetAngularVelocity(0);
+  Frames(1);
+  b->SetWorldPosition({-5, 2, 0});
+  Vec3 q = b->WorldPosition();
+  float qr = b->WorldRotation();
+  engine().DrawPose(*b, q, qr);
+  EXPECT_NEAR(q.x, -5, 1e-4);
+  EXPECT_NEAR(q.y, 2, 1e-4);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "engine/core/AssetIndex.h"
@@ -201,6 +202,28 @@ void Engine::Frame(double now) {
 
   FlushDestroyed();
   ++frame_;
+}
+
+void Engine::DrawPose(const GameObject& o, Vec3& position, float& rotationDegrees) {
+  if (drawShiftsFrame_ != frame_) {
+    drawShiftsFrame_ = frame_;
+    drawShifts_.clear();
+    physics_->DrawShifts(static_cast<float>((now() - physicsTime_) / kFixedStep), drawShifts_);
+  }
+  if (drawShifts_.empty()) return;
+  for (const GameObject* a = &o; a; a = a->parent()) {
+    auto s = drawShifts_.find(a);
+    if (s == drawShifts_.end()) continue;
+    const PhysicsWorld::DrawShift& d = s->second;
+    // Turned about the body's centre, then moved: a child at an arm's length swings with it.
+    float rad = DegToRad(d.turnDegrees);
+    float c = std::cos(rad), sn = std::sin(rad);
+    float rx = position.x - d.at.x, ry = position.y - d.at.y;
+    position.x = d.at.x + d.by.x + rx * c - ry * sn;
+    position.y = d.at.y + d.by.y + rx * sn + ry * c;
+    rotationDegrees += d.turnDegrees;
+    return;
+  }
 }
 
 void Engine::Wake(Component* c) {

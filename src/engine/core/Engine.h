@@ -8,9 +8,11 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Backend.h"
+#include "engine/core/PhysicsWorld.h"
 #include "platform/Component.h"
 
 namespace zv {
@@ -112,6 +114,10 @@ class Engine {
   // Replaces the active scene with a built one (at the end of a frame).
   void ReplaceScene(std::unique_ptr<SceneData> next);
 
+  // Where an object is drawn this frame: its world position and rotation, moved with the body it
+  // rides on (itself or a parent) to that body's pose between the last two physics steps.
+  void DrawPose(const GameObject& o, Vec3& position, float& rotationDegrees);
+
   int viewWidth() const { return viewW_; }
   int viewHeight() const { return viewH_; }
   void SetView(int w, int h);
@@ -143,6 +149,9 @@ class Engine {
   std::uint64_t frame_ = 0;
   bool firstFrame_ = true;
   double physicsTime_ = 0;
+  // Worked out on the first DrawPose of a frame (a headless run never asks).
+  std::unordered_map<const GameObject*, PhysicsWorld::DrawShift> drawShifts_;
+  std::uint64_t drawShiftsFrame_ = ~std::uint64_t{0};
   bool quit_ = false;
   bool keyBack_ = false;
   int viewW_ = 1280, viewH_ = 800;

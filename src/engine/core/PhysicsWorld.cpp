@@ -208,6 +208,18 @@ void PhysicsWorld::Step(float dt) {
       }
     for (auto& c : o->children()) EngineAccess::SetTransformDirty(*c, true);
   }
+  // Only bodies that move make contacts: a world of static colliders (a menu's buttons) has nothing to step.
+  bool moving = false;
+  for (auto& b : bodies_) moving = moving || b.body->GetType() != b2_staticBody;
+  if (!moving) return;
+  for (auto& b : bodies_) {
+    // Taken after the moves above: a body put somewhere by code is drawn there, not slid there.
+    const b2Vec2& p = b.body->GetPosition();
+    b.beforeX = p.x;
+    b.beforeY = p.y;
+    b.beforeAngle = b.body->GetAngle();
+    b.stepped = true;
+  }
   world_->Step(dt, 8, 3);
   for (auto& b : bodies_) {
     if (b.body->GetType() == b2_staticBody || !b.body->IsAwake()) continue;
@@ -240,6 +252,22 @@ void PhysicsWorld::Step(float dt) {
         else comp->OnTriggerExit2D(*other);
       }
     }
+  }
+}
+
+void PhysicsWorld::DrawShifts(float alpha, std::unordered_map<const GameObject*, DrawShift>& out) const {
+  const float back = 1 - std::clamp(alpha, 0.f, 1.f);
+  for (const auto& b : bodies_) {
+    if (!b.rb || !b.stepped || b.body->GetType() == b2_staticBody) continue;
+    // Moved by code since the step: it is where the code put it.
+    if (EngineAccess::TransformDirty(*b.obj)) continue;
+    const b2Vec2& p = b.body->GetPosition();
+    DrawShift s;
+    s.at = {p.x, p.y};
+    s.by = {(b.beforeX - p.x) * back, (b.beforeY - p.y) * back};
+    s.turnDegrees = RadToDeg((b.beforeAngle - b.body->GetAngle()) * back);
+    if (s.by.x == 0 && s.by.y == 0 && s.turnDegrees == 0) continue;
+    out[b.obj] = s;
   }
 }
 

@@ -2,6 +2,7 @@
 // Box2D behind the engine's bodies and colliders. Contacts are queued during the step and handed
 // to components after it, so that no body is made or removed inside Box2D's callbacks.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Physics.h"
@@ -29,11 +30,24 @@ class PhysicsWorld {
   b2World& world() { return *world_; }
   void WriteBack(Rigidbody2D* rb);
 
+  // How far a moving body is from where it is drawn: drawings lag one step behind and go
+  // `alpha` (0..1) of the way from the pose before the last step to the pose after it, so that
+  // motion is smooth at any display rate. `at` is the body's stepped position, the centre of the turn.
+  struct DrawShift {
+    Vec2 at;
+    Vec2 by;
+    float turnDegrees = 0;
+  };
+  void DrawShifts(float alpha, std::unordered_map<const GameObject*, DrawShift>& out) const;
+
  private:
   struct Body {
     GameObject* obj;
     b2Body* body;
     Rigidbody2D* rb;  // null: a static body for colliders without a rigidbody
+    // The pose before the last step (Box2D's own position and angle).
+    float beforeX = 0, beforeY = 0, beforeAngle = 0;
+    bool stepped = false;
   };
   struct Contact {
     Ref<Collider2D> a;

@@ -42,13 +42,16 @@ void CollectSprites(Engine& engine, const FrameView& view, DrawLists& out) {
     it.object = &o;
     it.sprite = sr.sprite().get();
     it.color = col;
-    Vec2 p = view.ToScreen(o.WorldPosition());
+    Vec3 wp = o.WorldPosition();
+    float rot = o.WorldRotation();
+    engine.DrawPose(o, wp, rot);
+    Vec2 p = view.ToScreen(wp);
     it.cx = p.x;
     it.cy = p.y;
     it.w = std::fabs(sr.size.x * s.x) * view.ppu;
     it.h = std::fabs(sr.size.y * s.y) * view.ppu;
     if (it.w < 0.5f || it.h < 0.5f || !OnScreen(it.cx, it.cy, it.w / 2, it.h / 2, view.outW, view.outH)) return;
-    it.angle = -o.WorldRotation();
+    it.angle = -rot;
     bool fx = sr.flipX != (s.x < 0);
     it.flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0);
     out.world.push_back(it);
@@ -97,12 +100,15 @@ void CollectWorldTexts(Engine& engine, const FrameView& view, DrawLists& out) {
     it.text = &tm.text();
     it.font = &tm.font;
     it.color = col;
-    Vec2 p = view.ToScreen(o.WorldPosition());
+    Vec3 wp = o.WorldPosition();
+    float rot = o.WorldRotation();
+    engine.DrawPose(o, wp, rot);
+    Vec2 p = view.ToScreen(wp);
     it.cx = p.x;
     it.cy = p.y;
     it.cap = tm.fontSize * std::fabs(s.y) * view.ppu;
     it.stretch = s.y != 0 ? std::fabs(s.x / s.y) : 1;
-    it.angle = -o.WorldRotation();
+    it.angle = -rot;
     it.w = tm.wrapWidth > 0 ? tm.wrapWidth * std::fabs(s.y) * view.ppu : 0;  // the wrap width before stretching
     if (it.cap < 1) return;
     out.world.push_back(it);

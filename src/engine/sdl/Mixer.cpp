@@ -94,6 +94,9 @@ std::vector<std::uint64_t> Mixer::Sources() const {
 }
 
 bool Mixer::Mix(Voice& v, float* out, int frames) {
+  // A loop faded right out (the music of another season, waiting for its scene) holds its place:
+  // there is nothing to hear, and its decoder can rest. A clip with an end runs on, to end on time.
+  if (v.loop && v.delay == 0 && v.rampLeft == 0 && v.releaseLeft < 0 && v.gain == 0 && v.target == 0) return true;
   const ClipSamples& c = *v.clip;
   const long long total = c.frames;
   const bool stereo = c.channels >= 2;

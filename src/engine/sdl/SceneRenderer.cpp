@@ -104,6 +104,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   });
   std::sort(ui.begin(), ui.end(), [](const DrawItem& a, const DrawItem& b) { return a.seq < b.seq; });
 
+  textures_.SetScreen(view_.outW, view_.outH);
   bool arrived = textures_.Poll();
   particles_.Expire(now);
   particleViews_.clear();

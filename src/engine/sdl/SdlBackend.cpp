@@ -550,6 +550,7 @@ void SdlBackend::Present() {
   redraw_ = false;
   scene_->Draw(now);
   SDL_RenderPresent(renderer_);
+  ++presents_;
 }
 
 AudioOut& SdlBackend::Audio() { return audio_ ? static_cast<AudioOut&>(*audio_) : Backend::Audio(); }

@@ -6,6 +6,7 @@
 // person's clicks and keys take. In offscreen mode (screenshots) there is no sound device and no
 // message box, and a frame is drawn only when one is to be captured.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,10 @@ class SdlBackend : public Backend {
   const std::string& captureError() const { return captureError_; }
 
   bool hidden() const { return hidden_; }
+  // Frames presented to the window so far (a still scene presents none).
+  std::uint64_t presents() const { return presents_; }
+  // Input comes from a script (its timing is a test's: frames keep the display's pace).
+  bool scripted() const { return script_ != nullptr; }
   SDL_Window* window() const { return window_; }
   bool offscreen() const { return config_.offscreen; }
   // Waits up to `seconds` for an event (or simply sleeps where the driver cannot wait).
@@ -113,6 +118,7 @@ class SdlBackend : public Backend {
   bool sceneChanged_ = false;
   std::string captureFile_, captureError_;
   bool captured_ = false;
+  std::uint64_t presents_ = 0;
   // Dialogs (and the answers of the app's own) run on SDL threads, so that SDL frees what it keeps
   // per thread when they end.
   struct Dialog {

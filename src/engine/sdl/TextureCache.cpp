@@ -410,7 +410,7 @@ void TextureCache::DropVariants(const Sprite* sprite) {
 }
 
 SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) {
-  if (!variants_ || w <= 0 || h <= 0 || w > 2048 || h > 2048) return nullptr;
+  if (!variants_ || w <= 0 || h <= 0 || w > variantSide_ || h > variantSide_) return nullptr;
   auto found = entries_.find(&s);
   if (found == entries_.end() || !found->second.tex || found->second.pending) return nullptr;
   Entry& e = found->second;
@@ -427,7 +427,7 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
     // Untinted and as large as any draw of it lately: the copy becomes the picture's texture.
     bool replaces = rgb == 0xffffff && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
                     static_cast<float>(h) + 0.5f >= std::max(e.needH, e.lastNeedH);
-    if (!replaces && variantBytes_ + bytes > kVariantBytes) return nullptr;
+    if (!replaces && variantBytes_ + bytes > variantBudget_) return nullptr;
     Job job{&s, true, 0, w, h};
     Load(job);
     if (!job.surface) {
@@ -453,7 +453,7 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
       e.pixels = job.surface;
     }
     e.pixelsUsed = frame_;
-    if (variantBytes_ + bytes > kVariantBytes) return nullptr;
+    if (variantBytes_ + bytes > variantBudget_) return nullptr;
     SDL_Surface* src = e.pixels;
     d = src->w == w && src->h == h ? SDL_DuplicateSurface(src) : ScaleDown(src, w, h);
     if (!d) return nullptr;
@@ -465,6 +465,13 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
   v.bytes = bytes;
   variantBytes_ += bytes;
   return v.tex;
+}
+
+void TextureCache::SetScreen(int w, int h) {
+  const double area = static_cast<double>(std::max(w, 1)) * std::max(h, 1);
+  const double scale = std::max(1.0, area / (1280.0 * 800.0));
+  variantBudget_ = static_cast<std::size_t>(static_cast<double>(kVariantBytes) * std::min(scale, 16.0));
+  variantSide_ = std::clamp(std::max(w, h), 2048, 8192);
 }
 
 void TextureCache::EndFrame() {

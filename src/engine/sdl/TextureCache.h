@@ -50,7 +50,7 @@ class TextureCache {
   // scaling nor tinting: a copy of `sprite` made exactly w x h pixels and tinted `rgb` (0xRRGGBB),
   // once the same copy has been asked for in kSteadyFrames frames running (a picture in a size tween,
   // or one that breathes, would only make copies it hardly uses). Null when there is none yet: draw
-  // the plain texture then. Copies not asked for in a while are freed; all of them fit in kVariantBytes.
+  // the plain texture then. Copies not asked for in a while are freed; all of them fit in the budget.
   // An SVG's copy is read from the file at its size (as sharp as the picture gets). An untinted one
   // takes the place of the picture's own texture when no draw of the last frames needed it larger,
   // so that a steady picture costs one texture; the texture Get returned this frame is then gone.
@@ -59,6 +59,10 @@ class TextureCache {
   // Marks the end of a drawn frame (for the copies' ages).
   void EndFrame();
   static constexpr std::size_t kVariantBytes = 32u << 20;
+  // The copies' budget and largest side follow the screen: kVariantBytes for a 1280x800 screen and
+  // as much more as a larger one has pixels, and copies as large as the screen (its background).
+  void SetScreen(int w, int h);
+  std::size_t variantBudget() const { return variantBudget_; }
   static constexpr std::uint64_t kSteadyFrames = 8;
   // The pixels kept for copies go when no copy has been made from them in this many frames: once
   // the copies a scene needs are made, they would only double what the picture costs.
@@ -153,6 +157,8 @@ class TextureCache {
   bool variants_ = false;
   std::unordered_map<VariantKey, VariantTex, VariantHash> variants_on_;
   std::size_t variantBytes_ = 0;
+  std::size_t variantBudget_ = kVariantBytes;
+  int variantSide_ = 2048;
   std::uint64_t frame_ = 1;
   SDL_Renderer* renderer_;
   LogFn log_;
