@@ -1,7 +1,13 @@
 #include "app/SystemComponents.h"
 
 #include "games/NaidiBukvu/NaidiBukvuController.h"
+#include "games/NaidiKartinki/KartinkaDragMe.h"
+#include "games/NaidiKartinki/KartinkaDropMe.h"
+#include "games/NaidiKartinki/NaidiKartinki.h"
 #include "games/Sharik.h"
+#include "games/SostavSlovo/BukvaDragMe.h"
+#include "games/SostavSlovo/DropMe.h"
+#include "games/SostavSlovo/SostavSlovoConroller.h"
 #include "layout/ScreenLayout.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
@@ -36,6 +42,13 @@ void RegisterSystemComponents() {
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
+  // Games: the drag games and their pieces.
+  RegisterComponent<SostavSlovoConroller>();
+  RegisterComponent<BukvaDragMe>();
+  RegisterComponent<DropMe>();
+  RegisterComponent<NaidiKartinki>();
+  RegisterComponent<KartinkaDragMe>();
+  RegisterComponent<KartinkaDropMe>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }
