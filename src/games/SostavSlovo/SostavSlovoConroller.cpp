@@ -205,7 +205,7 @@ void SostavSlovoConroller::SkazatSlovo(bool mojnoNajatPotom) {
 Task SostavSlovoConroller::SostaviliSlovo() {
   co_await Wait(0.8f);
   SkazatSlovo(true);
-  co_await Wait(Dlina(aus ? aus->clip : nullptr) + 0.2f);
+  co_await Wait(DlinaSlova() + 0.2f);
   if (GameObject* z = Element(zvezdochki, static_cast<std::size_t>(schetchik - 1))) Tweens::Scale(*z, {1, 1, 1}, SPerehlestom(0.5f));
   if (AudioSource* s = aus.get()) s->PlayOneShot(magicClip);
   co_await Wait(0.2f);
@@ -217,7 +217,7 @@ Task SostavSlovoConroller::PokazatShariki() {
   ujeNajaliNaKartinku = true;
   co_await Wait(0.8f);
   SkazatSlovo(false);
-  co_await Wait(Dlina(aus ? aus->clip : nullptr) + 0.2f);
+  co_await Wait(DlinaSlova() + 0.2f);
   if (GameObject* z = Element(zvezdochki, kSlov - 1)) Tweens::Scale(*z, {1, 1, 1}, SPerehlestom(0.5f));
   if (AudioSource* s = aus.get()) s->PlayOneShot(magicClip);
   co_await Wait(0.2f);
@@ -246,6 +246,12 @@ void SostavSlovoConroller::UbratUletevshie() {
     Destroy(o);
     return true;
   });
+}
+
+// A plain float for the wait: GCC 12 can destroy a clip handle made as a temporary inside a co_await twice.
+float SostavSlovoConroller::DlinaSlova() const {
+  const AudioSource* a = aus.get();
+  return a ? Dlina(a->clip) : 0.0f;
 }
 
 int SostavSlovoConroller::JivyeShariki() const {

@@ -51,6 +51,7 @@ class SostavSlovoConroller : public Component {
   void VybratSlovo();
   void SkazatSlovo(bool mojnoNajatPotom);  // the word and the picture's pulse; returns at once
   void UbratUletevshie();
+  float DlinaSlova() const;  // the length of the clip the source plays as its own
 
   std::vector<Ref<GameObject>> bukovkiTransform;
   std::vector<Ref<BukvaDragMe>> bukovkiDragMe;
