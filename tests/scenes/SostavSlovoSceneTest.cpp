@@ -31,7 +31,7 @@ const std::string kPicture = "PicturePlace/Kartinka";
 constexpr double kDragTime = 11 * kFrame;
 // The last piece has landed 2.4 s into a round of four letters.
 constexpr double kPiecesIn = 2.6;
-constexpr double kPieceY = -3.7;
+constexpr double kPieceY = -3.5;
 const std::array<double, 3> kTriX{-3.2, 0, 3.2};
 const std::array<double, 4> kChetireX{-4.8, -1.6, 1.6, 4.8};
 
