@@ -9,6 +9,7 @@
 
 #include "games/NaidiKartinki/KartinkaDragMe.h"
 #include "games/SostavSlovo/BukvaDragMe.h"
+#include "games/SostavSlovo/DropMe.h"
 #include "platform/Physics.h"
 #include "platform/Rendering.h"
 #include "support/EngineFixture.h"
@@ -163,6 +164,45 @@ TEST_F(DragGamesInEngine, DraggedPictureIsDrawnAboveTheOthers) {
   RunUntil(now() + 0.6);
   EXPECT_EQ(sr->sortingOrder, 1);
   EXPECT_NEAR(pic->WorldPosition().x, rest.x, 1e-4);
+}
+
+// A letter dropped on its frame while the frame still slides in sits where the frame comes to rest,
+// in the row.
+TEST_F(DragGamesInEngine, LetterDroppedOnASlidingFrameSitsWhereTheFrameRests) {
+  LoadScene("SostavSlovo");
+  RunUntil(0.1);
+  // Frame i slides from 1.0 + 0.2 i s for 0.2 s; piece k flies in from 1.0 + 0.3 k s. Find a frame
+  // still sliding while the piece of its letter is already in sight.
+  zv::GameObject *frame = nullptr, *piece = nullptr;
+  double at = 0;
+  for (int i = 3; i >= 1 && !piece; --i) {
+    zv::GameObject* f = zv::FindObject("Slovo/Ramka" + std::to_string(i));
+    const double t = 1.12 + 0.2 * i;
+    for (int k = 0; k < 4 && !piece; ++k) {
+      zv::GameObject* o = zv::FindObject("Slovo/Bukva" + std::to_string(k));
+      if (1.1 + 0.3 * k <= t && o->GetComponent<zv::BukvaDragMe>()->bukva == f->GetComponent<zv::DropMe>()->bukva) {
+        frame = f;
+        piece = o;
+        at = t;
+      }
+    }
+  }
+  ASSERT_TRUE(piece) << "no frame of this seed's word slides while its letter is in sight";
+  RunUntil(at);
+  const zv::Vec3 from = piece->WorldPosition();
+  const zv::Vec3 over = frame->WorldPosition();
+  const float before = frame->localPosition().x;
+  Push(zv::RawPointer::Down, from);
+  Push(zv::RawPointer::Move, {(from.x + over.x) / 2, (from.y + over.y) / 2, 0});
+  Push(zv::RawPointer::Move, over);
+  Push(zv::RawPointer::Up, over);
+  Frames(1);
+  ASSERT_TRUE(piece->GetComponent<zv::BukvaDragMe>()->droped);
+  RunUntil(now() + 1);
+  const float restX = frame->localPosition().x;
+  EXPECT_GT(std::fabs(restX - before), 0.5f) << "the frame was still on its way when the letter came";
+  EXPECT_NEAR(piece->localPosition().x, restX, 1e-4);
+  EXPECT_NEAR(piece->localPosition().y, frame->localPosition().y, 1e-4);
 }
 
 }  // namespace

@@ -353,6 +353,24 @@ TEST(SostavSlovoScene, LetterDroppedAwayFliesBackToWhereItsDragBegan) {
   EXPECT_EQ(pitches.size(), 3u) << "a pitch drawn for each fly-back";
 }
 
+// A letter caught while it flies in, and let go away from every frame, returns to its resting place
+// in the row, not to the point in the air where it was caught.
+TEST(SostavSlovoScene, LetterCaughtInFlightReturnsToItsRestingPlace) {
+  zvtest::Run first = Play("", 1);
+  std::vector<Round> rounds = Rounds(first);
+  ASSERT_FALSE(rounds.empty());
+  const std::size_t n = rounds[0].word.size();
+  // Piece 0 starts to fly in at 1.0 s; 0.1 s later it is still well below its place.
+  zvtest::Run run = Play(DragLine(1.1, Piece(0), "@0,4.5"), 2.5);
+  auto back = zvtest::Sounds(run, Piece(0), "play", "Sound/Effects/fly_back");
+  ASSERT_EQ(back.size(), 1u);
+  auto fly = FirstFrom(Tweens(run, Piece(0), "pos"), 1.1);
+  ASSERT_TRUE(fly);
+  EXPECT_NEAR(T(*fly), 1.1 + kDragTime, kTol);
+  EXPECT_NEAR((*fly)["to"][0].get<double>(), n == 3 ? kTriX[0] : kChetireX[0], 1e-5);
+  EXPECT_NEAR((*fly)["to"][1].get<double>(), kPieceY, 1e-5);
+}
+
 // A placed letter stays in its frame: a later drag on it moves nothing and sounds nothing.
 TEST(SostavSlovoScene, PlacedLetterCannotBeDraggedAgain) {
   zvtest::Run first = Play("", 1);

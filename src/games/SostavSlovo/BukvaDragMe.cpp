@@ -22,8 +22,17 @@ void BukvaDragMe::Start() {
   if (SpriteRenderer* f = fon.get()) fonSortingOrder = f->sortingOrder;
 }
 
+void BukvaDragMe::Priletaet(Vec3 m, TweenId t) {
+  mesto = m;
+  prilet = t;
+}
+
 void BukvaDragMe::NachaloPeretaskivaniya() {
   startPos = gameObject().localPosition();
+  if (Tweens::IsRunning(prilet)) {
+    Tweens::Kill(prilet);
+    startPos = mesto;
+  }
   if (TextMesh* t = textMesh.get()) t->sortingOrder += kPodnyat;
   if (SpriteRenderer* f = fon.get()) f->sortingOrder = fonSortingOrder + kPodnyat;
 }

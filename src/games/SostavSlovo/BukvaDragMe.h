@@ -20,6 +20,9 @@ class BukvaDragMe : public DragMe {
   void VosstanovitSortingOrder() override;
   // A frame took the piece: it is drawn at the resting order of a placed letter.
   void Postavit();
+  // The piece flies in to `mesto` with the layout's tween `prilet`. Caught in flight, it stops there
+  // and returns to `mesto` instead of to the point in the air where it was caught.
+  void Priletaet(Vec3 mesto, TweenId prilet);
 
   Vec3 StartPos() const { return startPos; }
 
@@ -30,6 +33,8 @@ class BukvaDragMe : public DragMe {
 
  private:
   Vec3 startPos;
+  Vec3 mesto;
+  TweenId prilet = 0;
   // The piece's own card is lifted with its text, so that the letter never hides under it.
   Ref<SpriteRenderer> fon;
   int fonSortingOrder = 0;

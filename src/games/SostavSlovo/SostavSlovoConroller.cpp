@@ -162,12 +162,17 @@ Task SostavSlovoConroller::NachatNovuyuIgru() {
       TweenSpec s;
       s.duration = 0.2f;
       s.delay = 0.2f * static_cast<float>(i);
-      Tweens::MoveLocalX(*r, xy[i], s);
+      const TweenId sdvig = Tweens::MoveLocalX(*r, xy[i], s);
+      if (DropMe* dm = r->GetComponent<DropMe>()) dm->Sdvigaetsya(xy[i], sdvig);
     }
   }
   for (std::size_t i = 0; i < n; ++i) {
     Bukovka& b = bukovki[i];
-    if (GameObject* o = b.bukvaTransform.get()) Tweens::MoveLocal(*o, n == 3 ? b.triFinPos : b.chetireFinPos, SPerehlestom(0.5f));
+    const Vec3 mesto = n == 3 ? b.triFinPos : b.chetireFinPos;
+    if (GameObject* o = b.bukvaTransform.get()) {
+      const TweenId prilet = Tweens::MoveLocal(*o, mesto, SPerehlestom(0.5f));
+      if (BukvaDragMe* d = b.bukvaDragMe.get()) d->Priletaet(mesto, prilet);
+    }
     if (AudioSource* s = aus.get()) s->PlayOneShot(popClip);
     co_await Wait(0.3f);
   }
