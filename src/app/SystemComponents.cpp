@@ -2,7 +2,13 @@
 
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/NaidiKartinku/NaidiKartinkuController.h"
+#include "games/NaidiKartinki/KartinkaDragMe.h"
+#include "games/NaidiKartinki/KartinkaDropMe.h"
+#include "games/NaidiKartinki/NaidiKartinki.h"
 #include "games/Sharik.h"
+#include "games/SostavSlovo/BukvaDragMe.h"
+#include "games/SostavSlovo/DropMe.h"
+#include "games/SostavSlovo/SostavSlovoConroller.h"
 #include "layout/ScreenLayout.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
@@ -39,6 +45,13 @@ void RegisterSystemComponents() {
   RegisterComponent<NaidiBukvuController>();
   // Find the picture.
   RegisterComponent<NaidiKartinkuController>();
+  // Games: the drag games and their pieces.
+  RegisterComponent<SostavSlovoConroller>();
+  RegisterComponent<BukvaDragMe>();
+  RegisterComponent<DropMe>();
+  RegisterComponent<NaidiKartinki>();
+  RegisterComponent<KartinkaDragMe>();
+  RegisterComponent<KartinkaDropMe>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }

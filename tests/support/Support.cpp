@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "catalogue/ImenaKartinok.h"
 #include "app/App.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Trace.h"
@@ -153,6 +154,8 @@ Run RunHeadless(std::vector<std::string> args, const std::string& script) {
     run.stderrText = err;
     return run;
   }
+  // As a fresh process: the shared picture list in its starting order.
+  zv::ImenaKartinok::ResetForTests();
   testing::internal::CaptureStderr();
   run.exitCode = zv::RunApp(o);
   run.stderrText = testing::internal::GetCapturedStderr();

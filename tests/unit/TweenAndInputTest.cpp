@@ -1,6 +1,8 @@
 // Tweens and pointer routing on a running engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "platform/Component.h"
 #include "platform/Registry.h"
@@ -151,6 +153,29 @@ TEST_F(TweenAndInputTest, DragDeliversDropBeforeDragEnd) {
   Frames(1);
   EXPECT_EQ(PointerLog::Seen(), (std::vector<std::string>{"Card:down", "Card:begindrag", "Card:drag", "Card:up",
                                                           "Frame:drop", "Card:enddrag"}));
+}
+
+// A piece released with the finger off the frame still lands when its centre is over it, and with
+// its centre off the frame when the finger is; with both off, nothing takes the drop.
+TEST_F(TweenAndInputTest, DropTakenUnderTheFingerOrUnderThePieceCentre) {
+  struct Case {
+    Vec2 finger, centre;
+    bool dropped;
+  } cases[] = {{{4.5f, 0}, {3, 0}, true}, {{3.5f, 0}, {5.5f, 0}, true}, {{5.5f, 0}, {6.5f, 0}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.finger.x << " / " << c.centre.x);
+    PointerLog::Seen().clear();
+    Card()->SetWorldPosition({-3, 0, 0});
+    Push(RawPointer::Down, {-3, 0});
+    Push(RawPointer::Move, {-2, 0});
+    Frames(1);
+    Card()->SetWorldPosition({c.centre.x, c.centre.y, 0});
+    Push(RawPointer::Up, c.finger);
+    Frames(1);
+    auto& seen = PointerLog::Seen();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Frame:drop"), c.dropped ? 1 : 0);
+    EXPECT_EQ(seen.back(), "Card:enddrag");
+  }
 }
 
 // A second finger has a pointer of its own and does not break the first one's drag.

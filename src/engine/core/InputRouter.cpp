@@ -134,8 +134,12 @@ void InputRouter::Handle(const InputEvent& e) {
         GameObject* dragged = p.dragging.get();
         if (dragged) {
           ev.dragged = dragged;
-          // The drop goes to what lies under the finger, not counting the dragged piece itself.
-          if (GameObject* under = HitTest(e.screen, dragged)) Send(under, PointerEventType::Drop, ev);
+          // The drop goes to what takes drops under the finger, not counting the dragged piece itself, or
+          // failing that under the piece's centre: a small finger at the edge of a big piece still lands it.
+          GameObject* target = HandlerFor(HitTest(e.screen, dragged), PointerEventType::Drop);
+          if (!target && cam) target = HandlerFor(HitTest(cam->WorldToScreenPoint(dragged->WorldPosition()), dragged),
+                                                  PointerEventType::Drop);
+          if (target) Send(target, PointerEventType::Drop, ev);
           if (p.dragging) Send(p.dragging.get(), PointerEventType::EndDrag, ev);
         }
         return;
