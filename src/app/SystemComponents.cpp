@@ -3,6 +3,7 @@
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"
 #include "layout/ScreenLayout.h"
+#include "letters/BukvaSlovo.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
 #include "shell/FonMusic.h"
@@ -36,6 +37,8 @@ void RegisterSystemComponents() {
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
+  // Letter scenes: the introduction.
+  RegisterComponent<BukvaSlovo>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }
