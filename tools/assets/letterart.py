@@ -299,8 +299,8 @@ def build_letter(twemoji, res, letter, desc):
         shapes = leaves(root) if root is not None else []
         defs = [d for d in (root if root is not None else []) if local(d.tag) == 'defs']
         height = need(fig, 'height', float, fw)
-        if not 0 < height <= 20:
-            raise Fault(f'{fw}.height: from 0 to 20 world units')
+        if not 0 < height <= 100:
+            raise Fault(f'{fw}.height: from 0 to 100 world units')
         k = height / vb[3]
         flip = fig.get('flipX', False) is True
         ox, oy = point(fig['origin'], fw + '.origin') if 'origin' in fig else (vb[0] + vb[2] / 2, vb[1] + vb[3] / 2)
@@ -336,6 +336,11 @@ def build_letter(twemoji, res, letter, desc):
             box = bbox_of(items)
             if box is None:
                 raise Fault(f'{pw}: no shapes')
+            # Arcs are bounded loosely (their whole radius); nothing of a source is drawn far outside its view.
+            if picked and not drawn:
+                mx, my = vb[2] * 0.1, vb[3] * 0.1
+                box = (max(box[0], vb[0] - mx), max(box[1], vb[1] - my),
+                       min(box[2], vb[0] + vb[2] + mx), min(box[3], vb[1] + vb[3] + my))
             px, py = point(part['pivot'], pw + '.pivot') if 'pivot' in part else ((box[0] + box[2]) / 2, (box[1] + box[3]) / 2)
             # The picture is centred on the pivot, so that the part turns and swells about it.
             hx = max(px - box[0], box[2] - px) + 0.25
