@@ -315,7 +315,7 @@ def build_letter(twemoji, res, letter, desc):
             pw = f'{fw}.parts[{i}]'
             if not isinstance(part, dict):
                 raise Fault(f'{pw}: a part is an object')
-            unknown = set(part) - {'name', 'shapes', 'draw', 'pivot', 'parent', 'fill', 'order'}
+            unknown = set(part) - {'name', 'shapes', 'draw', 'pivot', 'parent', 'fill', 'order', 'scale'}
             if unknown:
                 raise Fault(f'{pw}: unknown key {sorted(unknown)[0]}')
             pname = need(part, 'name', str, pw)
@@ -378,9 +378,12 @@ def build_letter(twemoji, res, letter, desc):
             order = part.get('order', i)
             if not isinstance(order, int) or isinstance(order, bool) or not -50 <= order <= 50:
                 raise Fault(f'{pw}.order: a whole number from -50 to 50')
+            grow = part.get('scale', 1)
+            if not isinstance(grow, (int, float)) or isinstance(grow, bool) or not 0.1 <= grow <= 10:
+                raise Fault(f'{pw}.scale: from 0.1 to 10')
             obj = {'name': pname, 'pos': [round((mirror(px) - mirror(ax)) * k, 4), round((ay - py) * k, 4), 0],
                    'components': [{'type': 'SpriteRenderer', 'sprite': f'LetterScenes/{letter}/{file[:-4]}',
-                                   'size': [round(2 * hx * k, 4), round(2 * hy * k, 4)],
+                                   'size': [round(2 * hx * k * grow, 4), round(2 * hy * k * grow, 4)],
                                    'sortingOrder': order0 + order}]}
             objects[pname] = obj
             pivots[pname] = (px, py)
