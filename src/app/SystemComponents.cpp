@@ -10,6 +10,14 @@
 #include "games/SostavSlovo/DropMe.h"
 #include "games/SostavSlovo/SostavSlovoConroller.h"
 #include "layout/ScreenLayout.h"
+#include "letters/Alligator.h"
+#include "letters/B_Medved.h"
+#include "letters/BukvaSlovo.h"
+#include "letters/Doma_Svet.h"
+#include "letters/Duck_Krugi.h"
+#include "letters/E_Elephant.h"
+#include "letters/Giraf.h"
+#include "letters/RepeatingBackground.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
 #include "shell/FonMusic.h"
@@ -52,6 +60,16 @@ void RegisterSystemComponents() {
   RegisterComponent<NaidiKartinki>();
   RegisterComponent<KartinkaDragMe>();
   RegisterComponent<KartinkaDropMe>();
+  // Letter scenes: the introduction.
+  RegisterComponent<BukvaSlovo>();
+  // Letter scenes A to G.
+  RegisterComponent<Alligator>();
+  RegisterComponent<B_Medved>();
+  RegisterComponent<RepeatingBackground>();
+  RegisterComponent<Duck_Krugi>();
+  RegisterComponent<E_Elephant>();
+  RegisterComponent<Giraf>();
+  RegisterComponent<Doma_Svet>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }
