@@ -28,6 +28,9 @@ class PhysicsWorld {
   const std::vector<Collider2D*>& colliders() const { return colliders_; }
   b2World& world() { return *world_; }
   void WriteBack(Rigidbody2D* rb);
+  // A dynamic body's mass as its rigidbody sets it, whatever its shapes' area (Box2D gives a body
+  // the mass of its shapes whenever its shapes or its type change).
+  void ApplyMass(Rigidbody2D* rb);
 
  private:
   struct Body {
