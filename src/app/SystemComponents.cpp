@@ -3,6 +3,10 @@
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"
 #include "layout/ScreenLayout.h"
+#include "letters/N_controller.h"
+#include "letters/Ovca.h"
+#include "letters/Q_quail.h"
+#include "letters/R_rabbit.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
 #include "shell/FonMusic.h"
@@ -36,6 +40,11 @@ void RegisterSystemComponents() {
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
+  // Letter scenes N to S.
+  RegisterComponent<N_controller>();
+  RegisterComponent<Ovca>();
+  RegisterComponent<Q_quail>();
+  RegisterComponent<R_rabbit>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }
