@@ -3,10 +3,18 @@
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"
 #include "layout/ScreenLayout.h"
+#include "letters/Alligator.h"
+#include "letters/B_Medved.h"
+#include "letters/BukvaSlovo.h"
+#include "letters/Doma_Svet.h"
+#include "letters/Duck_Krugi.h"
+#include "letters/E_Elephant.h"
+#include "letters/Giraf.h"
 #include "letters/N_controller.h"
 #include "letters/Ovca.h"
 #include "letters/Q_quail.h"
 #include "letters/R_rabbit.h"
+#include "letters/RepeatingBackground.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
 #include "shell/FonMusic.h"
@@ -40,6 +48,16 @@ void RegisterSystemComponents() {
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
+  // Letter scenes: the introduction.
+  RegisterComponent<BukvaSlovo>();
+  // Letter scenes A to G.
+  RegisterComponent<Alligator>();
+  RegisterComponent<B_Medved>();
+  RegisterComponent<RepeatingBackground>();
+  RegisterComponent<Duck_Krugi>();
+  RegisterComponent<E_Elephant>();
+  RegisterComponent<Giraf>();
+  RegisterComponent<Doma_Svet>();
   // Letter scenes N to S.
   RegisterComponent<N_controller>();
   RegisterComponent<Ovca>();
