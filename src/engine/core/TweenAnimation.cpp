@@ -34,7 +34,9 @@ void TweenAnimation::Awake() {
   if (!easeKnown) Debug::Log(where + "unknown ease '" + ease + "'");
   // A loop without end is what Play could never finish; a scene gives a count.
   if (loops < 1) Debug::Log(where + "loops must be 1 or more");
-  valid_ = propKnown && easeKnown && loops >= 1;
+  const bool timesOk = duration >= 0 && delay >= 0;
+  if (!timesOk) Debug::Log(where + "duration and delay must not be negative");
+  valid_ = propKnown && easeKnown && loops >= 1 && timesOk;
 }
 
 void TweenAnimation::Start() {
