@@ -31,6 +31,7 @@ std::string UsageText() {
          "  --fps N            headless frame rate (default 60)\n"
          "  --fullscreen       start full screen\n"
          "  --renderer R       auto (the default: the GPU's if any), software or accelerated\n"
+         "  --network S        on or off: whether a network is reachable (default: the system's; headless off)\n"
          "  --assets DIR       the assets folder\n"
          "  --about            the version and the credits of the pictures, voices, music and font\n"
          "  --help             this text\n";
@@ -85,6 +86,11 @@ bool ParseArgs(const std::vector<std::string>& a, AppOptions& o, std::string& er
       }
       o.renderer = *v;
     }
+    else if (f == "--network") {
+      if (!(v = need(i))) return false;
+      if (*v != "on" && *v != "off") { err = "--network: on or off, not " + *v; return false; }
+      o.network = *v == "on";
+    }
     else if (f == "--prefs") { if (!(v = need(i))) return false; o.prefs = *v; }
     else if (f == "--script") { if (!(v = need(i))) return false; o.script = *v; }
     else if (f == "--trace") { if (!(v = need(i))) return false; o.trace = *v; }
@@ -129,6 +135,7 @@ EngineOptions EngineOptionsFrom(const AppOptions& o) {
   e.seed = o.seed.value_or(0);
   e.fps = o.fps;
   e.sceneReadyDelay = o.sceneReadyDelay;
+  e.network = o.network;
   return e;
 }
 

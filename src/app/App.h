@@ -23,6 +23,7 @@ struct AppOptions {
   double at = 0;
   std::string assets;
   float sceneReadyDelay = 0;
+  std::optional<bool> network;  // --network on|off; unset: the system's answer (headless: none)
   bool help = false;
   bool about = false;
 };

@@ -17,6 +17,12 @@
 #include "letters/Duck_Krugi.h"
 #include "letters/E_Elephant.h"
 #include "letters/Giraf.h"
+#include "letters/N_controller.h"
+#include "letters/O_sova.h"
+#include "letters/Ovca.h"
+#include "letters/P_popugai.h"
+#include "letters/Q_quail.h"
+#include "letters/R_rabbit.h"
 #include "letters/RepeatingBackground.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
@@ -70,6 +76,13 @@ void RegisterSystemComponents() {
   RegisterComponent<E_Elephant>();
   RegisterComponent<Giraf>();
   RegisterComponent<Doma_Svet>();
+  // Letter scenes N to S.
+  RegisterComponent<N_controller>();
+  RegisterComponent<O_sova>();
+  RegisterComponent<P_popugai>();
+  RegisterComponent<Ovca>();
+  RegisterComponent<Q_quail>();
+  RegisterComponent<R_rabbit>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }

@@ -32,6 +32,7 @@ class Animator : public Component {
 
   void reflect(Visitor& v) override;
   void Awake() override;
+  void OnEnable() override;
   void OnDestroy() override;
 
  private:
@@ -44,6 +45,7 @@ class Animator : public Component {
   double clipStart_ = 0;   // game clock at which the clip's time 0 is
   double lastTime_ = -1;   // clip time reached at the last advance; events after it are still due
   bool fresh_ = true;      // nothing of the clip applied yet: events at time 0 are due too
+  bool entered_ = false;   // the entry clip was started (or passed over for a clip asked earlier)
 };
 
 }  // namespace zv

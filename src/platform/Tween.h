@@ -4,7 +4,9 @@
 // end value is set and its callback runs), so a pulse always returns to the resting value.
 #include <cstdint>
 #include <functional>
+#include <string>
 
+#include "platform/Component.h"
 #include "platform/Math.h"
 
 namespace zv {
@@ -46,5 +48,36 @@ bool IsRunning(TweenId id);
 float Evaluate(Ease e, float t);
 const char* EaseName(Ease e);
 }  // namespace Tweens
+
+// A tween set up in a scene: one value of `target` (its own object when none) to a target value,
+// started by Play() (an operation for bindings and animation events too) or, with `autoPlay`, when
+// the scene starts. `prop`: "scale" and "pos" go to `toVector`, "posX", "posY" and "alpha" (of the
+// target's sprite) to `toValue`, "color" (of its sprite, else its text mesh) to `toColor`. `ease` is
+// an easing's name as in animator assets. A prop or ease it does not know is reported once, and
+// then Play does nothing.
+class TweenAnimation : public Component {
+  ZV_COMPONENT(TweenAnimation)
+ public:
+  Ref<GameObject> target;
+  std::string prop = "scale";
+  Vec3 toVector{1, 1, 1};
+  float toValue = 1;
+  zv::Color toColor{1, 1, 1, 1};
+  float duration = 1;
+  std::string ease = "default";
+  float delay = 0;
+  int loops = 1;
+  bool yoyo = false;
+  bool autoPlay = false;
+
+  void Play();
+  void Awake() override;
+  void Start() override;
+  void reflect(Visitor& v) override;
+
+ private:
+  bool valid_ = false;
+  Ease ease_ = Ease::Default;
+};
 
 }  // namespace zv

@@ -2,7 +2,7 @@
 # The sound effects, synthesised from tones and noise (numpy), plus a cheer of layered synthetic voices and
 # the applause of the General MIDI sound font; all finished by audiolib. Every random draw comes from one
 # seeded generator per sound, so each run writes the same files.
-#   effects.py RESOURCES_DIR WORK_DIR
+#   effects.py RESOURCES_DIR WORK_DIR [CLIP...]     (clips named: only those are made)
 import os
 import subprocess
 import sys
@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import audiolib  # noqa: E402
 
 res, work = sys.argv[1:3]
+only = set(sys.argv[3:])
 work = os.path.join(work, 'effects')
 os.makedirs(work, exist_ok=True)
 SR = 44100
@@ -404,6 +405,20 @@ def butterfly():
 SOUNDFONT = '/usr/share/sounds/sf2/FluidR3_GM.sf2'
 
 
+def hoot():
+    # An owl's "hoo-hoo": two soft falling tones with a breathy edge.
+    r = rng(31)
+    parts = []
+    for at, d, f0 in ((0.0, 0.45, 420), (0.6, 0.7, 400)):
+        t = t_(d)
+        ph = 2 * np.pi * np.cumsum(np.linspace(f0, f0 * 0.82, len(t))) / SR
+        tone = np.sin(ph) + 0.25 * np.sin(2 * ph)
+        breath = band(r.standard_normal(len(t)), f0 * 0.8, f0 * 3) * 0.08
+        shape = np.sin(np.pi * np.minimum(1.0, t / d)) ** 1.5
+        parts.append((at, (tone + breath) * shape))
+    return place(1.4, *parts)
+
+
 def write_midi(path, notes, tempo_us=500000):
     """A one-track MIDI file: notes of (start seconds, program, key, length seconds, velocity), one channel each
     program (channel 9, the drums, never)."""
@@ -455,6 +470,7 @@ SOUNDS = {
     'Sound/LetterScenes/M/pencil': pencil,
     'Sound/LetterScenes/M/coin': coin,
     'Sound/LetterScenes/N/song': bird_song,
+    'Sound/LetterScenes/O/hoot': hoot,
     'Sound/LetterScenes/Q/knock': knock,
     'Sound/LetterScenes/Q/crack': crack,
     'Sound/LetterScenes/Q/chick': chick,
@@ -496,5 +512,5 @@ def make(item):
 if __name__ == '__main__':
     from concurrent.futures import ThreadPoolExecutor
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
-        done = list(pool.map(make, SOUNDS.items()))
+        done = list(pool.map(make, [i for i in SOUNDS.items() if not only or i[0] in only]))
     print(f'  {len(done)} effects')

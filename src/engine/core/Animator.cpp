@@ -416,7 +416,14 @@ void Animator::Awake() {
   if (auto* awake = AwakeAnimators()) awake->push_back(this);
   if (controller.empty()) return;
   asset_ = LoadAsset(controller, gameObject().Path());
-  if (asset_ && asset_->entry >= 0) StartClip(asset_->entry, Engine::Get().now());
+}
+
+// The entry clip begins when the animator first runs: at once for one that starts enabled, and from
+// its beginning for one a scene left disabled until code switches it on.
+void Animator::OnEnable() {
+  if (entered_) return;
+  entered_ = true;
+  if (asset_ && asset_->entry >= 0 && clip_ < 0) StartClip(asset_->entry, Engine::Get().now());
 }
 
 void Animator::OnDestroy() {

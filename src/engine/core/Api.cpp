@@ -23,6 +23,7 @@
 #include "platform/Rendering.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
+#include "platform/Tween.h"
 
 namespace zv {
 
@@ -71,6 +72,7 @@ void RegisterEngineComponents() {
   RegisterComponent<BoxCollider2D>();
   RegisterComponent<CircleCollider2D>();
   RegisterComponent<Animator>();
+  RegisterComponent<TweenAnimation>();
 }
 
 // --- Time and randomness ---
@@ -218,7 +220,11 @@ void OS::OpenURL(const std::string& url) {
   trace::Line("url").Str("url", url);
   Engine::Get().backend().OpenURL(url);
 }
-bool OS::NetworkReachable() { return Engine::Get().backend().NetworkReachable(); }
+bool OS::NetworkReachable() {
+  Engine& e = Engine::Get();
+  if (e.options().network) return *e.options().network;
+  return e.backend().NetworkReachable();
+}
 std::string OS::AppVersion() { return ZV_VERSION; }
 std::string OS::PackageId() { return "org.zoravik.alphabet"; }
 std::string OS::OSDescription() { return Engine::Get().backend().OSDescription(); }

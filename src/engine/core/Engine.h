@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -41,6 +42,7 @@ struct EngineOptions {
   bool seeded = false;            // false: seeded from the system's entropy
   float sceneReadyDelay = 0;      // seconds a background load takes to be prepared (tests)
   int fps = 60;                   // the headless frame rate; the physics step is 0.02 s anyway
+  std::optional<bool> network;    // set: whether a network is reachable, whatever the backend finds
 };
 
 // The assets folder of the program at `exe`: PREFIX/share/zoravik for PREFIX/bin/zoravik, else an

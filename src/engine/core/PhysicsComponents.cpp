@@ -61,7 +61,10 @@ void Rigidbody2D::SetPosition(Vec2 p) {
 }
 void Rigidbody2D::SetBodyType(BodyType t) {
   bodyType_ = t;
-  if (body_) B(body_)->SetType(static_cast<b2BodyType>(ToBox2D(t)));
+  if (!body_) return;
+  B(body_)->SetType(static_cast<b2BodyType>(ToBox2D(t)));
+  // A body that turns dynamic keeps the scene's mass, not its shapes' area.
+  Engine::Get().physics().ApplyMass(this);
 }
 void Rigidbody2D::AddForce(Vec2 f, ForceMode mode) {
   if (!body_) return;

@@ -71,6 +71,7 @@ b2Body* PhysicsWorld::BodyFor(GameObject& o, Rigidbody2D* rb) {
       b->body->SetLinearDamping(rb->linearDrag);
       b->body->SetAngularDamping(rb->angularDrag);
       b->body->SetFixedRotation(rb->fixedRotation);
+      ApplyMass(rb);
     }
     return b->body;
   }
@@ -127,20 +128,22 @@ void PhysicsWorld::RebuildFixture(Collider2D* c) {
   } else {
     return;
   }
-  Rigidbody2D* rb = b->rb;
   fd.density = 1;
   auto* info = new FixtureInfo{c, s};
   fd.userData.pointer = reinterpret_cast<uintptr_t>(info);
   EngineAccess::Fixture(*c) = b->body->CreateFixture(&fd);
-  if (rb && rb->bodyType() == BodyType::Dynamic) {
-    // Mass as the scene sets it, whatever the shape's area.
-    b2MassData md;
-    b->body->GetMassData(&md);
-    float m = std::max(0.0001f, rb->mass);
-    md.I = md.mass > 0 ? md.I * m / md.mass : md.I;
-    md.mass = m;
-    b->body->SetMassData(&md);
-  }
+  if (b->rb) ApplyMass(b->rb);
+}
+
+void PhysicsWorld::ApplyMass(Rigidbody2D* rb) {
+  Body* b = rb ? Find(&rb->gameObject()) : nullptr;
+  if (!b || b->rb != rb || rb->bodyType() != BodyType::Dynamic) return;
+  b2MassData md;
+  b->body->GetMassData(&md);
+  float m = std::max(0.0001f, rb->mass);
+  md.I = md.mass > 0 ? md.I * m / md.mass : md.I;
+  md.mass = m;
+  b->body->SetMassData(&md);
 }
 
 void PhysicsWorld::AddCollider(Collider2D* c) {

@@ -29,6 +29,9 @@ class PhysicsWorld {
   const std::vector<Collider2D*>& colliders() const { return colliders_; }
   b2World& world() { return *world_; }
   void WriteBack(Rigidbody2D* rb);
+  // A dynamic body's mass as its rigidbody sets it, whatever its shapes' area (Box2D gives a body
+  // the mass of its shapes whenever its shapes or its type change).
+  void ApplyMass(Rigidbody2D* rb);
 
   // How far a moving body is from where it is drawn: drawings lag one step behind and go
   // `alpha` (0..1) of the way from the pose before the last step to the pose after it, so that

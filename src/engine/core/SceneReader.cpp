@@ -108,6 +108,9 @@ class FieldLoader : public Visitor {
     for (std::size_t i = 0; i < it->size(); ++i) ReadValue(b_, f, f.at(f.ptr, i), (*it)[i], Index(at, i));
   }
 
+  // A key that belongs to every component (not to its reflect), read by the caller.
+  void Take(const std::string& key) { taken_.insert(key); }
+
   // Every key that no declared field took is a fault (a misspelt field would otherwise vanish).
   void ReportUnknown(const char* allowed) {
     for (auto& [key, value] : obj_.items())
@@ -122,6 +125,18 @@ class FieldLoader : public Visitor {
 };
 
 std::unique_ptr<GameObject> BuildObject(FileBuild& b, const json& j, const std::string& place);
+
+// `"enabled": false` leaves a component switched off until code switches it on (true is the default).
+void ReadEnabled(FileBuild& b, Component& c, const json& fields, const std::string& place, FieldLoader& l) {
+  auto it = fields.find("enabled");
+  if (it == fields.end()) return;
+  l.Take("enabled");
+  if (!it->is_boolean()) {
+    b.Fault(Member(place, "enabled"), "expected true or false");
+    return;
+  }
+  c.SetEnabled(it->get<bool>());
+}
 
 void BuildComponent(FileBuild& b, GameObject& o, const json& cj, const std::string& place) {
   if (!cj.is_object()) {
@@ -147,6 +162,7 @@ void BuildComponent(FileBuild& b, GameObject& o, const json& cj, const std::stri
   Component* raw = o.AddComponentPtr(std::move(c));
   FieldLoader l(b, cj, place);
   raw->reflect(l);
+  ReadEnabled(b, *raw, cj, place, l);
   l.ReportUnknown("type");
 }
 
@@ -185,6 +201,7 @@ void ApplyOverrides(FileBuild& b, GameObject& copy, const json& ov, const std::s
       }
       FieldLoader l(b, fields, tat);
       c->reflect(l);
+      ReadEnabled(b, *c, fields, tat, l);
       l.ReportUnknown(nullptr);
     }
   }

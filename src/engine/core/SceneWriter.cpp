@@ -59,6 +59,7 @@ json SaveTree(SaveContext& s, const GameObject& o) {
     if (!c->Alive()) continue;
     json cj;
     cj["type"] = c->TypeName();
+    if (!c->enabled()) cj["enabled"] = false;
     auto it = s.defaults.find(c->TypeName());
     if (it == s.defaults.end()) {
       SaveContext::Defaults d;
