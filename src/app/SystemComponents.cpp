@@ -3,6 +3,11 @@
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"
 #include "layout/ScreenLayout.h"
+#include "letters/H_hamster.h"
+#include "letters/I_iguana.h"
+#include "letters/J_jaguar.h"
+#include "letters/L_Bukashka.h"
+#include "letters/M_mish.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
 #include "shell/FonMusic.h"
@@ -36,6 +41,12 @@ void RegisterSystemComponents() {
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
+  // Letter scenes H to M.
+  RegisterComponent<H_hamster>();
+  RegisterComponent<I_iguana>();
+  RegisterComponent<J_jaguar>();
+  RegisterComponent<L_Bukashka>();
+  RegisterComponent<M_mish>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }
