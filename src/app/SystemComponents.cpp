@@ -3,6 +3,7 @@
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"
 #include "layout/ScreenLayout.h"
+#include "letters/BukvaSlovo.h"
 #include "letters/H_hamster.h"
 #include "letters/I_iguana.h"
 #include "letters/J_jaguar.h"
@@ -41,6 +42,8 @@ void RegisterSystemComponents() {
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
+  // Letter scenes: the introduction.
+  RegisterComponent<BukvaSlovo>();
   // Letter scenes H to M.
   RegisterComponent<H_hamster>();
   RegisterComponent<I_iguana>();
