@@ -7,6 +7,7 @@
 #include "letters/H_hamster.h"
 #include "letters/I_iguana.h"
 #include "letters/J_jaguar.h"
+#include "letters/K_kenguru.h"
 #include "letters/L_Bukashka.h"
 #include "letters/M_mish.h"
 #include "platform/Registry.h"
@@ -48,6 +49,7 @@ void RegisterSystemComponents() {
   RegisterComponent<H_hamster>();
   RegisterComponent<I_iguana>();
   RegisterComponent<J_jaguar>();
+  RegisterComponent<K_kenguru>();
   RegisterComponent<L_Bukashka>();
   RegisterComponent<M_mish>();
   // Layout.
