@@ -1,4 +1,4 @@
-// The animals of the letter scenes H to M: which clip each operation plays, on which source and how.
+// The animals of the letter scenes H to M (the kangaroo too): which clip each operation plays, on which source and how.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +22,8 @@ constexpr const char* kScene = R"({"format":1,"objects":[
   {"name":"Jaguar","components":[{"type":"AudioSource"},
     {"type":"J_jaguar","dropClip":"Sound/LetterScenes/J/drop","prijokClip":"Sound/LetterScenes/J/jump",
      "prijok2Clip":"Sound/LetterScenes/J/jump2","bravoClip":"Sound/LetterScenes/J/bravo"}]},
+  {"name":"Kangaroo","components":[{"type":"AudioSource"},
+    {"type":"K_kenguru","prijokClip":"Sound/LetterScenes/K/hop"}]},
   {"name":"Mouse","components":[{"type":"AudioSource"},
     {"type":"M_mish","ochkiClip":"Sound/LetterScenes/M/glasses","karandashClip":"Sound/LetterScenes/M/pencil",
      "monetaClip":"Sound/LetterScenes/M/coin"}]},
@@ -30,6 +32,7 @@ constexpr const char* kScene = R"({"format":1,"objects":[
     {"type":"H_hamster","cokanie":"Sound/LetterScenes/H/clink"},
     {"type":"I_iguana","footbal":"Sound/LetterScenes/I/kick"},
     {"type":"J_jaguar","dropClip":"Sound/LetterScenes/J/drop"},
+    {"type":"K_kenguru","prijokClip":"Sound/LetterScenes/K/hop"},
     {"type":"M_mish","ochkiClip":"Sound/LetterScenes/M/glasses"}]}]})";
 
 class LetterAnimalsHM : public zvtest::EngineFixture {
@@ -65,6 +68,7 @@ const Cue kCues[] = {
     {"Jaguar", "PlayPrijokClip", "Jaguar", "oneshot", "Sound/LetterScenes/J/jump"},
     {"Jaguar", "PlayPrijok2Clip", "Jaguar", "oneshot", "Sound/LetterScenes/J/jump2"},
     {"Jaguar", "PlayBravoClip", "Jaguar", "oneshot", "Sound/LetterScenes/J/bravo"},
+    {"Kangaroo", "PlayPrijokClip", "Kangaroo", "oneshot", "Sound/LetterScenes/K/hop"},
     {"Mouse", "PlayOchkiClip", "Mouse", "oneshot", "Sound/LetterScenes/M/glasses"},
     {"Mouse", "PlayKarandashClip", "Mouse", "oneshot", "Sound/LetterScenes/M/pencil"},
     {"Mouse", "PlayMonetaClip", "Mouse", "oneshot", "Sound/LetterScenes/M/coin"},
@@ -109,7 +113,7 @@ TEST_F(LetterAnimalsHM, OneShotsOverlapAndTheLickRestarts) {
 
 // Without a source (none on the object, none named) the animals play nothing and fail nothing.
 TEST_F(LetterAnimalsHM, NoSourceNoSound) {
-  for (const char* op : {"PlayCokanie", "PlayLijet", "PlayFootball", "PlayDropClip", "PlayOchkiClip"})
+  for (const char* op : {"PlayCokanie", "PlayLijet", "PlayFootball", "PlayDropClip", "PlayPrijokClip", "PlayOchkiClip"})
     EXPECT_EQ(Send("Mute", op), 1) << op;
   Frames(2);
   EXPECT_TRUE(Trace("sound").empty());
