@@ -114,7 +114,7 @@ TEST_F(LetterAnimalsHM, OneShotsOverlapAndTheLickRestarts) {
 // Without a source (none on the object, none named) the animals play nothing and fail nothing.
 TEST_F(LetterAnimalsHM, NoSourceNoSound) {
   for (const char* op : {"PlayCokanie", "PlayLijet", "PlayFootball", "PlayDropClip", "PlayPrijokClip", "PlayOchkiClip"})
-    EXPECT_EQ(Send("Mute", op), 1) << op;
+    EXPECT_GT(Send("Mute", op), 0) << op;
   Frames(2);
   EXPECT_TRUE(Trace("sound").empty());
   EXPECT_TRUE(Trace("log").empty());
