@@ -3,13 +3,20 @@
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"
 #include "layout/ScreenLayout.h"
+#include "letters/Alligator.h"
+#include "letters/B_Medved.h"
 #include "letters/BukvaSlovo.h"
+#include "letters/Doma_Svet.h"
+#include "letters/Duck_Krugi.h"
+#include "letters/E_Elephant.h"
+#include "letters/Giraf.h"
 #include "letters/H_hamster.h"
 #include "letters/I_iguana.h"
 #include "letters/J_jaguar.h"
 #include "letters/K_kenguru.h"
 #include "letters/L_Bukashka.h"
 #include "letters/M_mish.h"
+#include "letters/RepeatingBackground.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
 #include "shell/FonMusic.h"
@@ -45,6 +52,14 @@ void RegisterSystemComponents() {
   RegisterComponent<NaidiBukvuController>();
   // Letter scenes: the introduction.
   RegisterComponent<BukvaSlovo>();
+  // Letter scenes A to G.
+  RegisterComponent<Alligator>();
+  RegisterComponent<B_Medved>();
+  RegisterComponent<RepeatingBackground>();
+  RegisterComponent<Duck_Krugi>();
+  RegisterComponent<E_Elephant>();
+  RegisterComponent<Giraf>();
+  RegisterComponent<Doma_Svet>();
   // Letter scenes H to M.
   RegisterComponent<H_hamster>();
   RegisterComponent<I_iguana>();
