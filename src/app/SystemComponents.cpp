@@ -23,6 +23,12 @@
 #include "letters/P_popugai.h"
 #include "letters/Q_quail.h"
 #include "letters/R_rabbit.h"
+#include "letters/H_hamster.h"
+#include "letters/I_iguana.h"
+#include "letters/J_jaguar.h"
+#include "letters/K_kenguru.h"
+#include "letters/L_Bukashka.h"
+#include "letters/M_mish.h"
 #include "letters/RepeatingBackground.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
@@ -83,6 +89,13 @@ void RegisterSystemComponents() {
   RegisterComponent<Ovca>();
   RegisterComponent<Q_quail>();
   RegisterComponent<R_rabbit>();
+  // Letter scenes H to M.
+  RegisterComponent<H_hamster>();
+  RegisterComponent<I_iguana>();
+  RegisterComponent<J_jaguar>();
+  RegisterComponent<K_kenguru>();
+  RegisterComponent<L_Bukashka>();
+  RegisterComponent<M_mish>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }

@@ -466,6 +466,7 @@ SOUNDS = {
     'Sound/LetterScenes/J/drop': drop,
     'Sound/LetterScenes/J/jump': lambda: jump(250, 900),
     'Sound/LetterScenes/J/jump2': lambda: jump(330, 1300, 0.3),
+    'Sound/LetterScenes/K/hop': lambda: jump(160, 520, 0.3),
     'Sound/LetterScenes/M/glasses': glasses,
     'Sound/LetterScenes/M/pencil': pencil,
     'Sound/LetterScenes/M/coin': coin,

@@ -1,0 +1,21 @@
+#include "letters/I_iguana.h"
+
+namespace zv {
+
+void I_iguana::reflect(Visitor& v) {
+  v.field("footbal", footbal);
+  v.op("PlayLijet", this, &I_iguana::PlayLijet);
+  v.op("PlayFootball", this, &I_iguana::PlayFootball);
+}
+
+void I_iguana::Start() { aus = gameObject().GetComponent<AudioSource>(); }
+
+void I_iguana::PlayLijet() {
+  if (AudioSource* a = aus.get()) a->Play();
+}
+
+void I_iguana::PlayFootball() {
+  if (AudioSource* a = aus.get()) a->PlayOneShot(footbal);
+}
+
+}  // namespace zv

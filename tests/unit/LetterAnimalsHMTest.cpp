@@ -1,0 +1,123 @@
+// The animals of the letter scenes H to M (the kangaroo too): which clip each operation plays, on which source and how.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "support/EngineFixture.h"
+
+namespace {
+using namespace zv;
+
+// The hamster plays on a source the scene names (here another object's), the others on their own.
+constexpr const char* kScene = R"({"format":1,"objects":[
+  {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5}]},
+  {"name":"Speaker","components":[{"type":"AudioSource"}]},
+  {"name":"Hamster","components":[{"type":"AudioSource"},
+    {"type":"H_hamster","audioSource":"Speaker","cokanie":"Sound/LetterScenes/H/clink",
+     "hrumhrum":"Sound/LetterScenes/H/crunch","ouu":"Sound/LetterScenes/H/ooh"}]},
+  {"name":"Iguana","components":[{"type":"AudioSource","clip":"Sound/LetterScenes/I/lick"},
+    {"type":"I_iguana","footbal":"Sound/LetterScenes/I/kick"}]},
+  {"name":"Jaguar","components":[{"type":"AudioSource"},
+    {"type":"J_jaguar","dropClip":"Sound/LetterScenes/J/drop","prijokClip":"Sound/LetterScenes/J/jump",
+     "prijok2Clip":"Sound/LetterScenes/J/jump2","bravoClip":"Sound/LetterScenes/J/bravo"}]},
+  {"name":"Kangaroo","components":[{"type":"AudioSource"},
+    {"type":"K_kenguru","prijokClip":"Sound/LetterScenes/K/hop"}]},
+  {"name":"Mouse","components":[{"type":"AudioSource"},
+    {"type":"M_mish","ochkiClip":"Sound/LetterScenes/M/glasses","karandashClip":"Sound/LetterScenes/M/pencil",
+     "monetaClip":"Sound/LetterScenes/M/coin"}]},
+  {"name":"Ladybird","components":[{"type":"L_Bukashka"}]},
+  {"name":"Mute","components":[
+    {"type":"H_hamster","cokanie":"Sound/LetterScenes/H/clink"},
+    {"type":"I_iguana","footbal":"Sound/LetterScenes/I/kick"},
+    {"type":"J_jaguar","dropClip":"Sound/LetterScenes/J/drop"},
+    {"type":"K_kenguru","prijokClip":"Sound/LetterScenes/K/hop"},
+    {"type":"M_mish","ochkiClip":"Sound/LetterScenes/M/glasses"}]}]})";
+
+class LetterAnimalsHM : public zvtest::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    LoadSceneText(kScene);
+    Frames(1);  // the scene starts: the own sources are looked up
+    ClearTrace();
+  }
+  int Send(const std::string& obj, const std::string& op) {
+    GameObject* o = FindObject(obj);
+    EXPECT_NE(o, nullptr) << obj;
+    return o ? o->SendMessage(op) : 0;
+  }
+};
+
+struct Cue {
+  const char* obj;
+  const char* op;
+  const char* src;
+  const char* how;
+  const char* clip;
+};
+
+const Cue kCues[] = {
+    {"Hamster", "PlayCokanie", "Speaker", "oneshot", "Sound/LetterScenes/H/clink"},
+    {"Hamster", "PlayHrum", "Speaker", "oneshot", "Sound/LetterScenes/H/crunch"},
+    {"Hamster", "PlayOuu", "Speaker", "oneshot", "Sound/LetterScenes/H/ooh"},
+    {"Iguana", "PlayLijet", "Iguana", "play", "Sound/LetterScenes/I/lick"},
+    {"Iguana", "PlayFootball", "Iguana", "oneshot", "Sound/LetterScenes/I/kick"},
+    {"Jaguar", "PlayDropClip", "Jaguar", "oneshot", "Sound/LetterScenes/J/drop"},
+    {"Jaguar", "PlayPrijokClip", "Jaguar", "oneshot", "Sound/LetterScenes/J/jump"},
+    {"Jaguar", "PlayPrijok2Clip", "Jaguar", "oneshot", "Sound/LetterScenes/J/jump2"},
+    {"Jaguar", "PlayBravoClip", "Jaguar", "oneshot", "Sound/LetterScenes/J/bravo"},
+    {"Kangaroo", "PlayPrijokClip", "Kangaroo", "oneshot", "Sound/LetterScenes/K/hop"},
+    {"Mouse", "PlayOchkiClip", "Mouse", "oneshot", "Sound/LetterScenes/M/glasses"},
+    {"Mouse", "PlayKarandashClip", "Mouse", "oneshot", "Sound/LetterScenes/M/pencil"},
+    {"Mouse", "PlayMonetaClip", "Mouse", "oneshot", "Sound/LetterScenes/M/coin"},
+};
+
+// Each operation plays its one clip, once, on its source, in the way the animal's acting needs.
+TEST_F(LetterAnimalsHM, EachOperationPlaysItsClipOnItsSource) {
+  for (const Cue& c : kCues) {
+    SCOPED_TRACE(std::string(c.obj) + "." + c.op);
+    ClearTrace();
+    EXPECT_EQ(Send(c.obj, c.op), 1);
+    auto sounds = Trace("sound");
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0]["src"], c.src);
+    EXPECT_EQ(sounds[0]["how"], c.how);
+    EXPECT_EQ(sounds[0]["clip"], c.clip);
+    Frames(1);
+  }
+}
+
+// One-shots overlap and leave the source's own clip alone; a second lick restarts the lick.
+TEST_F(LetterAnimalsHM, OneShotsOverlapAndTheLickRestarts) {
+  Send("Iguana", "PlayLijet");
+  Frames(10);
+  Send("Iguana", "PlayFootball");
+  Send("Iguana", "PlayFootball");
+  Frames(10);
+  Send("Iguana", "PlayLijet");
+  Send("Jaguar", "PlayPrijokClip");
+  Send("Jaguar", "PlayPrijokClip");
+  auto sounds = Trace("sound");
+  ASSERT_EQ(sounds.size(), 6u);
+  std::vector<std::string> hows, clips;
+  for (auto& s : sounds) {
+    hows.push_back(s["how"]);
+    clips.push_back(s["clip"]);
+  }
+  EXPECT_EQ(hows, (std::vector<std::string>{"play", "oneshot", "oneshot", "play", "oneshot", "oneshot"}));
+  EXPECT_EQ(clips[3], "Sound/LetterScenes/I/lick") << "the kicks did not take the source's clip";
+  EXPECT_EQ(Trace("log").size(), 0u);
+}
+
+// Without a source (none on the object, none named) the animals play nothing and fail nothing.
+TEST_F(LetterAnimalsHM, NoSourceNoSound) {
+  for (const char* op : {"PlayCokanie", "PlayLijet", "PlayFootball", "PlayDropClip", "PlayPrijokClip", "PlayOchkiClip"})
+    EXPECT_GT(Send("Mute", op), 0) << op;
+  Frames(2);
+  EXPECT_TRUE(Trace("sound").empty());
+  EXPECT_TRUE(Trace("log").empty());
+}
+
+}  // namespace
