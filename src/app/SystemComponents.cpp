@@ -2,6 +2,9 @@
 
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"
+#include "games/Raskraska/Kartinka.h"
+#include "games/Raskraska/KistiController.h"
+#include "games/Raskraska/RaskrasMenya.h"
 #include "layout/ScreenLayout.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
@@ -36,6 +39,10 @@ void RegisterSystemComponents() {
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
+  // Colouring book.
+  RegisterComponent<Kartinka>();
+  RegisterComponent<KistiController>();
+  RegisterComponent<RaskrasMenya>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }

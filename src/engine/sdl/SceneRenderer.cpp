@@ -104,7 +104,9 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   });
   std::sort(ui.begin(), ui.end(), [](const DrawItem& a, const DrawItem& b) { return a.seq < b.seq; });
 
-  bool arrived = textures_.Poll();
+  const bool pictures = textures_.Poll();
+  const bool masks = outlines_.Poll();
+  const bool arrived = pictures || masks;
   particles_.Expire(now);
   particleViews_.clear();
   particles_.Visit(now, particleViews_);
@@ -352,6 +354,11 @@ void SceneRenderer::Draw(double now) {
     for (const DrawItem& it : *list)
       if (it.sprite && (it.kind == DrawKind::Sprite || it.kind == DrawKind::Image)) needs.push_back({it.sprite, it.w, it.h});
   textures_.Preload(needs);
+  std::vector<OutlineCache::Need> masks;
+  for (const DrawItem& it : lists_.world)
+    if (it.sprite && it.kind == DrawKind::Outline)
+      masks.push_back({it.sprite, static_cast<int>(std::lround(it.w)), static_cast<int>(std::lround(it.h)), it.radius});
+  outlines_.Request(masks);
   SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
   SDL_RenderClear(renderer_);
   for (const DrawItem& it : lists_.world) DrawOne(it);
