@@ -28,6 +28,7 @@ R = 720              # raster size of the artwork's square
 SIZE = 6.8           # world units of the artwork's square in the prefab
 SCREEN_PPU = 80      # pixels per world unit at 1280x800 (orthographic half-height 5)
 MIN_TAP = 60         # screen pixels at 1280x800: the least extent of the area one press owns
+MIN_THICK = 30       # screen pixels at 1280x800: the widest circle inside it, which its letter fills
 CELL = 18            # raster pixels of a collider cell
 LETTER_MAX = 0.75    # world units: the tallest letter
 LETTER_MIN = 0.3
@@ -58,9 +59,9 @@ def luminance(rgb):
 
 
 def readable(rgb):
-    """The colour, darkened in steps until its letter stands out on a white part (contrast 1.7 to 1)."""
+    """The colour, darkened in steps until its letter stands out on a white part (contrast 1.9 to 1)."""
     rgb = list(rgb)
-    while 1.05 / (luminance(rgb) + 0.05) < 1.7:
+    while 1.05 / (luminance(rgb) + 0.05) < 1.9:
         rgb = [c * 0.94 for c in rgb]
     return rgb
 
@@ -269,19 +270,22 @@ for index, letter in enumerate(letters):
     view = np.where(pieces[..., None] >= 0, hues[pieces % len(hues)], 255).astype(np.uint8)
     write_png(os.path.join(work, f'pieces_{letter}.png'), np.concatenate([view, np.full((R, R, 1), 255, np.uint8)], -1))
     # Presses: every piece big enough to tap is one, unless its brush links all of its pieces; a piece too
-    # small to tap is coloured with the nearest big one of its brush.
+    # small or thin to tap is coloured with the nearest big one of its brush. A press is made on the
+    # thickest of its pieces, which has the colliders.
     for k in range(len(info)):
         ys, xs = np.nonzero(pieces == k)
         info[k]['extent'] = min(xs.max() - xs.min() + 1, ys.max() - ys.min() + 1) * screen
         info[k]['centre'] = np.array([xs.mean(), ys.mean()])
         info[k]['area'] = len(xs)
+        crop = np.pad(pieces[ys.min():ys.max() + 1, xs.min():xs.max() + 1] == k, 1)
+        info[k]['thick'] = 2 * ndimage.distance_transform_edt(crop).max() * screen
     presses = []
     for b, br in enumerate(brushes):
-        mine = sorted((k for k in range(len(info)) if info[k]['brush'] == b), key=lambda k: -info[k]['area'])
+        mine = sorted((k for k in range(len(info)) if info[k]['brush'] == b), key=lambda k: -info[k]['thick'])
         if not mine:
             faults.append(f'{letter}: brush {word[b]} colours nothing')
             continue
-        big = [k for k in mine if info[k]['extent'] >= MIN_TAP]
+        big = [k for k in mine if info[k]['extent'] >= MIN_TAP and info[k]['thick'] >= MIN_THICK]
         if br.get('linked') or not big:
             presses.append(mine)
             continue
@@ -308,6 +312,9 @@ for index, letter in enumerate(letters):
             radius = dist[cy, cx] * unit
             cap = min(LETTER_MAX, 1.4 * radius)
             info[k]['letter'] = (cx + 0.5, cy + 0.5, cap) if cap >= LETTER_MIN or k == ks[0] else None
+            if k == ks[0] and info[k]['thick'] < MIN_THICK:
+                faults.append(f'{letter}: press {p} ({word[info[k]["brush"]]}) is {info[k]["thick"]:.0f} px thick, '
+                              f'less than {MIN_THICK}')
             info[k]['press'] = p
     # Collider cells: each cell to the press that owns most of it.
     gh = R // CELL
