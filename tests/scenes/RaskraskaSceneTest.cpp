@@ -315,4 +315,33 @@ TEST(RaskraskaScene, BackLoadsTheMenuAtOnce) {
   EXPECT_TRUE(Applause(run).empty());
 }
 
+// With the app's own pictures: next goes through all 26, A to Z, each made from its template once,
+// with its word's letters on as many brushes as it has colours, and back to A without a new copy;
+// nothing is reported on the way.
+TEST(RaskraskaScene, TheAppsPicturesComeInTheOrderOfTheAlphabet) {
+  std::string script;
+  for (int i = 1; i <= 26; ++i) script += Tap(0.6 * i, "Next");
+  zvtest::Run run = zvtest::RunHeadless({"--scene", "Raskraska", "--seed", "1", "--until", "17"}, script);
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_TRUE(run.Events("log").empty()) << run.stderrText;
+  auto spawns = run.Events("spawn");
+  ASSERT_EQ(spawns.size(), 26u);
+  const std::string alfavit = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  auto labels = Where(run, "text", [](const json& j) { return j["obj"].get<std::string>().rfind("Kisti/Kist", 0) == 0; });
+  for (int i = 0; i < 26; ++i) {
+    const std::string letter(1, alfavit[static_cast<std::size_t>(i)]);
+    SCOPED_TRACE(letter);
+    EXPECT_EQ(spawns[static_cast<std::size_t>(i)]["obj"], "Kartinki/Kartinka_" + letter);
+    EXPECT_NEAR(T(spawns[static_cast<std::size_t>(i)]), 0.6 * i, kTol);
+    // The first brush's label is the word's first letter, the picture's own.
+    auto first = zvtest::FirstFrom(Where(run, "text", [](const json& j) { return j["obj"] == Kist(0) + "/Letter"; }), 0.6 * i - 0.001);
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)["text"], letter);
+    EXPECT_GT(CountIn(labels, 0.6 * i - 0.001, 0.6 * i + 0.001), 0);
+  }
+  auto back = Tweens(run, kA, "x");
+  ASSERT_EQ(back.size(), 3u);  // in, out, and in again after Z
+  EXPECT_NEAR(T(back[2]), 0.6 * 26, kTol);
+}
+
 }  // namespace

@@ -44,6 +44,10 @@ class OutlineCache {
     int w, h, radius;
   };
   void Request(const std::vector<Need>& needs);
+  // The same for masks not drawn yet (a picture about to slide into view): in the background only.
+  void Warm(const std::vector<Need>& needs) {
+    if (background_) Request(needs);
+  }
   // Off for screenshots, which show every outline in the frame its picture first appears.
   void SetBackground(bool on) { background_ = on; }
   // Puts in the masks finished in the background; true if there were any (draw again).

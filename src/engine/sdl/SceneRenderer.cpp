@@ -55,6 +55,7 @@ float SceneRenderer::ToastAlpha(double now) const {
 bool SceneRenderer::Prepare(Engine& engine, double now) {
   lists_.world.clear();
   lists_.ui.clear();
+  lists_.soon.clear();
   SDL_GetRendererOutputSize(renderer_, &view_.outW, &view_.outH);
   view_.outW = std::max(view_.outW, 1);
   view_.outH = std::max(view_.outH, 1);
@@ -359,6 +360,17 @@ void SceneRenderer::Draw(double now) {
     if (it.sprite && it.kind == DrawKind::Outline)
       masks.push_back({it.sprite, static_cast<int>(std::lround(it.w)), static_cast<int>(std::lround(it.h)), it.radius});
   outlines_.Request(masks);
+  // What is about to come into view, in the background, where that is on.
+  std::vector<TextureCache::Need> soonPictures;
+  std::vector<OutlineCache::Need> soonMasks;
+  for (const DrawItem& it : lists_.soon) {
+    if (!it.sprite) continue;
+    if (it.kind == DrawKind::Sprite) soonPictures.push_back({it.sprite, it.w, it.h});
+    if (it.kind == DrawKind::Outline)
+      soonMasks.push_back({it.sprite, static_cast<int>(std::lround(it.w)), static_cast<int>(std::lround(it.h)), it.radius});
+  }
+  textures_.Warm(soonPictures);
+  outlines_.Warm(soonMasks);
   SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
   SDL_RenderClear(renderer_);
   for (const DrawItem& it : lists_.world) DrawOne(it);

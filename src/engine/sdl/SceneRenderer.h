@@ -39,6 +39,7 @@ class SceneRenderer {
   bool Prepare(Engine& engine, double now);
   void Draw(double now);
   void Invalidate() { lastHash_ = 0; }
+  std::size_t outlinesPending() const { return outlines_.pending(); }
   // See TextureCache::SetProgressive; outlines are then made in the background too
   // (OutlineCache::SetBackground).
   void SetProgressive(bool on) {
