@@ -13,7 +13,8 @@ py=/usr/bin/python3
 for tool in rsvg-convert convert montage npm "$py"; do
   command -v "$tool" >/dev/null || { echo "make_colouring: $tool is missing (run tools/assets/deps.sh)" >&2; exit 1; }
 done
-"$py" -c 'import numpy, scipy' 2>/dev/null || { echo "make_colouring: numpy and scipy are missing (run tools/assets/deps.sh)" >&2; exit 1; }
+"$py" -c 'import numpy, scipy' 2>/dev/null ||
+  { echo "make_colouring: numpy and scipy are missing (run tools/assets/deps.sh)" >&2; exit 1; }
 
 twemoji=${1:-}
 if [ -z "$twemoji" ]; then

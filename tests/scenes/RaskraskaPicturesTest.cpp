@@ -1,7 +1,7 @@
 // Each of the colouring book's 26 pictures, coloured through the real scene: every press with its
-// part's brush, pressed on its letter, where a child would press it. The picture must take each press, colour
-// every part (linked ones with the part that links them) in its brush's colour, and finish exactly
-// at the last press: its word, the pulse and the applause then, and never before.
+// part's brush, on the part's letter, where a child would press it. The picture must take each press,
+// colour every part (linked ones with the part that links them) in its brush's colour, and finish
+// exactly at the last press: its word, the pulse and the applause then, and never before.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -123,7 +123,8 @@ TEST_P(RaskraskaPictures, EveryPartColouredWithItsBrushFinishesThePictureAtTheLa
     t += 0.3;
   }
   const double last = pressedAt.back();
-  zvtest::Run run = zvtest::RunHeadless({"--scene", "Raskraska", "--seed", "1", "--until", std::to_string(last + 5)}, script);
+  zvtest::Run run =
+      zvtest::RunHeadless({"--scene", "Raskraska", "--seed", "1", "--until", std::to_string(last + 5)}, script);
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
   // Each press took: one colouring sound at its moment.

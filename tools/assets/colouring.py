@@ -413,7 +413,7 @@ for index, letter in enumerate(letters):
                     cap_px = lk[2] / unit
                     draw += ['-fill', '#%02X%02X%02X' % tuple(round(v * 255) for v in c),
                              '-pointsize', f'{cap_px / 0.68:.1f}', '-annotate',
-                             f'+{lk[0] - R / 2:+.0f}{lk[1] - R / 2 + cap_px * 0.08:+.0f}'.replace('++', '+').replace('+-', '-'),
+                             f'{lk[0] - R / 2:+.0f}{lk[1] - R / 2 + cap_px * 0.08:+.0f}',
                              word[info[k]['brush']]]
         subprocess.run(['convert', '-size', f'{R}x{R}', '-depth', '8', f'rgb:{base}.rgb', '-font', FONT,
                         '-gravity', 'center'] + draw + [base + '.png'], check=True)
