@@ -1,7 +1,8 @@
 // The colouring book's next button on the window backend: SDL's software renderer at 1280x800 on the
 // offscreen video driver, frames paced at 60 a second as a display would. Measured from the press:
 // the game time until the incoming picture is fully drawn (slid in, every outline mask made) and
-// the longest frame meanwhile. Two sets of pictures: the app's own, and one made here of twelve
+// the longest frame meanwhile (longest_ms over all changes, longest_mean_ms the mean of each
+// change's longest). Two sets of pictures: the app's own, and one made here of twelve
 // outlined parts of 256 pixels each, the app's pictures as the parts, with thin and with wide
 // outlines.
 #include <benchmark/benchmark.h>
@@ -115,35 +116,45 @@ void BM_ColouringNextPicture(benchmark::State& state) {
     KistiController* c = KistiController::instance.get();
     return c && !c->IsMoving() && w.backend->outlinesPending() == 0;
   };
-  double drawnSum = 0, longest = 0, longestSum = 0;
+  // The app's pictures: every change from A to Z, each picture shown for the first time; the
+  // made-up set: the one change from A to B.
+  const int changes = set == 0 ? 25 : 1;
+  double drawnSum = 0, drawnMax = 0, longest = 0, longestSum = 0;
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     SceneManager::LoadScene("Raskraska");
     for (int i = 0; i < 120 && (i < 5 || !settled()); ++i) next();  // the first picture in, with its outlines
     state.ResumeTiming();
-    KistiController* c = KistiController::instance.get();
-    if (!c) {
-      state.SkipWithError("no controller");
-      return;
+    for (int change = 0; change < changes; ++change) {
+      KistiController* c = KistiController::instance.get();
+      if (!c) {
+        state.SkipWithError("no controller");
+        return;
+      }
+      c->NextButtonClick();
+      const std::uint64_t pressed = frame;
+      double worst = 0;
+      while (frame - pressed < 600) {
+        worst = std::max(worst, next());
+        if (settled()) break;
+      }
+      const double drawn = static_cast<double>(frame - pressed) / 60;
+      drawnSum += drawn;
+      drawnMax = std::max(drawnMax, drawn);
+      longestSum += worst;
+      longest = std::max(longest, worst);
+      ++runs;
     }
-    c->NextButtonClick();
-    const std::uint64_t pressed = frame;
-    double worst = 0;
-    while (frame - pressed < 600) {
-      worst = std::max(worst, next());
-      if (settled()) break;
-    }
-    drawnSum += static_cast<double>(frame - pressed) / 60;
-    longestSum += worst;
-    longest = std::max(longest, worst);
-    ++runs;
   }
+  state.counters["changes"] = runs;
   state.counters["drawn_s"] = runs ? drawnSum / runs : 0;
+  state.counters["drawn_max_s"] = drawnMax;
   state.counters["longest_ms"] = longest;
   state.counters["longest_mean_ms"] = runs ? longestSum / runs : 0;
 }
-BENCHMARK(BM_ColouringNextPicture)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColouringNextPicture)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColouringNextPicture)->Arg(1)->Arg(2)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

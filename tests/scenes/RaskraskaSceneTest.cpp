@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "games/Raskraska/KistiController.h"
+#include "platform/Component.h"
 #include "support/EngineFixture.h"
 #include "support/Headless.h"
 #include "support/TraceQuery.h"
@@ -342,6 +344,38 @@ TEST(RaskraskaScene, TheAppsPicturesComeInTheOrderOfTheAlphabet) {
   auto back = Tweens(run, kA, "x");
   ASSERT_EQ(back.size(), 3u);  // in, out, and in again after Z
   EXPECT_NEAR(T(back[2]), 0.6 * 26, kTol);
+}
+
+// A change of picture puts the brushes back at once: a raised brush is down, and stays down, though
+// its raise had not ended; the brushes still sliding into the row start again from beyond the edge.
+class RaskraskaBrushes : public zvtest::EngineFixture {};
+
+TEST_F(RaskraskaBrushes, AChangeStopsTheBrushesWhereTheyArePut) {
+  LoadScene("Raskraska");
+  RunUntil(1.5);  // A's one brush is in its row
+  zv::KistiController* c = zv::KistiController::instance.get();
+  ASSERT_NE(c, nullptr);
+  zv::GameObject* kist0 = zv::FindObject(Kist(0));
+  zv::GameObject* kist1 = zv::FindObject(Kist(1));
+  ASSERT_TRUE(kist0 && kist1);
+  c->NajaliKist(0);
+  RunUntil(1.7);
+  EXPECT_GT(kist0->localPosition().y, 0.05f) << "rising";
+  c->NextButtonClick();  // B: three brushes, sliding in 0.2 s apart
+  RunUntil(1.75);
+  EXPECT_FLOAT_EQ(kist0->localPosition().y, 0);
+  RunUntil(2.3);
+  EXPECT_FLOAT_EQ(kist0->localPosition().y, 0) << "the raise went on";
+  EXPECT_LT(kist1->localPosition().x, 8.5f) << "on its way in";
+  RunUntil(2.4);
+  c->BackButtonClick();
+  RunUntil(2.45);
+  EXPECT_FLOAT_EQ(kist0->localPosition().x, 9) << "put back beyond the right edge";
+  EXPECT_FALSE(kist1->activeSelf()) << "A has one brush";
+  RunUntil(2.6);
+  EXPECT_FLOAT_EQ(kist0->localPosition().x, 9) << "waiting for its turn, not where the last slide ended";
+  RunUntil(3.5);
+  EXPECT_FLOAT_EQ(kist0->localPosition().x, 0);
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ void KistiController::Update() {
 Kartinka* KistiController::KartinkaPoIndexu(int indexKartinki) const { return Element(massivKartinok, indexKartinki); }
 
 void KistiController::OpustitKist() {
+  Tweens::Kill(podnyatieKisti);
   if (GameObject* k = predVibranKist.get()) SetLocalY(*k, 0);
   predVibranKist = nullptr;
 }
@@ -183,6 +184,8 @@ void KistiController::NextMoveLevel() {
 }
 
 void KistiController::RasstavitKisti() {
+  for (TweenId t : rasstanovkaKistey) Tweens::Kill(t);
+  rasstanovkaKistey.clear();
   for (auto& ref : massivKistey)
     if (GameObject* k = ref.get()) k->SetLocalPosition(kistStartPos);
   const Kartinka* k = Element(massivKartinok, tekKartinka);
@@ -193,7 +196,7 @@ void KistiController::RasstavitKisti() {
   const float h = (kistVisota * n + (spacing - kistVisota) * (n - 1)) * 0.5f - kistVisota * 0.5f;
   for (int i = 0; i < n; ++i)
     if (GameObject* kist = Element(massivKistey, i))
-      Tweens::MoveLocalX(*kist, spacing * i - h, Za(0.4f, Ease::OutSine, 0.2f * (i + 1)));
+      rasstanovkaKistey.push_back(Tweens::MoveLocalX(*kist, spacing * i - h, Za(0.4f, Ease::OutSine, 0.2f * (i + 1))));
 }
 
 void KistiController::NajaliKist(int indexKisti) {
@@ -210,7 +213,7 @@ void KistiController::NajaliKist(int indexKisti) {
         if (AudioSource* a = aus.get()) a->PlayOneShot(massivKlipovBukv[pos]);
     }
   }
-  Tweens::MoveLocalY(*kist, 0.3f, Za(0.5f));
+  podnyatieKisti = Tweens::MoveLocalY(*kist, 0.3f, Za(0.5f));
   predVibranKist = Ref<GameObject>(kist);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Rendering.h"
+#include "platform/Tween.h"
 
 namespace zv {
 
@@ -66,6 +67,10 @@ class KistiController : public Component {
 
   int tekKartinka = 0;
   Ref<GameObject> predVibranKist;
+  // The raise of the chosen brush and the brushes' slides into the row, stopped when the brushes are
+  // put back at once (a running tween would carry them on from there).
+  TweenId podnyatieKisti = 0;
+  std::vector<TweenId> rasstanovkaKistey;
   Ref<AudioSource> aus;
   Ref<Camera> cam;
   float shirina = 0;
