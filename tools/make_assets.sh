@@ -16,7 +16,7 @@ work=${ZV_ASSETS_WORK:-$root/build/assets-work}
 # Debian's own interpreter: the one first on PATH may be another build, without Debian's numpy and scipy.
 py=/usr/bin/python3
 
-for tool in festival espeak-ng sox oggenc abc2midi fluidsynth montage gcc pkg-config npm "$py"; do
+for tool in festival espeak-ng sox oggenc abc2midi fluidsynth montage rsvg-convert gcc pkg-config npm "$py"; do
   command -v "$tool" >/dev/null || { echo "make_assets: $tool is missing (run tools/assets/deps.sh)" >&2; exit 1; }
 done
 for file in /usr/share/sounds/sf2/FluidR3_GM.sf2 /usr/share/fonts/truetype/andika/Andika-Regular.ttf \
@@ -52,6 +52,8 @@ echo "pictures"
 "$py" "$tools/ui.py" "$res"
 echo "letter scenes' artwork"
 "$py" "$tools/letterart.py" build "$twemoji" "$res"
+echo "colouring pictures"
+"$root/tools/make_colouring.sh" "$twemoji"
 
 echo "speech"
 "$py" "$tools/speech.py" "$res" "$strings" "$work"

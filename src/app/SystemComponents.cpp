@@ -9,6 +9,9 @@
 #include "games/SostavSlovo/BukvaDragMe.h"
 #include "games/SostavSlovo/DropMe.h"
 #include "games/SostavSlovo/SostavSlovoConroller.h"
+#include "games/Raskraska/Kartinka.h"
+#include "games/Raskraska/KistiController.h"
+#include "games/Raskraska/RaskrasMenya.h"
 #include "layout/ScreenLayout.h"
 #include "letters/Alligator.h"
 #include "letters/B_Medved.h"
@@ -96,6 +99,10 @@ void RegisterSystemComponents() {
   RegisterComponent<K_kenguru>();
   RegisterComponent<L_Bukashka>();
   RegisterComponent<M_mish>();
+  // Colouring book.
+  RegisterComponent<Kartinka>();
+  RegisterComponent<KistiController>();
+  RegisterComponent<RaskrasMenya>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/EngineFixture.h"
 
@@ -84,6 +86,71 @@ TEST(OutlineTest, ChangingSizesBorrowAMaskUntilOneHolds) {
       cache.EndFrame();
     }
     EXPECT_EQ(cache.size(), 1u) << "the mask no longer drawn goes";
+  }
+  SDL_DestroyRenderer(r);
+}
+
+}  // namespace
+
+namespace {
+
+// The mask drawn white on black onto a fresh target, as pixels, for comparing two caches' masks.
+std::vector<Uint32> Drawn(SDL_Renderer* r, SDL_Surface* target, SDL_Texture* mask) {
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_RenderCopy(r, mask, nullptr, nullptr);
+  SDL_RenderPresent(r);
+  std::vector<Uint32> px;
+  for (int y = 0; y < target->h; ++y)
+    for (int x = 0; x < target->w; ++x) px.push_back(At(target, x, y));
+  return px;
+}
+
+// The masks of a picture's parts shown at once are made side by side: in the background, Get gives
+// none until Poll has put them in, and then the same masks as those made before the frame draws.
+TEST(OutlineTest, APicturesMasksAreMadeSideBySideInTheBackgroundAsInTheForeground) {
+  zvtest::TempDir tmp;
+  std::vector<zv::Sprite> parts;
+  for (int i = 0; i < 4; ++i) {
+    const std::string file = tmp.File("part" + std::to_string(i) + ".svg");
+    zvtest::WriteFile(file, R"(<svg width="100" height="100" xmlns="http://www.w3.org/2000/svg"><circle cx="50" cy="50" r=")" +
+                                std::to_string(20 + 6 * i) + R"(" fill="#ff0000"/></svg>)");
+    parts.push_back({"part" + std::to_string(i), file, 100, 100, 100});
+  }
+  std::vector<zv::OutlineCache::Need> needs;
+  for (const zv::Sprite& p : parts) needs.push_back({&p, 90, 90, 5});
+  Surface target = Blank(100, 100);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target.get());
+  ASSERT_TRUE(r) << SDL_GetError();
+  {
+    zv::OutlineCache now(r), later(r);
+    later.SetBackground(true);
+    now.Request(needs);
+    later.Request(needs);
+    EXPECT_EQ(now.pending(), 0u);
+    EXPECT_EQ(later.pending(), parts.size());
+    for (const zv::Sprite& p : parts) EXPECT_EQ(later.Get(p, 90, 90, 5), nullptr) << "not made yet";
+    bool drawAgain = false;
+    for (int i = 0; i < 500 && later.pending() > 0; ++i) {
+      drawAgain = later.Poll() || drawAgain;
+      SDL_Delay(10);
+    }
+    ASSERT_EQ(later.pending(), 0u);
+    EXPECT_TRUE(drawAgain);
+    for (const zv::Sprite& p : parts) {
+      SCOPED_TRACE(p.path);
+      SDL_Texture* a = now.Get(p, 90, 90, 5);
+      SDL_Texture* b = later.Get(p, 90, 90, 5);
+      ASSERT_TRUE(a);
+      ASSERT_TRUE(b);
+      int w = 0, h = 0;
+      SDL_QueryTexture(b, nullptr, nullptr, &w, &h);
+      EXPECT_EQ(w, 100);
+      EXPECT_EQ(h, 100);
+      EXPECT_EQ(Drawn(r, target.get(), a), Drawn(r, target.get(), b));
+    }
+    EXPECT_EQ(now.size(), parts.size());
+    EXPECT_EQ(later.size(), parts.size());
   }
   SDL_DestroyRenderer(r);
 }

@@ -114,6 +114,34 @@ TEST_F(TextureCacheTest, LargeSvgComesInTwoSteps) {
   EXPECT_FALSE(cache_->Poll()) << "nothing more to come";
 }
 
+// Pictures about to come into view are loaded in the background, at the size Get would load them:
+// none until Poll puts them in, then that one, not loaded again. Without progressive loading (a
+// screenshot) nothing starts, and Get loads them as before.
+TEST_F(TextureCacheTest, PicturesAboutToShowLoadInTheBackground) {
+  cache_->Warm({{&png_, 100, 50}, {&svg_, 200, 100}});
+  EXPECT_FALSE(cache_->Poll()) << "nothing started without progressive loading";
+  cache_->SetProgressive(true);
+  cache_->Warm({{&png_, 100, 50}, {&svg_, 200, 100}});
+  EXPECT_EQ(cache_->Get(svg_, 200, 100), nullptr) << "on its way";
+  // Get of a picture on its way gives none and starts nothing of its own.
+  SDL_Texture* svg = nullptr;
+  SDL_Texture* png = nullptr;
+  bool arrived = false;
+  for (int i = 0; i < 500 && !(svg && png); ++i) {
+    arrived = cache_->Poll() || arrived;
+    svg = cache_->Get(svg_, 200, 100);
+    png = cache_->Get(png_, 100, 50);
+    if (!(svg && png)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(arrived);
+  ASSERT_TRUE(svg);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(Width(svg), TextureCache::Bucket(200));
+  EXPECT_EQ(cache_->Get(svg_, 200, 100), svg) << "not loaded again";
+  EXPECT_EQ(PixelOf(svg, 5, 5) & 0xffffff, 0x3366ccu);
+  EXPECT_TRUE(log_.empty());
+}
+
 // Exact-size tinted copies come once the same one has been asked for in enough frames running, are
 // exactly that size and tinted, and go when no longer asked for.
 TEST_F(TextureCacheTest, SteadyDrawsGetExactTintedCopies) {

@@ -87,6 +87,27 @@ TEST_F(TweenAndInputTest, OutBackOvershootsAndLandsExactly) {
   EXPECT_EQ(Card()->localPosition().y, 2.0f);
 }
 
+// A delayed tween never shows its end value before it has run: in the frame its delay ends (the
+// clock's sum a hair short of the start, for delays of a few frames) it is still where it started.
+TEST_F(TweenAndInputTest, ADelayedTweenStartsFromWhereItIs) {
+  for (float delay : {0.2f, 0.4f, 0.6f, 1.0f}) {
+    SCOPED_TRACE(delay);
+    Card()->SetLocalPosition({9, 0, 0});
+    Frames(1);
+    Tweens::MoveLocalX(*Card(), 0, {.duration = 0.4f, .ease = Ease::OutSine, .delay = delay});
+    for (int i = 0; i < 60 * 2; ++i) {
+      const float before = Card()->localPosition().x;
+      Frames(1);
+      const float x = Card()->localPosition().x;
+      ASSERT_LE(x, before) << "frame " << i;
+      if (x > 0) {
+        ASSERT_GT(x, before - 1.0f) << "a jump towards the end at frame " << i;
+      }
+    }
+    EXPECT_EQ(Card()->localPosition().x, 0);
+  }
+}
+
 // A second tween of the same value completes the first, so its callback runs and the rest value holds.
 TEST_F(TweenAndInputTest, SecondTweenOfAValueCompletesTheFirst) {
   int firstDone = 0;

@@ -197,6 +197,9 @@ void TweenSystem::Update(double now) {
     }
     double elapsed = now - t.start;
     if (elapsed < -kEps) continue;
+    // A start a hair after this frame's clock is this frame's: at 0, not a loop before it (which
+    // would show the end value for a frame).
+    elapsed = std::max(elapsed, 0.0);
     if (!t.begun) {
       t.from = Read(t);
       t.begun = true;

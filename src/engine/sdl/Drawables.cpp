@@ -16,6 +16,13 @@ bool OnScreen(float cx, float cy, float hw, float hh, int w, int h) {
   return cx + r >= 0 && cy + r >= 0 && cx - r <= static_cast<float>(w) && cy - r <= static_cast<float>(h);
 }
 
+// The same, within a view's width or height of the view.
+bool NearScreen(float cx, float cy, float hw, float hh, int w, int h) {
+  float r = std::sqrt(hw * hw + hh * hh);
+  const float W = static_cast<float>(w), H = static_cast<float>(h);
+  return cx + r >= -W && cy + r >= -H && cx - r <= 2 * W && cy - r <= 2 * H;
+}
+
 // The components of kind T that are drawn now: alive, enabled, on an active object.
 template <class T, class Fn>
 void ForEachShown(Engine& engine, Fn&& fn) {
@@ -50,11 +57,14 @@ void CollectSprites(Engine& engine, const FrameView& view, DrawLists& out) {
     it.cy = p.y;
     it.w = std::fabs(sr.size.x * s.x) * view.ppu;
     it.h = std::fabs(sr.size.y * s.y) * view.ppu;
-    if (it.w < 0.5f || it.h < 0.5f || !OnScreen(it.cx, it.cy, it.w / 2, it.h / 2, view.outW, view.outH)) return;
+    if (it.w < 0.5f || it.h < 0.5f) return;
+    const bool shown = OnScreen(it.cx, it.cy, it.w / 2, it.h / 2, view.outW, view.outH);
+    // Within a view's width or height of the view: on its way in, perhaps.
+    if (!shown && !NearScreen(it.cx, it.cy, it.w / 2, it.h / 2, view.outW, view.outH)) return;
     it.angle = -rot;
     bool fx = sr.flipX != (s.x < 0);
     it.flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0);
-    out.world.push_back(it);
+    (shown ? out.world : out.soon).push_back(it);
   });
 }
 
@@ -66,23 +76,26 @@ void CollectOutlines(Engine& engine, const FrameView& view, DrawLists& out) {
     if (ol->Alive()) first.try_emplace(&ol->gameObject(), ol);
   }
   if (first.empty()) return;
-  const std::size_t pictures = out.world.size();
-  for (std::size_t i = 0; i < pictures; ++i) {
-    const DrawItem& it = out.world[i];
-    if (it.kind != DrawKind::Sprite) continue;
-    auto f = first.find(it.object);
-    if (f == first.end()) continue;
-    const OutlineEffect* ol = f->second;
-    if (!ol->enabled() || ol->color().a <= 0) continue;
-    // Beneath the picture, at the same sorting order.
-    DrawItem line = it;
-    line.kind = DrawKind::Outline;
-    line.sub = 0;
-    line.color = ol->color();
-    line.color.a *= it.color.a;
-    Vec3 s = it.object->WorldScale();
-    line.radius = static_cast<int>(std::lround(ol->width * std::max(std::fabs(s.x), std::fabs(s.y)) * view.ppu));
-    if (line.radius > 0) out.world.push_back(line);
+  for (auto* list : {&out.world, &out.soon}) {
+    const std::size_t pictures = list->size();
+    for (std::size_t i = 0; i < pictures; ++i) {
+      const DrawItem& it = (*list)[i];
+      if (it.kind != DrawKind::Sprite) continue;
+      auto f = first.find(it.object);
+      if (f == first.end()) continue;
+      const OutlineEffect* ol = f->second;
+      // One faded out is not drawn; one about to show is made whatever its alpha.
+      if (!ol->enabled() || (list == &out.world && ol->color().a <= 0)) continue;
+      // Beneath the picture, at the same sorting order.
+      DrawItem line = it;
+      line.kind = DrawKind::Outline;
+      line.sub = 0;
+      line.color = ol->color();
+      line.color.a *= it.color.a;
+      Vec3 s = it.object->WorldScale();
+      line.radius = static_cast<int>(std::lround(ol->width * std::max(std::fabs(s.x), std::fabs(s.y)) * view.ppu));
+      if (line.radius > 0) list->push_back(line);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/sdl/TextureCache.h"
@@ -54,39 +56,50 @@ SDL_Surface* OutlineCache::Grow(const SDL_Surface* argb, int radius) {
   return out;
 }
 
+OutlineCache::Mask* OutlineCache::StandIn(const Sprite& sprite) {
+  Mask* stand = nullptr;
+  for (auto& [k, m] : masks_)
+    if (k.sprite == &sprite && m.tex && !m.pending && m.file == sprite.file && (!stand || m.lastUsed > stand->lastUsed)) stand = &m;
+  return stand;
+}
+
 SDL_Texture* OutlineCache::Get(const Sprite& sprite, int w, int h, int radius) {
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
   const Key key{&sprite, w, h, std::clamp(radius, 1, kMaxRadius)};
-  if (auto it = masks_.find(key); it != masks_.end() && it->second.file == sprite.file) {
+  auto it = masks_.find(key);
+  if (it != masks_.end() && it->second.file == sprite.file) {
     it->second.lastUsed = frame_;
-    return it->second.tex;
+    if (!it->second.pending) return it->second.tex;
   }
-  // The same picture's mask drawn most lately, if any, stands in while the size keeps changing.
-  Mask* stand = nullptr;
-  for (auto& [k, m] : masks_)
-    if (k.sprite == &sprite && m.tex && m.file == sprite.file && (!stand || m.lastUsed > stand->lastUsed)) stand = &m;
+  // The same picture's mask drawn most lately, if any, stands in while the size keeps changing or
+  // while this one is being made.
+  Mask* stand = StandIn(sprite);
+  if (stand) stand->lastUsed = frame_;
+  if (it != masks_.end() && it->second.file == sprite.file) return stand ? stand->tex : nullptr;
   Ask& a = asks_[key];
   if (a.last + 1 < frame_ || a.last == 0) a.since = frame_;
   a.last = frame_;
-  if (stand && frame_ - a.since + 1 < kSteadyFrames) {
-    stand->lastUsed = frame_;
-    return stand->tex;
-  }
+  if (stand && frame_ - a.since + 1 < kSteadyFrames) return stand->tex;
   asks_.erase(key);
+  if (background_) {
+    StartJob(sprite, key);
+    return stand ? stand->tex : nullptr;
+  }
   return Make(sprite, key);
 }
 
-SDL_Texture* OutlineCache::Make(const Sprite& sprite, const Key& key) {
-  Mask& m = masks_[key];
-  m.lastUsed = frame_;
-  if (m.tex) SDL_DestroyTexture(m.tex);
-  m.tex = nullptr;
-  m.file = sprite.file;
-  const int w = key.w, h = key.h, radius = key.radius;
+SDL_Surface* OutlineCache::MakeSurface(const Sprite& sprite, int w, int h, int radius) {
   SDL_Surface* pic = TextureCache::LoadExact(sprite, w, h);
   if (!pic) return nullptr;
   SDL_Surface* grown = Grow(pic, radius);
   TextureCache::FreeSurface(pic);
+  return grown;
+}
+
+SDL_Texture* OutlineCache::Install(Mask& m, SDL_Surface* grown) {
+  if (m.tex) SDL_DestroyTexture(m.tex);
+  m.tex = nullptr;
+  m.pending = false;
   if (!grown) return nullptr;
   m.tex = SDL_CreateTextureFromSurface(renderer_, grown);
   SDL_FreeSurface(grown);
@@ -97,11 +110,108 @@ SDL_Texture* OutlineCache::Make(const Sprite& sprite, const Key& key) {
   return m.tex;
 }
 
+SDL_Texture* OutlineCache::Make(const Sprite& sprite, const Key& key) {
+  Mask& m = masks_[key];
+  m.lastUsed = frame_;
+  m.file = sprite.file;
+  return Install(m, MakeSurface(sprite, key.w, key.h, key.radius));
+}
+
+void OutlineCache::StartJob(const Sprite& sprite, const Key& key) {
+  Mask& m = masks_[key];
+  m.lastUsed = frame_;
+  m.file = sprite.file;
+  m.pending = true;
+  auto job = std::make_unique<Job>();
+  job->key = key;
+  job->sprite = sprite;
+  // SDL's threads, not std::thread: SDL keeps a failed load's error per thread, and frees it only
+  // when a thread of its own ends.
+  auto run = [](void* p) {
+    auto* j = static_cast<Job*>(p);
+    j->surface = MakeSurface(j->sprite, j->key.w, j->key.h, j->key.radius);
+    j->done.store(true, std::memory_order_release);
+    return 0;
+  };
+  job->thread = SDL_CreateThread(run, "zv-outline", job.get());
+  if (!job->thread) {
+    // No thread to be had: made now, as without the background.
+    Install(m, MakeSurface(sprite, key.w, key.h, key.radius));
+    return;
+  }
+  jobs_.push_back(std::move(job));
+}
+
+void OutlineCache::Request(const std::vector<Need>& needs) {
+  std::vector<std::pair<const Sprite*, Key>> fresh;
+  for (const Need& n : needs) {
+    if (n.w <= 0 || n.h <= 0 || n.w > 4096 || n.h > 4096) continue;
+    const Key key{n.sprite, n.w, n.h, std::clamp(n.radius, 1, kMaxRadius)};
+    if (auto it = masks_.find(key); it != masks_.end() && it->second.file == n.sprite->file) continue;
+    // Only pictures with no mask at all: another size of one that has a mask waits in Get until it
+    // holds.
+    if (StandIn(*n.sprite)) continue;
+    bool dup = false;
+    for (auto& [s, k] : fresh) dup = dup || k == key;
+    if (!dup) fresh.emplace_back(n.sprite, key);
+  }
+  if (fresh.empty()) return;
+  if (background_) {
+    for (auto& [s, k] : fresh) StartJob(*s, k);
+    return;
+  }
+  if (fresh.size() < 2) return;  // one mask is made as fast in Get
+  std::vector<std::unique_ptr<Job>> now;
+  for (auto& [s, k] : fresh) {
+    auto job = std::make_unique<Job>();
+    job->key = k;
+    job->sprite = *s;
+    now.push_back(std::move(job));
+  }
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < now.size();) now[i]->surface = MakeSurface(now[i]->sprite, now[i]->key.w, now[i]->key.h, now[i]->key.radius);
+  };
+  auto run = [](void* fn) {
+    (*static_cast<decltype(work)*>(fn))();
+    return 0;
+  };
+  const unsigned n = std::min<unsigned>(static_cast<unsigned>(now.size()), std::max(2u, std::thread::hardware_concurrency()));
+  std::vector<SDL_Thread*> threads;
+  for (unsigned i = 1; i < n; ++i)
+    if (SDL_Thread* t = SDL_CreateThread(run, "zv-outline", &work)) threads.push_back(t);
+  work();
+  for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
+  for (auto& j : now) {
+    Mask& m = masks_[j->key];
+    m.lastUsed = frame_;
+    m.file = j->sprite.file;
+    Install(m, j->surface);
+  }
+}
+
+bool OutlineCache::Poll() {
+  bool any = false;
+  std::erase_if(jobs_, [&](std::unique_ptr<Job>& j) {
+    if (!j->done.load(std::memory_order_acquire)) return false;
+    SDL_WaitThread(j->thread, nullptr);
+    auto it = masks_.find(j->key);
+    if (it != masks_.end() && it->second.pending && it->second.file == j->sprite.file) {
+      Install(it->second, j->surface);
+      any = true;
+    } else {
+      SDL_FreeSurface(j->surface);  // swept meanwhile
+    }
+    return true;
+  });
+  return any;
+}
+
 void OutlineCache::EndFrame() {
   ++frame_;
   // Half a second's worth of frames: a part whose outline has faded out lets its mask go.
   std::erase_if(masks_, [&](auto& kv) {
-    if (kv.second.lastUsed + 30 >= frame_) return false;
+    if (kv.second.pending || kv.second.lastUsed + 30 >= frame_) return false;
     if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
     return true;
   });
@@ -118,6 +228,11 @@ void OutlineCache::Sweep(const std::unordered_set<const Sprite*>& held) {
 }
 
 void OutlineCache::Clear() {
+  for (auto& j : jobs_) {
+    SDL_WaitThread(j->thread, nullptr);
+    SDL_FreeSurface(j->surface);
+  }
+  jobs_.clear();
   for (auto& [k, m] : masks_)
     if (m.tex) SDL_DestroyTexture(m.tex);
   masks_.clear();

@@ -4,11 +4,14 @@
 // first time it is drawn; masks not drawn for a while are freed.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/Assets.h"
 
@@ -30,6 +33,27 @@ class OutlineCache {
   // and centred where the picture is, or one of another size to be drawn stretched to that. Null if
   // the picture cannot be read.
   SDL_Texture* Get(const Sprite& sprite, int w, int h, int radius);
+
+  // The masks a frame is about to draw. Those of pictures that have no mask yet (a picture just
+  // shown, with all its parts) are made side by side on threads of their own: in the background
+  // when that is on, Get meanwhile giving null (or the mask of another size), or else now, before
+  // the frame draws. A mask of 300 pixels takes several milliseconds, so a dozen in turn would stall
+  // a frame.
+  struct Need {
+    const Sprite* sprite;
+    int w, h, radius;
+  };
+  void Request(const std::vector<Need>& needs);
+  // The same for masks not drawn yet (a picture about to slide into view): in the background only.
+  void Warm(const std::vector<Need>& needs) {
+    if (background_) Request(needs);
+  }
+  // Off for screenshots, which show every outline in the frame its picture first appears.
+  void SetBackground(bool on) { background_ = on; }
+  // Puts in the masks finished in the background; true if there were any (draw again).
+  bool Poll();
+  // Masks being made in the background.
+  std::size_t pending() const { return jobs_.size(); }
   void EndFrame();
   void Sweep(const std::unordered_set<const Sprite*>& held);
   void Clear();
@@ -53,10 +77,25 @@ class OutlineCache {
     }
   };
   struct Mask {
-    SDL_Texture* tex = nullptr;  // null: the picture could not be read (not tried again)
+    SDL_Texture* tex = nullptr;  // null: the picture could not be read (not tried again), or pending
     std::string file;
     std::uint64_t lastUsed = 0;
+    bool pending = false;        // being made in the background
   };
+  // One mask made on a thread: what it reads is its own copy, what it writes is read once done.
+  struct Job {
+    Key key;
+    Sprite sprite;
+    SDL_Surface* surface = nullptr;
+    std::atomic<bool> done{false};
+    SDL_Thread* thread = nullptr;
+  };
+  static SDL_Surface* MakeSurface(const Sprite& sprite, int w, int h, int radius);
+  SDL_Texture* Install(Mask& m, SDL_Surface* grown);
+  Mask* StandIn(const Sprite& sprite);
+  void StartJob(const Sprite& sprite, const Key& key);
+  bool background_ = false;
+  std::vector<std::unique_ptr<Job>> jobs_;
   struct Ask {
     std::uint64_t since = 0, last = 0;
   };

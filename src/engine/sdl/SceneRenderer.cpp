@@ -55,6 +55,7 @@ float SceneRenderer::ToastAlpha(double now) const {
 bool SceneRenderer::Prepare(Engine& engine, double now) {
   lists_.world.clear();
   lists_.ui.clear();
+  lists_.soon.clear();
   SDL_GetRendererOutputSize(renderer_, &view_.outW, &view_.outH);
   view_.outW = std::max(view_.outW, 1);
   view_.outH = std::max(view_.outH, 1);
@@ -105,7 +106,9 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   std::sort(ui.begin(), ui.end(), [](const DrawItem& a, const DrawItem& b) { return a.seq < b.seq; });
 
   textures_.SetScreen(view_.outW, view_.outH);
-  bool arrived = textures_.Poll();
+  const bool pictures = textures_.Poll();
+  const bool masks = outlines_.Poll();
+  const bool arrived = pictures || masks;
   particles_.Expire(now);
   particleViews_.clear();
   particles_.Visit(now, particleViews_);
@@ -353,6 +356,22 @@ void SceneRenderer::Draw(double now) {
     for (const DrawItem& it : *list)
       if (it.sprite && (it.kind == DrawKind::Sprite || it.kind == DrawKind::Image)) needs.push_back({it.sprite, it.w, it.h});
   textures_.Preload(needs);
+  std::vector<OutlineCache::Need> masks;
+  for (const DrawItem& it : lists_.world)
+    if (it.sprite && it.kind == DrawKind::Outline)
+      masks.push_back({it.sprite, static_cast<int>(std::lround(it.w)), static_cast<int>(std::lround(it.h)), it.radius});
+  outlines_.Request(masks);
+  // What is about to come into view, in the background, where that is on.
+  std::vector<TextureCache::Need> soonPictures;
+  std::vector<OutlineCache::Need> soonMasks;
+  for (const DrawItem& it : lists_.soon) {
+    if (!it.sprite) continue;
+    if (it.kind == DrawKind::Sprite) soonPictures.push_back({it.sprite, it.w, it.h});
+    if (it.kind == DrawKind::Outline)
+      soonMasks.push_back({it.sprite, static_cast<int>(std::lround(it.w)), static_cast<int>(std::lround(it.h)), it.radius});
+  }
+  textures_.Warm(soonPictures);
+  outlines_.Warm(soonMasks);
   SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
   SDL_RenderClear(renderer_);
   for (const DrawItem& it : lists_.world) DrawOne(it);

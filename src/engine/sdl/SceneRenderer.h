@@ -39,8 +39,13 @@ class SceneRenderer {
   bool Prepare(Engine& engine, double now);
   void Draw(double now);
   void Invalidate() { lastHash_ = 0; }
-  // See TextureCache::SetProgressive.
-  void SetProgressive(bool on) { textures_.SetProgressive(on); }
+  std::size_t outlinesPending() const { return outlines_.pending(); }
+  // See TextureCache::SetProgressive; outlines are then made in the background too
+  // (OutlineCache::SetBackground).
+  void SetProgressive(bool on) {
+    textures_.SetProgressive(on);
+    outlines_.SetBackground(on);
+  }
   // For SDL's software renderer: exact-size copies of steady pictures (TextureCache::SetVariants),
   // and everything placed on whole pixels, so that a frame that would look the same is not drawn.
   void SetSoftware(bool on) {

@@ -293,6 +293,8 @@ SdlBackend::~SdlBackend() {
   else if (sdlInit_) SDL_Quit();
 }
 
+std::size_t SdlBackend::outlinesPending() const { return scene_ ? scene_->outlinesPending() : 0; }
+
 void SdlBackend::Attach() {
   if (renderer_ && !scene_) {
     scene_ = std::make_unique<SceneRenderer>(renderer_, Assets::Root(), Log);

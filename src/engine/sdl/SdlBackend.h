@@ -83,6 +83,8 @@ class SdlBackend : public Backend {
   bool scripted() const { return script_ != nullptr; }
   SDL_Window* window() const { return window_; }
   bool offscreen() const { return config_.offscreen; }
+  // Outline masks still being made in the background (none before the renderer exists).
+  std::size_t outlinesPending() const;
   // Waits up to `seconds` for an event (or simply sleeps where the driver cannot wait).
   void Wait(double seconds);
   // SDL's high-resolution clock, in seconds from some start of its own.

@@ -345,6 +345,20 @@ SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* 
   return e.tex;
 }
 
+void TextureCache::Warm(const std::vector<Need>& needs) {
+  if (!progressive_) return;
+  for (const Need& n : needs) {
+    Entry& e = EntryFor(*n.sprite);
+    const int size = LoadSize(*n.sprite, e, n.w, n.h);
+    if (!size) continue;
+    e.pending = size;
+    pending_.push_back({n.sprite, n.sprite->file, std::async(std::launch::async, [job = Job{n.sprite, e.svg, size}]() mutable {
+                          Load(job);
+                          return job;
+                        })});
+  }
+}
+
 void TextureCache::Preload(const std::vector<Need>& needs) {
   std::vector<Job> jobs;
   for (const Need& n : needs) {

@@ -38,6 +38,10 @@ class TextureCache {
     float w, h;
   };
   void Preload(const std::vector<Need>& needs);
+  // Starts loading in the background, when progressive loading is on, the pictures of the list that
+  // Get would load now: pictures not drawn yet but about to be (one sliding into view). Get gives
+  // none for such a picture until Poll has put it in.
+  void Warm(const std::vector<Need>& needs);
 
   // When on, a large SVG seen for the first time is drawn from a small copy, quick to make, until the
   // full one, made on a thread of its own, is ready: a full-screen picture then costs its first
