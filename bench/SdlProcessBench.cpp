@@ -6,14 +6,17 @@
 //                frame; it loads every library the program loads.
 //   start to exit  the real programs, `zoravik --until 0` (first frame, then out) against BareSdl;
 //   memory       peak resident size over 3 s: BareSdl keeping its window that long, the program
-//                with an empty scene (the floor of its libraries and window), and its main menu;
+//                with an empty scene (the floor of its libraries and window), and its main menu; and
+//                of a whole game of Find the letter from the menu, played by the golden test's
+//                script, with 20 s of balloons after its last answer;
 //   idle CPU     the share of one core the program takes from 6 s to 11 s of the main menu, and of
 //                Find the letter waiting for its first tap.
-// Usage: SdlProcessBench [--driver offscreen|x11] [--runs N] [--plain] [--app PROGRAM] [--idle-only]
+// Usage: SdlProcessBench [--driver offscreen|x11] [--runs N] [--software] [--app PROGRAM] [--idle-only]
 //   --driver     the default is x11 when DISPLAY is set (run it under Xvfb for a window), offscreen
 //                otherwise;
-//   --plain      the programs choose their renderer as a plain launch does (no SDL_RENDER_DRIVER or
-//                SDL_FRAMEBUFFER_ACCELERATION set for them);
+//   --software   both on SDL's software renderer over a plain framebuffer (SDL_RENDER_DRIVER and
+//                SDL_FRAMEBUFFER_ACCELERATION set); by default each chooses its renderer as a plain
+//                launch does, with no variable set;
 //   --app        another build's program to measure (default: the zoravik beside this bench);
 //   --idle-only  only the idle CPU, each scene measured --runs times (median; default 3 here).
 #include <fcntl.h>
@@ -214,7 +217,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--child") return Child(std::atoll(argv[3]), argv[2]);
   std::string driver = std::getenv("DISPLAY") ? "x11" : "offscreen";
   int runs = -1;
-  bool plain = false, idleOnly = false;
+  bool plain = true, idleOnly = false;
   fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
   std::string bare = (here / "BareSdl").string(), app = (here.parent_path() / "zoravik").string();
   for (int i = 1; i < argc; ++i) {
@@ -223,6 +226,7 @@ int main(int argc, char** argv) {
     if (a == "--driver" && more) driver = argv[++i];
     else if (a == "--runs" && more) runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--app" && more) app = fs::absolute(argv[++i]).string();
+    else if (a == "--software") plain = false;
     else if (a == "--plain") plain = true;
     else if (a == "--idle-only") idleOnly = true;
     else {
@@ -235,8 +239,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "needs %s and %s\n", bare.c_str(), app.c_str());
     return 1;
   }
-  // The same driver for both; unless --plain, the software renderer on a plain framebuffer, so that
-  // neither loads GL.
+  // The same driver for both; with --software, the software renderer on a plain framebuffer, so
+  // that neither loads GL.
   setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
   if (!plain) {
     setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -302,9 +306,32 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   fs::remove_all(empty, ec);
+
+  // A whole game: the golden test's taps without its last Back, and 20 s after the last answer.
+  std::string game = (fs::temp_directory_path() / "zoravik-bench-game.txt").string();
+  {
+    std::ifstream in(std::string(ZV_TEST_DATA) + "/golden/menu-and-find-the-letter.txt");
+    std::ofstream out(game);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("key back") == std::string::npos) out << line << "\n";
+  }
+  std::vector<std::string> gameArgs{app, "--prefs", prefs, "--seed", "7", "--lang", "English", "--script", game,
+                                    "--until", "77"};
+  long rssGame = 0;
+  for (int i = 0; i < std::min(runs, 2); ++i) {
+    fs::remove(prefs, ec);  // as on a first start, as the script was written for
+    Result g = Run(gameArgs);
+    if (g.status != 0) {
+      std::fprintf(stderr, "the game's run failed (%d)\n", g.status);
+      return 1;
+    }
+    rssGame = std::max(rssGame, g.maxRssKb);
+  }
+  fs::remove(game, ec);
   std::printf("peak memory over 3 s: bare SDL %.1f MB, zoravik with an empty scene %.1f MB, zoravik's menu %.1f MB "
               "(the menu's own %.1f MB)\n",
               rssBare / 1024.0, rssEmpty / 1024.0, rssMenu / 1024.0, (rssMenu - rssEmpty) / 1024.0);
+  std::printf("peak memory of a whole game of Find the letter and 20 s of its balloons: %.1f MB\n", rssGame / 1024.0);
 
   IdleCpu(appArgs, 1);
   return 0;
