@@ -3,6 +3,12 @@
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"
 #include "layout/ScreenLayout.h"
+#include "letters/T_kaplya.h"
+#include "letters/T_turtle.h"
+#include "letters/U_utka.h"
+#include "letters/V_verblyud.h"
+#include "letters/V_vulture.h"
+#include "letters/W_wolf.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
 #include "shell/FonMusic.h"
@@ -36,6 +42,13 @@ void RegisterSystemComponents() {
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
+  // Letter scenes T to Z.
+  RegisterComponent<T_turtle>();
+  RegisterComponent<T_kaplya>();
+  RegisterComponent<U_utka>();
+  RegisterComponent<V_verblyud>();
+  RegisterComponent<V_vulture>();
+  RegisterComponent<W_wolf>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }
