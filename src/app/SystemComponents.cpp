@@ -9,6 +9,9 @@
 #include "letters/V_verblyud.h"
 #include "letters/V_vulture.h"
 #include "letters/W_wolf.h"
+#include "letters/X_ryba.h"
+#include "letters/Y_yak.h"
+#include "letters/Z_zebra.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
 #include "shell/FonMusic.h"
@@ -49,6 +52,9 @@ void RegisterSystemComponents() {
   RegisterComponent<V_verblyud>();
   RegisterComponent<V_vulture>();
   RegisterComponent<W_wolf>();
+  RegisterComponent<X_ryba>();
+  RegisterComponent<Y_yak>();
+  RegisterComponent<Z_zebra>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }

@@ -1,4 +1,4 @@
-// The small components of the letter scenes T to W: their sounds on the named sources, the wolf's
+// The small components of the letter scenes T to Z: their sounds on the named sources, the wolf's
 // typing in turn, and the turtle's drops of tea.
 #include <gtest/gtest.h>
 
@@ -27,6 +27,14 @@ constexpr const char* kZvuki = R"({"format":1,"objects":[
   {"name":"Wolf","components":[{"type":"AudioSource","clip":"Sound/LetterScenes/W/paper"},
     {"type":"W_wolf","dumaetClip":"Sound/LetterScenes/W/hmm","massivClipovPechat":[
       "Sound/LetterScenes/W/typing_1","Sound/LetterScenes/W/typing_2","Sound/LetterScenes/W/typing_3"]}]},
+  {"name":"Fish","components":[{"type":"AudioSource"},
+    {"type":"X_ryba","puzyriClip":"Sound/LetterScenes/X/bubbles","rentgenClip":"Sound/LetterScenes/X/xray",
+     "pleskClip":"Sound/LetterScenes/X/splash"}]},
+  {"name":"Yak","components":[{"type":"AudioSource"},
+    {"type":"Y_yak","mychanieClip":"Sound/LetterScenes/Y/moo","kolokolClip":"Sound/LetterScenes/Y/bell",
+     "shagClip":"Sound/LetterScenes/Y/step"}]},
+  {"name":"Zebra","components":[{"type":"AudioSource","clip":"Sound/LetterScenes/Z/gallop","loop":true},
+    {"type":"Z_zebra","prijokClip":"Sound/LetterScenes/Z/jump","igogoClip":"Sound/LetterScenes/Z/neigh"}]},
   {"name":"QuietWolf","components":[{"type":"AudioSource","clip":"Sound/LetterScenes/W/paper"},{"type":"W_wolf"}]}]})";
 
 class LetterSoundsTest : public zvtest::EngineFixture {
@@ -74,6 +82,16 @@ TEST_F(LetterSoundsTest, EachOperationSoundsOnItsSource) {
       {"Vulture", "PlayHaHAClip", "oneshot Sound/LetterScenes/V/laugh"},
       {"Wolf", "PlayPaper", "play Sound/LetterScenes/W/paper"},
       {"Wolf", "PlayDumaet", "oneshot Sound/LetterScenes/W/hmm"},
+      {"Fish", "PlayPuzyri", "oneshot Sound/LetterScenes/X/bubbles"},
+      {"Fish", "PlayRentgen", "oneshot Sound/LetterScenes/X/xray"},
+      {"Fish", "PlayPlesk", "oneshot Sound/LetterScenes/X/splash"},
+      {"Yak", "PlayMychanie", "oneshot Sound/LetterScenes/Y/moo"},
+      {"Yak", "PlayKolokol", "oneshot Sound/LetterScenes/Y/bell"},
+      {"Yak", "PlayShag", "oneshot Sound/LetterScenes/Y/step"},
+      {"Zebra", "PlayTopot", "play Sound/LetterScenes/Z/gallop"},
+      {"Zebra", "PlayPrijok", "oneshot Sound/LetterScenes/Z/jump"},
+      {"Zebra", "PlayIgogo", "oneshot Sound/LetterScenes/Z/neigh"},
+      {"Zebra", "StopTopot", "stop Sound/LetterScenes/Z/gallop"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.obj) + "." + c.op);
