@@ -3,6 +3,7 @@
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"
 #include "layout/ScreenLayout.h"
+#include "letters/BukvaSlovo.h"
 #include "letters/T_kaplya.h"
 #include "letters/T_turtle.h"
 #include "letters/U_utka.h"
@@ -45,6 +46,8 @@ void RegisterSystemComponents() {
   // Games.
   RegisterComponent<Sharik>();
   RegisterComponent<NaidiBukvuController>();
+  // Letter scenes: the introduction.
+  RegisterComponent<BukvaSlovo>();
   // Letter scenes T to Z.
   RegisterComponent<T_turtle>();
   RegisterComponent<T_kaplya>();
