@@ -50,6 +50,8 @@ music_pid=$!
 echo "pictures"
 "$py" "$tools/pictures.py" "$twemoji" "$res" "$root/docs/pictures.png" "$work/svgrender" "$work"
 "$py" "$tools/ui.py" "$res"
+echo "letter scenes' artwork"
+"$py" "$tools/letterart.py" build "$twemoji" "$res"
 
 echo "speech"
 "$py" "$tools/speech.py" "$res" "$strings" "$work"
