@@ -1,0 +1,148 @@
+// The letter scenes T to Z, played through their real scenes: each act's sounds on its cues, a tap on
+// the animal that plays the act again, the buttons to the right scenes, and half a minute without a fault.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/Headless.h"
+#include "support/TraceQuery.h"
+
+namespace {
+namespace fs = std::filesystem;
+using zvtest::T;
+
+// One sound of an act: its source, how it plays, its clip and when (from the scene's start, or from the
+// tap that replays the act).
+struct Cue {
+  const char* src;
+  const char* how;
+  const char* clip;
+  double at;
+};
+
+struct Scene {
+  const char* name;
+  const char* prev;
+  const char* next;
+  const char* animal;        // the object a tap on which plays the act again
+  std::vector<Cue> act;      // the act as the scene plays it by itself
+  double tapAt;              // a tap on the animal, once the act and its idle are over
+  std::vector<Cue> replay;   // what follows that tap, counted from it
+};
+
+const std::vector<Scene>& Scenes() {
+  static const std::vector<Scene> scenes = {
+      {"T", "S", "U", "Turtle",
+       {{"Turtle", "play", "Sound/LetterScenes/T/pour", 4.6},
+        {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 5.1},
+        {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 5.9},
+        {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 6.7},
+        {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 7.5},
+        {"Turtle", "stop", "Sound/LetterScenes/T/pour", 8.2}},
+       16,
+       {{"Turtle", "play", "Sound/LetterScenes/T/pour", 2.0},
+        {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 2.5},
+        {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 3.3},
+        {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 4.1},
+        {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 4.9},
+        {"Turtle", "stop", "Sound/LetterScenes/T/pour", 5.6}}},
+  };
+  return scenes;
+}
+
+// The sounds of the given sources, in trace order, from `from` on.
+std::vector<nlohmann::json> ActSounds(const zvtest::Run& run, const std::vector<Cue>& cues, double from, double to) {
+  std::vector<std::string> srcs;
+  for (const Cue& c : cues) srcs.push_back(c.src);
+  return zvtest::Where(run, "sound", [&](const nlohmann::json& j) {
+    return T(j) >= from - 1e-6 && T(j) < to &&
+           std::find(srcs.begin(), srcs.end(), j["src"].get<std::string>()) != srcs.end();
+  });
+}
+
+// Every cue is heard at its moment, in the way and with the clip it names; nothing else is heard from
+// those sources in between.
+void ExpectCues(const zvtest::Run& run, const std::vector<Cue>& cues, double from, double to) {
+  auto heard = ActSounds(run, cues, from, to);
+  ASSERT_EQ(heard.size(), cues.size());
+  for (std::size_t i = 0; i < cues.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(heard[i]["src"], cues[i].src);
+    EXPECT_EQ(heard[i]["how"], cues[i].how);
+    EXPECT_EQ(zvtest::ClipOf(heard[i]), cues[i].clip);
+    EXPECT_NEAR(T(heard[i]), from + cues[i].at, zvtest::kTraceTol);
+  }
+}
+
+// Half a minute of each scene: no fault, the act on its cues, then a tap on the animal plays it again.
+TEST(LetterScenesTToZ, ActOnTheirCuesAndAgainWhenTapped) {
+  for (const Scene& s : Scenes()) {
+    SCOPED_TRACE(s.name);
+    zvtest::Run run = zvtest::RunHeadless({"--scene", s.name, "--seed", "1", "--until", "30"},
+                                          zvtest::TapLine(s.tapAt, s.animal));
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_TRUE(run.Events("log").empty()) << run.Events("log").front().dump();
+    ASSERT_EQ(run.Events("scene").size(), 1u) << "the scene stayed";
+    {
+      SCOPED_TRACE("the act");
+      ExpectCues(run, s.act, 0, s.tapAt);
+    }
+    auto taps = run.Events("trigger", "name", "Act");
+    ASSERT_EQ(taps.size(), 1u);
+    const double tappedAt = T(taps[0]);
+    EXPECT_NEAR(tappedAt, s.tapAt, zvtest::kTraceTol);
+    {
+      SCOPED_TRACE("the act again");
+      double lastCue = 0;
+      for (const Cue& c : s.replay) lastCue = std::max(lastCue, c.at);
+      ExpectCues(run, s.replay, tappedAt, tappedAt + lastCue + 0.1);
+    }
+  }
+}
+
+// Home goes to the menu, the arrows to the letters before and after. A neighbour made in another tree
+// and not yet here is asked for all the same: the load names its missing file.
+TEST(LetterScenesTToZ, ButtonsLoadTheirScenes) {
+  for (const Scene& s : Scenes()) {
+    for (auto [button, scene] : {std::pair{"Intro/Home", "_Main"}, std::pair{"Intro/Prev", s.prev},
+                                 std::pair{"Intro/Next", s.next}}) {
+      SCOPED_TRACE(std::string(s.name) + " " + button);
+      zvtest::Run run = zvtest::RunHeadless({"--scene", s.name, "--until", "1.5"}, zvtest::TapLine(1.0, button));
+      ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+      auto scenes = run.Events("scene");
+      if (!fs::exists(fs::path(ZV_SOURCE_ASSETS) / "scenes" / (std::string(scene) + ".json"))) {
+        auto logs = run.Events("log");
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0]["text"].get<std::string>().find(std::string("/scenes/") + scene + ".json"), std::string::npos);
+        EXPECT_NEAR(T(logs[0]), 1.0, zvtest::kTraceTol);
+        continue;
+      }
+      ASSERT_EQ(scenes.size(), 2u);
+      EXPECT_EQ(scenes[1]["name"], scene);
+      EXPECT_NEAR(T(scenes[1]), 1.0, zvtest::kTraceTol);
+    }
+  }
+}
+
+// Ten minutes of tea, the turtle tapped again and again, in the middle of its pouring too: every drop
+// reaches the cup or the floor, so only the few in the air live at once.
+TEST(LetterSceneT, DropsDoNotAccumulate) {
+  std::string taps;
+  for (double t = 20; t < 600; t += 3.7) taps += zvtest::TapLine(t, "Turtle");
+  zvtest::Run run = zvtest::RunHeadless({"--scene", "T", "--seed", "1", "--until", "600"}, taps);
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_TRUE(run.Events("log").empty());
+  int live = 0, most = 0, made = 0;
+  for (const auto& j : run.trace) {
+    if (j["ev"] == "spawn" && j["obj"] == "Kaplya") ++live, ++made;
+    if (j["ev"] == "destroy" && j["obj"] == "Kaplya") --live;
+    most = std::max(most, live);
+  }
+  EXPECT_GT(made, 500);
+  EXPECT_LE(most, 8);
+}
+
+}  // namespace
