@@ -49,6 +49,10 @@ const std::vector<Scene>& Scenes() {
         {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 4.1},
         {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 4.9},
         {"Turtle", "stop", "Sound/LetterScenes/T/pour", 5.6}}},
+      {"U", "T", "V", "Duck",
+       {{"Duck", "play", "Sound/LetterScenes/U/disco", 2.9}, {"Duck", "stop", "Sound/LetterScenes/U/disco", 10.9}},
+       16,
+       {{"Duck", "play", "Sound/LetterScenes/U/disco", 0.3}, {"Duck", "stop", "Sound/LetterScenes/U/disco", 8.3}}},
   };
   return scenes;
 }
