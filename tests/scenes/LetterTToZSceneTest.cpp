@@ -23,36 +23,55 @@ struct Cue {
   double at;
 };
 
+// A tap on an animal once its act and idle are over, and what follows, counted from the tap.
+struct Tap {
+  const char* animal;
+  double at;
+  std::vector<Cue> replay;
+};
+
 struct Scene {
   const char* name;
   const char* prev;
   const char* next;
-  const char* animal;        // the object a tap on which plays the act again
-  std::vector<Cue> act;      // the act as the scene plays it by itself
-  double tapAt;              // a tap on the animal, once the act and its idle are over
-  std::vector<Cue> replay;   // what follows that tap, counted from it
+  std::vector<Cue> act;      // the acts as the scene plays them by itself, before the first tap
+  std::vector<Tap> taps;
 };
 
 const std::vector<Scene>& Scenes() {
   static const std::vector<Scene> scenes = {
-      {"T", "S", "U", "Turtle",
+      {"T", "S", "U",
        {{"Turtle", "play", "Sound/LetterScenes/T/pour", 4.6},
         {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 5.1},
         {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 5.9},
         {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 6.7},
         {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 7.5},
         {"Turtle", "stop", "Sound/LetterScenes/T/pour", 8.2}},
-       16,
-       {{"Turtle", "play", "Sound/LetterScenes/T/pour", 2.0},
+       {{"Turtle", 16,
+         {{"Turtle", "play", "Sound/LetterScenes/T/pour", 2.0},
         {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 2.5},
         {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 3.3},
         {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 4.1},
         {"Turtle", "oneshot", "Sound/LetterScenes/T/drip", 4.9},
-        {"Turtle", "stop", "Sound/LetterScenes/T/pour", 5.6}}},
-      {"U", "T", "V", "Duck",
+          {"Turtle", "stop", "Sound/LetterScenes/T/pour", 5.6}}}}},
+      {"U", "T", "V",
        {{"Duck", "play", "Sound/LetterScenes/U/disco", 2.9}, {"Duck", "stop", "Sound/LetterScenes/U/disco", 10.9}},
-       16,
-       {{"Duck", "play", "Sound/LetterScenes/U/disco", 0.3}, {"Duck", "stop", "Sound/LetterScenes/U/disco", 8.3}}},
+       {{"Duck", 16,
+         {{"Duck", "play", "Sound/LetterScenes/U/disco", 0.3}, {"Duck", "stop", "Sound/LetterScenes/U/disco", 8.3}}}}},
+      {"V", "U", "W",
+       {{"Vulture", "oneshot", "Sound/LetterScenes/V/volcano", 2.6},
+        {"Vulture", "oneshot", "Sound/LetterScenes/V/raisins", 4.5},
+        {"Vulture", "oneshot", "Sound/LetterScenes/V/laugh", 5.9},
+        {"Vulture", "oneshot", "Sound/LetterScenes/V/volcano", 7.1},
+        {"Vulture", "oneshot", "Sound/LetterScenes/V/raisins", 9.0},
+        {"Vulture", "oneshot", "Sound/LetterScenes/V/laugh", 10.4},
+        {"Camel", "play", "Sound/LetterScenes/V/camel_song", 12.5},
+        {"Camel", "stop", "Sound/LetterScenes/V/camel_song", 19.3}},
+       {{"Vulture", 20,
+         {{"Vulture", "oneshot", "Sound/LetterScenes/V/volcano", 0},
+          {"Vulture", "oneshot", "Sound/LetterScenes/V/raisins", 1.9},
+          {"Vulture", "oneshot", "Sound/LetterScenes/V/laugh", 3.3}}},
+        {"Camel", 25, {{"Camel", "play", "Sound/LetterScenes/V/camel_song", 0.2}, {"Camel", "stop", "Sound/LetterScenes/V/camel_song", 7.0}}}}},
   };
   return scenes;
 }
@@ -81,28 +100,32 @@ void ExpectCues(const zvtest::Run& run, const std::vector<Cue>& cues, double fro
   }
 }
 
-// Half a minute of each scene: no fault, the act on its cues, then a tap on the animal plays it again.
+// Half a minute of each scene: no fault, the acts on their cues, then a tap on an animal plays its act
+// again.
 TEST(LetterScenesTToZ, ActOnTheirCuesAndAgainWhenTapped) {
   for (const Scene& s : Scenes()) {
     SCOPED_TRACE(s.name);
-    zvtest::Run run = zvtest::RunHeadless({"--scene", s.name, "--seed", "1", "--until", "30"},
-                                          zvtest::TapLine(s.tapAt, s.animal));
+    std::string script;
+    for (const Tap& tap : s.taps) script += zvtest::TapLine(tap.at, tap.animal);
+    zvtest::Run run = zvtest::RunHeadless({"--scene", s.name, "--seed", "1", "--until", "33"}, script);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_TRUE(run.Events("log").empty()) << run.Events("log").front().dump();
     ASSERT_EQ(run.Events("scene").size(), 1u) << "the scene stayed";
     {
-      SCOPED_TRACE("the act");
-      ExpectCues(run, s.act, 0, s.tapAt);
+      SCOPED_TRACE("the acts");
+      ExpectCues(run, s.act, 0, s.taps.front().at);
     }
-    auto taps = run.Events("trigger", "name", "Act");
-    ASSERT_EQ(taps.size(), 1u);
-    const double tappedAt = T(taps[0]);
-    EXPECT_NEAR(tappedAt, s.tapAt, zvtest::kTraceTol);
-    {
-      SCOPED_TRACE("the act again");
+    auto triggers = run.Events("trigger", "name", "Act");
+    ASSERT_EQ(triggers.size(), s.taps.size());
+    for (std::size_t i = 0; i < s.taps.size(); ++i) {
+      const Tap& tap = s.taps[i];
+      SCOPED_TRACE(std::string("the act again: ") + tap.animal);
+      EXPECT_EQ(triggers[i]["obj"], tap.animal);
+      const double tappedAt = T(triggers[i]);
+      EXPECT_NEAR(tappedAt, tap.at, zvtest::kTraceTol);
       double lastCue = 0;
-      for (const Cue& c : s.replay) lastCue = std::max(lastCue, c.at);
-      ExpectCues(run, s.replay, tappedAt, tappedAt + lastCue + 0.1);
+      for (const Cue& c : tap.replay) lastCue = std::max(lastCue, c.at);
+      ExpectCues(run, tap.replay, tappedAt, tappedAt + lastCue + 0.1);
     }
   }
 }
