@@ -38,6 +38,22 @@ struct Scene {
   std::vector<Tap> taps;
 };
 
+// The wolf's typing: n sounds 0.3 s apart from t0, strictly in turn from the sound number `first`.
+std::vector<Cue> Typing(double t0, int n, int first) {
+  static const char* const kClips[] = {"Sound/LetterScenes/W/typing_1", "Sound/LetterScenes/W/typing_2",
+                                       "Sound/LetterScenes/W/typing_3"};
+  std::vector<Cue> out;
+  for (int i = 0; i < n; ++i) out.push_back({"Wolf", "oneshot", kClips[(first + i) % 3], t0 + 0.3 * i});
+  return out;
+}
+
+template <class... L>
+std::vector<Cue> Join(L... lists) {
+  std::vector<Cue> out;
+  (out.insert(out.end(), lists.begin(), lists.end()), ...);
+  return out;
+}
+
 const std::vector<Scene>& Scenes() {
   static const std::vector<Scene> scenes = {
       {"T", "S", "U",
@@ -72,6 +88,13 @@ const std::vector<Scene>& Scenes() {
           {"Vulture", "oneshot", "Sound/LetterScenes/V/raisins", 1.9},
           {"Vulture", "oneshot", "Sound/LetterScenes/V/laugh", 3.3}}},
         {"Camel", 25, {{"Camel", "play", "Sound/LetterScenes/V/camel_song", 0.2}, {"Camel", "stop", "Sound/LetterScenes/V/camel_song", 7.0}}}}},
+      // Ten typing sounds, "hmm", seven more, the paper; the tap's act goes on with the sound after the last.
+      {"W", "V", "X",
+       Join(Typing(2.8, 10, 0), std::vector<Cue>{{"Wolf", "oneshot", "Sound/LetterScenes/W/hmm", 5.8}}, Typing(7.6, 7, 1),
+            std::vector<Cue>{{"Wolf", "play", "Sound/LetterScenes/W/paper", 9.9}}),
+       {{"Wolf", 16,
+         Join(Typing(0.2, 10, 2), std::vector<Cue>{{"Wolf", "oneshot", "Sound/LetterScenes/W/hmm", 3.2}}, Typing(5.0, 7, 0),
+              std::vector<Cue>{{"Wolf", "play", "Sound/LetterScenes/W/paper", 7.3}})}}},
   };
   return scenes;
 }
