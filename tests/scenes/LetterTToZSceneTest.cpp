@@ -95,6 +95,16 @@ const std::vector<Scene>& Scenes() {
        {{"Wolf", 16,
          Join(Typing(0.2, 10, 2), std::vector<Cue>{{"Wolf", "oneshot", "Sound/LetterScenes/W/hmm", 3.2}}, Typing(5.0, 7, 0),
               std::vector<Cue>{{"Wolf", "play", "Sound/LetterScenes/W/paper", 7.3}})}}},
+      {"X", "W", "Y",
+       {{"Aquarium", "oneshot", "Sound/LetterScenes/X/bubbles", 2.9},
+        {"Aquarium", "oneshot", "Sound/LetterScenes/X/xray", 4.0},
+        {"Aquarium", "oneshot", "Sound/LetterScenes/X/bubbles", 8.0},
+        {"Aquarium", "oneshot", "Sound/LetterScenes/X/splash", 8.8}},
+       {{"Aquarium/Fish", 16,
+         {{"Aquarium", "oneshot", "Sound/LetterScenes/X/bubbles", 0.3},
+          {"Aquarium", "oneshot", "Sound/LetterScenes/X/xray", 1.4},
+          {"Aquarium", "oneshot", "Sound/LetterScenes/X/bubbles", 5.4},
+          {"Aquarium", "oneshot", "Sound/LetterScenes/X/splash", 6.2}}}}},
   };
   return scenes;
 }
@@ -143,7 +153,8 @@ TEST(LetterScenesTToZ, ActOnTheirCuesAndAgainWhenTapped) {
     for (std::size_t i = 0; i < s.taps.size(); ++i) {
       const Tap& tap = s.taps[i];
       SCOPED_TRACE(std::string("the act again: ") + tap.animal);
-      EXPECT_EQ(triggers[i]["obj"], tap.animal);
+      // The act's animator sits with the component whose source plays its sounds.
+      EXPECT_EQ(triggers[i]["obj"], tap.replay.front().src);
       const double tappedAt = T(triggers[i]);
       EXPECT_NEAR(tappedAt, tap.at, zvtest::kTraceTol);
       double lastCue = 0;
