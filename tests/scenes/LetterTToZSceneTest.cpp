@@ -47,6 +47,24 @@ std::vector<Cue> Typing(double t0, int n, int first) {
   return out;
 }
 
+std::vector<Cue> Steps(double t0, int n, double every) {
+  std::vector<Cue> out;
+  for (int i = 0; i < n; ++i) out.push_back({"Yak", "oneshot", "Sound/LetterScenes/Y/step", t0 + every * i});
+  return out;
+}
+
+template <class... L>
+std::vector<Cue> Join(L... lists);
+
+// The yak's act from its start.
+std::vector<Cue> Yak(double t0) {
+  return Join(std::vector<Cue>{{"Yak", "oneshot", "Sound/LetterScenes/Y/moo", t0},
+                               {"Yak", "oneshot", "Sound/LetterScenes/Y/bell", t0 + 0.6},
+                               {"Yak", "oneshot", "Sound/LetterScenes/Y/moo", t0 + 3.9}},
+              Steps(t0 + 4.5, 3, 0.5), Steps(t0 + 6.2, 3, 0.5),
+              std::vector<Cue>{{"Yak", "oneshot", "Sound/LetterScenes/Y/bell", t0 + 8.2}});
+}
+
 template <class... L>
 std::vector<Cue> Join(L... lists) {
   std::vector<Cue> out;
@@ -105,6 +123,10 @@ const std::vector<Scene>& Scenes() {
           {"Aquarium", "oneshot", "Sound/LetterScenes/X/xray", 1.4},
           {"Aquarium", "oneshot", "Sound/LetterScenes/X/bubbles", 5.4},
           {"Aquarium", "oneshot", "Sound/LetterScenes/X/splash", 6.2}}}}},
+      // The yak walks in, grunts, rings its bell, grazes, grunts, walks off and back, rings again.
+      {"Y", "X", "Z",
+       Join(Steps(0.3, 4, 0.6), Yak(2.6)),
+       {{"Yak/Animal", 16, Yak(0)}}},
   };
   return scenes;
 }
