@@ -127,6 +127,19 @@ const std::vector<Scene>& Scenes() {
       {"Y", "X", "Z",
        Join(Steps(0.3, 4, 0.6), Yak(2.6)),
        {{"Yak/Animal", 16, Yak(0)}}},
+      // The zebra neighs, gallops to and fro behind the grass, hops and neighs again; Z goes on to A.
+      {"Z", "Y", "A",
+       {{"Zebra", "oneshot", "Sound/LetterScenes/Z/neigh", 2.6},
+        {"Zebra", "play", "Sound/LetterScenes/Z/gallop", 3.8},
+        {"Zebra", "stop", "Sound/LetterScenes/Z/gallop", 9.4},
+        {"Zebra", "oneshot", "Sound/LetterScenes/Z/jump", 9.8},
+        {"Zebra", "oneshot", "Sound/LetterScenes/Z/neigh", 11.2}},
+       {{"Zebra", 16,
+         {{"Zebra", "oneshot", "Sound/LetterScenes/Z/neigh", 0},
+          {"Zebra", "play", "Sound/LetterScenes/Z/gallop", 1.2},
+          {"Zebra", "stop", "Sound/LetterScenes/Z/gallop", 6.8},
+          {"Zebra", "oneshot", "Sound/LetterScenes/Z/jump", 7.2},
+          {"Zebra", "oneshot", "Sound/LetterScenes/Z/neigh", 8.6}}}}},
   };
   return scenes;
 }
