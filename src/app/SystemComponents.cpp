@@ -3,7 +3,14 @@
 #include "games/NaidiBukvu/NaidiBukvuController.h"
 #include "games/Sharik.h"
 #include "layout/ScreenLayout.h"
+#include "letters/Alligator.h"
+#include "letters/B_Medved.h"
 #include "letters/BukvaSlovo.h"
+#include "letters/Doma_Svet.h"
+#include "letters/Duck_Krugi.h"
+#include "letters/E_Elephant.h"
+#include "letters/Giraf.h"
+#include "letters/RepeatingBackground.h"
 #include "letters/T_kaplya.h"
 #include "letters/T_turtle.h"
 #include "letters/U_utka.h"
@@ -48,6 +55,14 @@ void RegisterSystemComponents() {
   RegisterComponent<NaidiBukvuController>();
   // Letter scenes: the introduction.
   RegisterComponent<BukvaSlovo>();
+  // Letter scenes A to G.
+  RegisterComponent<Alligator>();
+  RegisterComponent<B_Medved>();
+  RegisterComponent<RepeatingBackground>();
+  RegisterComponent<Duck_Krugi>();
+  RegisterComponent<E_Elephant>();
+  RegisterComponent<Giraf>();
+  RegisterComponent<Doma_Svet>();
   // Letter scenes T to Z.
   RegisterComponent<T_turtle>();
   RegisterComponent<T_kaplya>();

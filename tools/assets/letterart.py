@@ -304,8 +304,8 @@ def build_letter(twemoji, res, letter, desc):
         shapes = leaves(root) if root is not None else []
         defs = [d for d in (root if root is not None else []) if local(d.tag) == 'defs']
         height = need(fig, 'height', float, fw)
-        if not 0 < height <= 20:
-            raise Fault(f'{fw}.height: from 0 to 20 world units')
+        if not 0 < height <= 100:
+            raise Fault(f'{fw}.height: from 0 to 100 world units')
         k = height / vb[3]
         flip = fig.get('flipX', False) is True
         ox, oy = point(fig['origin'], fw + '.origin') if 'origin' in fig else (vb[0] + vb[2] / 2, vb[1] + vb[3] / 2)
@@ -320,7 +320,7 @@ def build_letter(twemoji, res, letter, desc):
             pw = f'{fw}.parts[{i}]'
             if not isinstance(part, dict):
                 raise Fault(f'{pw}: a part is an object')
-            unknown = set(part) - {'name', 'shapes', 'draw', 'pivot', 'parent', 'fill', 'order'}
+            unknown = set(part) - {'name', 'shapes', 'draw', 'pivot', 'parent', 'fill', 'order', 'scale'}
             if unknown:
                 raise Fault(f'{pw}: unknown key {sorted(unknown)[0]}')
             pname = need(part, 'name', str, pw)
@@ -341,6 +341,11 @@ def build_letter(twemoji, res, letter, desc):
             box = bbox_of(items)
             if box is None:
                 raise Fault(f'{pw}: no shapes')
+            # Arcs are bounded loosely (their whole radius); nothing of a source is drawn far outside its view.
+            if picked and not drawn:
+                mx, my = vb[2] * 0.1, vb[3] * 0.1
+                box = (max(box[0], vb[0] - mx), max(box[1], vb[1] - my),
+                       min(box[2], vb[0] + vb[2] + mx), min(box[3], vb[1] + vb[3] + my))
             px, py = point(part['pivot'], pw + '.pivot') if 'pivot' in part else ((box[0] + box[2]) / 2, (box[1] + box[3]) / 2)
             # The picture is centred on the pivot, so that the part turns and swells about it.
             hx = max(px - box[0], box[2] - px) + 0.25
@@ -378,9 +383,12 @@ def build_letter(twemoji, res, letter, desc):
             order = part.get('order', i)
             if not isinstance(order, int) or isinstance(order, bool) or not -50 <= order <= 50:
                 raise Fault(f'{pw}.order: a whole number from -50 to 50')
+            grow = part.get('scale', 1)
+            if not isinstance(grow, (int, float)) or isinstance(grow, bool) or not 0.1 <= grow <= 10:
+                raise Fault(f'{pw}.scale: from 0.1 to 10')
             obj = {'name': pname, 'pos': [round((mirror(px) - mirror(ax)) * k, 4), round((ay - py) * k, 4), 0],
                    'components': [{'type': 'SpriteRenderer', 'sprite': f'LetterScenes/{letter}/{file[:-4]}',
-                                   'size': [round(2 * hx * k, 4), round(2 * hy * k, 4)],
+                                   'size': [round(2 * hx * k * grow, 4), round(2 * hy * k * grow, 4)],
                                    'sortingOrder': order0 + order}]}
             objects[pname] = obj
             pivots[pname] = (px, py)
