@@ -126,15 +126,10 @@ def path_points(d):
         elif c == 'A':
             rx, ry = abs(num()), abs(num())
             num()
-            large = flag()
+            flag()
             flag()
             nx, ny = ox + num(), oy + num()
             r = max(rx, ry)
-            # A small arc bulges from its chord by no more than its sagitta: a huge radius drawing a
-            # slight bend must not swell the bounds by the whole radius.
-            half = math.hypot(nx - x, ny - y) / 2
-            if not large:
-                r = min(r, r - math.sqrt(max(0.0, r * r - half * half)) if r > half else half)
             for px, py in ((x, y), (nx, ny)):
                 pts += [(px - r, py - r), (px + r, py + r)]
             x, y = nx, ny
