@@ -98,7 +98,7 @@ void LongestFrame(benchmark::State& state, std::string letter) {
       state.SkipWithError("no window or no scene");
       return;
     }
-    double longest = 0, sum = 0;
+    double longest = 0, sum = 0, longestAt = 0, longestAfter1s = 0;
     constexpr int kFrames = 20 * 60;
     for (int i = 0; i < kFrames; ++i) {
       const Clock::time_point t0 = Clock::now();
@@ -109,11 +109,18 @@ void LongestFrame(benchmark::State& state, std::string letter) {
         state.counters["first_ms"] = 1000 * d;
         continue;
       }
-      longest = std::max(longest, d);
+      // The frames of the first second draw each picture for the first time: the rest shows the steady state.
+      if (i >= 60) longestAfter1s = std::max(longestAfter1s, d);
+      if (d > longest) {
+        longest = d;
+        longestAt = static_cast<double>(i) / 60;
+      }
       sum += d;
     }
     state.SetIterationTime(longest);
     state.counters["longest_ms"] = 1000 * longest;
+    state.counters["longest_at_s"] = longestAt;
+    state.counters["after_1s_ms"] = 1000 * longestAfter1s;
     state.counters["mean_ms"] = 1000 * sum / (kFrames - 1);
   }
 }

@@ -4,8 +4,6 @@
 
 namespace zv {
 
-void Doma_Svet::reflect(Visitor&) {}
-
 void Doma_Svet::Start() {
   childCount = static_cast<int>(gameObject().children().size());
   StartCoroutine(Svet());

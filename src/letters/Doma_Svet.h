@@ -9,7 +9,6 @@ class Doma_Svet : public Component {
   ZV_COMPONENT(Doma_Svet)
  public:
   void Start() override;
-  void reflect(Visitor& v) override;
 
  private:
   Task Svet();

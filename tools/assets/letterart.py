@@ -221,6 +221,8 @@ def bbox_of(items):
         m = shape_matrix(el, chain)
         for x, y in shape_points(el):
             px, py = apply(m, x, y)
+            if not (math.isfinite(px) and math.isfinite(py) and abs(px) < 1e5 and abs(py) < 1e5):
+                raise Fault('a coordinate beyond 100000 either way')
             xs.append(px)
             ys.append(py)
     if not xs:
@@ -294,8 +296,11 @@ def build_letter(twemoji, res, letter, desc):
         unknown = set(fig) - {'source', 'height', 'origin', 'flipX', 'sortingOrder', 'parts'}
         if unknown:
             raise Fault(f'{fw}: unknown key {sorted(unknown)[0]}')
-        root, vb = (load_source(twemoji, need(fig, 'source', str, fw)) if 'source' in fig
-                    else (None, [0.0, 0.0, 36.0, 36.0]))
+        try:
+            root, vb = (load_source(twemoji, need(fig, 'source', str, fw)) if 'source' in fig
+                        else (None, [0.0, 0.0, 36.0, 36.0]))
+        except Fault as e:
+            raise Fault(f'{fw}: {e}' if not str(e).startswith(where) else str(e))
         shapes = leaves(root) if root is not None else []
         defs = [d for d in (root if root is not None else []) if local(d.tag) == 'defs']
         height = need(fig, 'height', float, fw)
@@ -333,7 +338,10 @@ def build_letter(twemoji, res, letter, desc):
                 picked.append(shapes[n])
             drawn = own_drawing(part['draw'], pw + '.draw') if 'draw' in part else None
             items = picked + ([(el, []) for el in drawn.iter() if local(el.tag) in SHAPES] if drawn is not None else [])
-            box = bbox_of(items)
+            try:
+                box = bbox_of(items)
+            except Fault as e:
+                raise Fault(f'{pw}: {e}')
             if box is None:
                 raise Fault(f'{pw}: no shapes')
             # Arcs are bounded loosely (their whole radius); nothing of a source is drawn far outside its view.
@@ -353,8 +361,8 @@ def build_letter(twemoji, res, letter, desc):
             body = ET.SubElement(svg, f'{{{SVG_NS}}}g')
             if flip:
                 body.set('transform', f'translate({2 * px:.3f} 0) scale(-1 1)')
-            if isinstance(part.get('fill'), str):
-                if not re.fullmatch(r'#[0-9A-Fa-f]{6}', part['fill']):
+            if 'fill' in part:
+                if not isinstance(part['fill'], str) or not re.fullmatch(r'#[0-9A-Fa-f]{6}', part['fill']):
                     raise Fault(f'{pw}.fill: "#RRGGBB"')
                 body.set('fill', part['fill'])
             for el, chain in picked:
