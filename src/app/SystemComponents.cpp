@@ -33,6 +33,15 @@
 #include "letters/L_Bukashka.h"
 #include "letters/M_mish.h"
 #include "letters/RepeatingBackground.h"
+#include "letters/T_kaplya.h"
+#include "letters/T_turtle.h"
+#include "letters/U_utka.h"
+#include "letters/V_verblyud.h"
+#include "letters/V_vulture.h"
+#include "letters/W_wolf.h"
+#include "letters/X_ryba.h"
+#include "letters/Y_yak.h"
+#include "letters/Z_zebra.h"
 #include "platform/Registry.h"
 #include "shell/BukvaButton.h"
 #include "shell/FonMusic.h"
@@ -103,6 +112,16 @@ void RegisterSystemComponents() {
   RegisterComponent<Kartinka>();
   RegisterComponent<KistiController>();
   RegisterComponent<RaskrasMenya>();
+  // Letter scenes T to Z.
+  RegisterComponent<T_turtle>();
+  RegisterComponent<T_kaplya>();
+  RegisterComponent<U_utka>();
+  RegisterComponent<V_verblyud>();
+  RegisterComponent<V_vulture>();
+  RegisterComponent<W_wolf>();
+  RegisterComponent<X_ryba>();
+  RegisterComponent<Y_yak>();
+  RegisterComponent<Z_zebra>();
   // Layout.
   RegisterComponent<ScreenLayout>();
 }

@@ -6,6 +6,7 @@
 // ZV_SOAK_EVENTS sets the events per shard (default below), ZV_SOAK_SEED the first seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,10 +99,12 @@ Outcome Judge(const std::string& traceText, const std::string& script, const std
   std::istringstream in(traceText);
   double last = 0;
   std::map<long, long> linesPerMinute, sizeLinesPerMinute, resizesPerMinute;
-  // Per scene: the most objects of its first two openings (from the start, the persistent ones may
-  // not be made yet), which no later opening may pass.
+  // Per scene: the most objects of its first two openings, which no later opening may pass. Only the
+  // scene's own objects count, those made by its load (ids above every id seen before it): the ones
+  // that survive loads (the music) are there or not depending on the way the run came.
   std::map<std::string, std::pair<int, std::size_t>> opened;
   long live = 0;
+  long long lastId = 0, loadedAbove = 0;
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) continue;
     json j = json::parse(line, nullptr, false);
@@ -110,11 +113,13 @@ Outcome Judge(const std::string& traceText, const std::string& script, const std
       continue;
     }
     last = j["t"].get<double>();
+    if (j.contains("id") && j["id"].is_number_integer()) lastId = std::max(lastId, j["id"].get<long long>());
     ++linesPerMinute[static_cast<long>(last / 60)];
     const std::string ev = j.value("ev", "");
     if (ev == "scene") {
       live = 0;
       ++o.scenes;
+      loadedAbove = lastId;
     }
     if (ev == "spawn") ++live;
     if (ev == "destroy") --live;
@@ -122,7 +127,12 @@ Outcome Judge(const std::string& traceText, const std::string& script, const std
       o.faults.push_back("more than " + std::to_string(kMaxLiveSpawned) + " objects made and kept at " + std::to_string(last));
     if (ev == "objects") {
       std::string scene = j["scene"];
-      std::size_t n = j["list"].size();
+      std::size_t n = 0;
+      for (const auto& obj : j["list"]) {
+        const long long id = obj.value("id", 0LL);
+        n += id > loadedAbove ? 1 : 0;
+        lastId = std::max(lastId, id);
+      }
       auto& [times, most] = opened[scene];
       if (++times <= 2) most = std::max(most, n);
       else if (n > most)

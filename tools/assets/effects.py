@@ -401,6 +401,80 @@ def butterfly():
     return low(r.standard_normal(len(t)), 1200) * flap * np.sin(np.pi * t / d)
 
 
+# --- letter scenes X to Z -----------------------------------------------------------------------------------
+def bubbles():
+    """Bloops rising in pitch, a few at a time, as from a fish's mouth."""
+    d = 1.2
+    r = rng(40)
+    parts = []
+    for k in range(7):
+        f = r.uniform(350, 700)
+        parts.append((k * 0.14 + r.uniform(0, 0.04), sweep(f, f * 2.2, 0.07) * env(0.07, 0.003, curve=3) * r.uniform(0.5, 1)))
+    return place(d, *parts)
+
+
+def xray():
+    """The x-ray screen switching on: a mains hum that swells, with two bright beeps."""
+    d = 1.4
+    t = t_(d)
+    hum = sum(np.sin(2 * np.pi * 120 * k * t) / k for k in range(1, 8)) * 0.25
+    hum = hum * np.minimum(1, t / 0.3) * np.minimum(1, (d - t) / 0.3)
+    beep = lambda: np.sin(2 * np.pi * 1760 * t_(0.12)) * env(0.12, 0.004, curve=2)
+    return place(d, (0, hum), (0.35, beep() * 0.5), (0.6, beep() * 0.5))
+
+
+def splash():
+    d = 0.8
+    r = rng(41)
+    n = band(r.standard_normal(int(d * SR)), 500, 6000)
+    return n * env(d, 0.01, curve=6) + place(d, (0.05, bubbles()[: int(0.5 * SR)] * 0.4))
+
+
+def moo():
+    """A yak's low grunt: a buzzing voice that falls, its mouth opening and closing (a moving formant)."""
+    d = 1.3
+    t = t_(d)
+    f = 110 - 25 * t / d + 3 * np.sin(2 * np.pi * 5 * t)
+    ph = 2 * np.pi * np.cumsum(f) / SR
+    voice = sum(np.sin(k * ph) / k for k in range(1, 25))
+    out = np.zeros_like(voice)
+    # Three slices through a formant that rises ("m") and falls ("oo").
+    for lo, hi, w in ((200, 500, 1.0), (500, 900, 0.6), (900, 1500, 0.25)):
+        open_ = np.sin(np.pi * np.minimum(1, t / (0.7 * d))) ** (2 if lo > 300 else 1)
+        out += band(voice, lo, hi) * w * open_
+    return out * np.minimum(1, t / 0.08) * np.minimum(1, (d - t) / 0.25)
+
+
+def yak_bell():
+    """A cowbell swinging on the yak's neck: two knocks of a hollow metal bell."""
+    d = 1.2
+    hit = lambda: bell(540, 0.6, partials=((1, 1), (1.48, 0.6), (2.1, 0.35), (3.3, 0.15)), decay=9)
+    return place(d, (0, hit()), (0.45, hit() * 0.7))
+
+
+def gallop(d=2.0, seed=42):
+    """Hooves on hard ground: clip-clop-clop triplets."""
+    r = rng(seed)
+    clop = lambda f: (sweep(f, f * 0.7, 0.06) + 0.3 * band(r.standard_normal(int(0.06 * SR)), 800, 3000)) * env(0.06, 0.001, curve=10)
+    parts = []
+    at = 0.0
+    while at < d - 0.1:
+        for k, dt in enumerate((0.0, 0.09, 0.17)):
+            parts.append((at + dt, clop(r.uniform(380, 520)) * (1 - 0.2 * k)))
+        at += 0.42
+    return place(d, *parts)
+
+
+def neigh():
+    """A whinny: a high, shaking voice that slides down and fades."""
+    d = 1.3
+    t = t_(d)
+    f = 950 * (0.45 ** (t / d)) * (1 + 0.08 * np.sin(2 * np.pi * 11 * t))
+    ph = 2 * np.pi * np.cumsum(f) / SR
+    voice = sum(np.sin(k * ph) / k ** 1.5 for k in range(1, 8))
+    return band(voice, 300, 4000) * np.minimum(1, t / 0.05) * np.exp(-2.5 * t / d)
+
+
 # --- General MIDI --------------------------------------------------------------------------------------------
 SOUNDFONT = '/usr/share/sounds/sf2/FluidR3_GM.sf2'
 
@@ -489,6 +563,15 @@ SOUNDS = {
     'Sound/LetterScenes/W/typing_2': lambda: typing(23),
     'Sound/LetterScenes/W/typing_3': lambda: typing(24),
     'Sound/LetterScenes/W/paper': paper,
+    'Sound/LetterScenes/X/bubbles': bubbles,
+    'Sound/LetterScenes/X/xray': xray,
+    'Sound/LetterScenes/X/splash': splash,
+    'Sound/LetterScenes/Y/moo': moo,
+    'Sound/LetterScenes/Y/bell': yak_bell,
+    'Sound/LetterScenes/Y/step': lambda: step(70, 43),
+    'Sound/LetterScenes/Z/gallop': gallop,
+    'Sound/LetterScenes/Z/neigh': neigh,
+    'Sound/LetterScenes/Z/jump': lambda: jump(200, 800, 0.4),
 }
 # Loops play again from their start: their ends are already joined, so nothing may be trimmed from them.
 LOOPS = {'Sound/LetterScenes/E/rain', 'Sound/LetterScenes/R/pulse'}
