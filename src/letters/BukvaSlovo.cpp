@@ -6,8 +6,6 @@
 namespace zv {
 namespace {
 
-float LengthOf(const ClipRef& c) { return c ? c->length : 0.0f; }
-
 // A swell to 1.1 and back that lasts as long as the clip: two yo-yo halves.
 void Pulse(const Ref<GameObject>& target, const ClipRef& clip) {
   GameObject* o = target.get();

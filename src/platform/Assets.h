@@ -34,6 +34,9 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 using ClipRef = std::shared_ptr<const AudioClip>;
 using PrefabRef = std::shared_ptr<const Prefab>;
 
+// A clip's length in seconds; a missing clip plays nothing and takes no time.
+inline float LengthOf(const ClipRef& clip) { return clip ? clip->length : 0.0f; }
+
 namespace Assets {
 SpriteRef LoadSprite(const std::string& path);
 ClipRef LoadClip(const std::string& path);

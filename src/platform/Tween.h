@@ -29,6 +29,24 @@ struct TweenSpec {
   std::function<void()> onComplete{};
 };
 
+// The games' two common shapes of a tween: one that overshoots and settles (a thing landing in its
+// place), and a pulse there and back to the value it started from.
+inline TweenSpec Overshooting(float duration, float delay = 0) {
+  TweenSpec s;
+  s.duration = duration;
+  s.ease = Ease::OutBack;
+  s.delay = delay;
+  return s;
+}
+inline TweenSpec ThereAndBack(float duration, float delay = 0) {
+  TweenSpec s;
+  s.duration = duration;
+  s.loops = 2;
+  s.loopType = LoopType::Yoyo;
+  s.delay = delay;
+  return s;
+}
+
 using TweenId = std::uint64_t;
 
 namespace Tweens {

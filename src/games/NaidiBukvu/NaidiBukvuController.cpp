@@ -11,32 +11,11 @@
 
 namespace zv {
 namespace {
-
 constexpr int kPobedy = 10;  // right answers that end the game
 constexpr Color kJeltyi{1, 0.92156863f, 0.015686275f, 1};
 constexpr Color kZelenyi{0, 1, 0, 1};
 constexpr Color kKrasnyi{1, 0, 0, 1};
 constexpr Color kBelyi{1, 1, 1, 1};
-
-// A move or a growth that overshoots a little and settles.
-TweenSpec SPerehlestom(float duration) {
-  TweenSpec s;
-  s.duration = duration;
-  s.ease = Ease::OutBack;
-  return s;
-}
-
-// There and back to the resting value.
-TweenSpec Pulsaciya(float duration) {
-  TweenSpec s;
-  s.duration = duration;
-  s.loops = 2;
-  s.loopType = LoopType::Yoyo;
-  return s;
-}
-
-// A missing clip plays nothing and takes no time.
-float Dlina(const ClipRef& clip) { return clip ? clip->length : 0.0f; }
 
 template <class T>
 T* Element(const std::vector<Ref<T>>& v, int i) {
@@ -48,7 +27,6 @@ ClipRef SluchainayaFraza(const std::vector<std::string>& frazy) {
   if (frazy.empty()) return nullptr;
   return Localization::Clip(frazy[static_cast<std::size_t>(Random::Range(0, static_cast<int>(frazy.size())))]);
 }
-
 }  // namespace
 
 NaidiBukvuController::NaidiBukvuController() : massivImenKartinok(ImenaKartinok::NachalnyiPoryadok()) {
@@ -186,14 +164,14 @@ Task NaidiBukvuController::NachatNovuyuIgru() {
 
   co_await Wait(0.5f);
   if (GameObject* k = kartinkaTransform.get())
-    Tweens::MoveLocalY(*k, 0, SPerehlestom(0.5f));
+    Tweens::MoveLocalY(*k, 0, Overshooting(0.5f));
 
   co_await Wait(0.3f);
   SygratOdinRaz(popClip);
 
   co_await Wait(0.2f);
   for (auto& ref : kartochki) {
-    if (GameObject* c = ref.get()) Tweens::MoveLocalY(*c, 0, SPerehlestom(0.4f));
+    if (GameObject* c = ref.get()) Tweens::MoveLocalY(*c, 0, Overshooting(0.4f));
     co_await Wait(0.1f);
     SygratOdinRaz(popClip);
     co_await Wait(0.2f);
@@ -209,7 +187,7 @@ void NaidiBukvuController::NajaliNaRamku(int indexRamki) {
   if (!kartochka) return;
   ujeNajali = true;
   SygratOdinRaz(clickClip);
-  Tweens::Scale(*kartochka, {0.9f, 0.9f, 0.9f}, Pulsaciya(0.2f));
+  Tweens::Scale(*kartochka, {0.9f, 0.9f, 0.9f}, ThereAndBack(0.2f));
   // Answered by the game's sequence in this frame's sequence phase.
   najatayaRamka = indexRamki;
 }
@@ -227,16 +205,16 @@ Task NaidiBukvuController::ObrabotatNajatie(int indexRamki) {
     const ClipRef slovo = Assets::LoadClip("Sound/" + tekSlovo);
     Sygrat(slovo);
     if (GameObject* k = kartinkaTransform.get())
-      Tweens::Scale(*k, {1.4f, 1.4f, 1.4f}, Pulsaciya(0.3f));
-    co_await Wait(Dlina(slovo));
+      Tweens::Scale(*k, {1.4f, 1.4f, 1.4f}, ThereAndBack(0.3f));
+    co_await Wait(LengthOf(slovo));
 
     Sygrat(SluchainayaFraza(pravilnieClipi));
-    co_await Wait(Dlina(slovo));
+    co_await Wait(LengthOf(slovo));
 
     if (GameObject* z = Element(zvezdochki, schetchik))
-      Tweens::Scale(*z, {1, 1, 1}, SPerehlestom(0.5f));
+      Tweens::Scale(*z, {1, 1, 1}, Overshooting(0.5f));
     SygratOdinRaz(magicClip);
-    co_await Wait(aus ? Dlina(aus->clip) : 0.0f);
+    co_await Wait(aus ? LengthOf(aus->clip) : 0.0f);
 
     PokrasitBukvu(indexRamki, kBelyi);
     schetchik += 1;
@@ -245,7 +223,7 @@ Task NaidiBukvuController::ObrabotatNajatie(int indexRamki) {
     PokrasitBukvu(indexRamki, kKrasnyi);
     const ClipRef fraza = SluchainayaFraza(nePravilnieClipi);
     Sygrat(fraza);
-    co_await Wait(Dlina(fraza));
+    co_await Wait(LengthOf(fraza));
     PokrasitBukvu(indexRamki, kBelyi);
     ujeNajali = false;
   }
@@ -256,7 +234,7 @@ void NaidiBukvuController::NajaliNaKartinku() {
   GameObject* k = kartinkaTransform.get();
   if (!k) return;
   ujeNajaliNaKartinku = true;
-  TweenSpec pulsaciya = Pulsaciya(0.3f);
+  TweenSpec pulsaciya = ThereAndBack(0.3f);
   pulsaciya.onComplete = [self = Ref<NaidiBukvuController>(this)] {
     if (self) self->MojnoNajatKartinku();
   };
@@ -273,7 +251,7 @@ void NaidiBukvuController::MojnoNajatKartinku() {
 Task NaidiBukvuController::PokazatShariki() {
   ujeNajaliNaKartinku = true;
   SygratOdinRaz(avaciiClip);
-  co_await Wait(aus ? Dlina(aus->clip) : 0.0f);
+  co_await Wait(aus ? LengthOf(aus->clip) : 0.0f);
 
   for (;;) {
     const float x = Random::Range(-shirina, shirina);

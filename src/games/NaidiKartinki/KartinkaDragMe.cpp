@@ -6,13 +6,6 @@ namespace zv {
 namespace {
 constexpr int kPodnyataya = 10;  // drawing order while dragged
 constexpr int kNaMeste = 1;      // after a fly-back or once placed
-
-TweenSpec SPerehlestom(float duration) {
-  TweenSpec s;
-  s.duration = duration;
-  s.ease = Ease::OutBack;
-  return s;
-}
 }  // namespace
 
 void KartinkaDragMe::reflect(Visitor& v) {
@@ -36,16 +29,16 @@ void KartinkaDragMe::SetSpriteSlovo(const std::string& pSlovo) {
   droped = false;
   gameObject().SetLocalPosition({0, 0, 0});
   gameObject().SetLocalScale({0, 0, 0});
-  if (SpriteRenderer* p = parentSR.get()) Tweens::Alpha(*p, 1, SPerehlestom(0.5f));
+  if (SpriteRenderer* p = parentSR.get()) Tweens::Alpha(*p, 1, Overshooting(0.5f));
 }
 
-void KartinkaDragMe::PokazatKartinku() { Tweens::Scale(gameObject(), {0.8f, 0.8f, 0.8f}, SPerehlestom(0.5f)); }
+void KartinkaDragMe::PokazatKartinku() { Tweens::Scale(gameObject(), {0.8f, 0.8f, 0.8f}, Overshooting(0.5f)); }
 
 void KartinkaDragMe::Drop(Vec3 newPos) {
   droped = true;
   gameObject().SetWorldPosition(newPos);
   if (SpriteRenderer* s = sr.get()) s->sortingOrder = kNaMeste;
-  if (SpriteRenderer* p = parentSR.get()) Tweens::Alpha(*p, 0, SPerehlestom(0.5f));
+  if (SpriteRenderer* p = parentSR.get()) Tweens::Alpha(*p, 0, Overshooting(0.5f));
 }
 
 void KartinkaDragMe::NachaloPeretaskivaniya() {

@@ -12,32 +12,14 @@
 
 namespace zv {
 namespace {
-
 constexpr int kRaundov = 8;     // rounds that end the game
 constexpr int kNaRaund = 3;     // pictures and frames in a round
 constexpr int kSharikov = 20;
-
-TweenSpec SPerehlestom(float duration) {
-  TweenSpec s;
-  s.duration = duration;
-  s.ease = Ease::OutBack;
-  return s;
-}
-
-TweenSpec Pulsaciya(float duration, float delay = 0) {
-  TweenSpec s;
-  s.duration = duration;
-  s.loops = 2;
-  s.loopType = LoopType::Yoyo;
-  s.delay = delay;
-  return s;
-}
 
 template <class T>
 T* Element(const std::vector<Ref<T>>& v, int i) {
   return (i >= 0 && i < static_cast<int>(v.size())) ? v[static_cast<std::size_t>(i)].get() : nullptr;
 }
-
 }  // namespace
 
 NaidiKartinki::NaidiKartinki() {
@@ -119,7 +101,7 @@ Task NaidiKartinki::NachatNovuyuIgru() {
   co_await Wait(0.4f);
 
   for (int i = 0; i < kNaRaund; ++i) {
-    if (GameObject* r = Element(massivRamokBukv, i)) Tweens::Scale(*r, {1, 1, 1}, SPerehlestom(0.4f));
+    if (GameObject* r = Element(massivRamokBukv, i)) Tweens::Scale(*r, {1, 1, 1}, Overshooting(0.4f));
     if (AudioSource* a = aus.get()) a->PlayOneShot(popClip);
     co_await Wait(0.4f);
   }
@@ -143,7 +125,7 @@ void NaidiKartinki::PostaviliNaMesto(int dropIndex) {
   // The word begins just after the letter's name, and the picture grows with it.
   const float d = (imyaBukvy ? imyaBukvy->length : 0.0f) + 0.1f;
 
-  if (GameObject* r = Element(massivRamokBukv, dropIndex)) Tweens::Scale(*r, {1.2f, 1.2f, 1.2f}, Pulsaciya(0.4f));
+  if (GameObject* r = Element(massivRamokBukv, dropIndex)) Tweens::Scale(*r, {1.2f, 1.2f, 1.2f}, ThereAndBack(0.4f));
   if (a) {
     a->clip = Assets::LoadClip("Sound/" + w);
     a->PlayDelayed(d);
@@ -151,7 +133,7 @@ void NaidiKartinki::PostaviliNaMesto(int dropIndex) {
   for (auto& ref : massivDragMe) {
     KartinkaDragMe* k = ref.get();
     if (!k || k->slovo != w) continue;
-    Tweens::Scale(k->gameObject(), {1, 1, 1}, Pulsaciya(0.4f, d));
+    Tweens::Scale(k->gameObject(), {1, 1, 1}, ThereAndBack(0.4f, d));
     break;
   }
 
@@ -165,7 +147,7 @@ Task NaidiKartinki::SostaviliSlovo() {
   // The last word starts now, over its letter's name, in place of its delayed start.
   if (AudioSource* a = aus.get()) a->Play();
   co_await Wait(1.5f);
-  if (GameObject* z = Element(zvezdochki, schetchik - 1)) Tweens::Scale(*z, {1, 1, 1}, SPerehlestom(0.5f));
+  if (GameObject* z = Element(zvezdochki, schetchik - 1)) Tweens::Scale(*z, {1, 1, 1}, Overshooting(0.5f));
   if (AudioSource* a = aus.get()) a->PlayOneShot(magicClip);
   co_await Wait(1.0f);
   StartCoroutine(NachatNovuyuIgru());
@@ -173,7 +155,7 @@ Task NaidiKartinki::SostaviliSlovo() {
 
 Task NaidiKartinki::PokazatShariki() {
   co_await Wait(1.0f);
-  if (GameObject* z = Element(zvezdochki, kRaundov - 1)) Tweens::Scale(*z, {1, 1, 1}, SPerehlestom(0.5f));
+  if (GameObject* z = Element(zvezdochki, kRaundov - 1)) Tweens::Scale(*z, {1, 1, 1}, Overshooting(0.5f));
   if (AudioSource* a = aus.get()) a->PlayOneShot(magicClip);
   co_await Wait(0.8f);
   if (AudioSource* a = aus.get()) a->PlayOneShot(yeeClip);

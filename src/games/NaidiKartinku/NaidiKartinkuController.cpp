@@ -10,23 +10,11 @@
 
 namespace zv {
 namespace {
-
 constexpr int kRaundov = 10;  // rounds of a visit
 constexpr Color kJeltyi{1, 0.92156863f, 0.015686275f, 1};
 constexpr Color kZelenyi{0, 1, 0, 1};
 constexpr Color kKrasnyi{1, 0, 0, 1};
 constexpr Color kBelyi{1, 1, 1, 1};
-
-TweenSpec SPerehlestom(float duration, float delay = 0) {
-  TweenSpec s;
-  s.duration = duration;
-  s.ease = Ease::OutBack;
-  s.delay = delay;
-  return s;
-}
-
-// A missing clip plays nothing and takes no time.
-float Dlina(const ClipRef& clip) { return clip ? clip->length : 0.0f; }
 
 template <class T>
 T* Element(const std::vector<Ref<T>>& v, int i) {
@@ -42,7 +30,6 @@ ClipRef SluchainyiClip(const std::vector<ClipRef>& clipi) {
 ClipRef Slovo(const std::optional<std::string>& imya) {
   return imya ? Assets::LoadClip("Sound/" + *imya) : nullptr;
 }
-
 }  // namespace
 
 NaidiKartinkuController::NaidiKartinkuController() {
@@ -133,7 +120,7 @@ Task NaidiKartinkuController::NachatNovuyuIgru() {
   if (UIText* t = schetchikText.get()) t->SetText(std::to_string(schetchik) + "/10");
 
   co_await Wait(0.5f);
-  if (GameObject* b = bukvaTransform.get()) Tweens::MoveLocalY(*b, 0, SPerehlestom(0.5f));
+  if (GameObject* b = bukvaTransform.get()) Tweens::MoveLocalY(*b, 0, Overshooting(0.5f));
 
   co_await Wait(0.5f);
   const int kolichestvo = static_cast<int>(kartochki.size());
@@ -154,7 +141,7 @@ Task NaidiKartinkuController::NachatNovuyuIgru() {
       massivTekClipov[static_cast<std::size_t>(i)] =
           Slovo(imena[static_cast<std::size_t>(ImenaKartinok::indexMassivSpritov())]);
     }
-    if (c) Tweens::MoveLocalY(*c, 0, SPerehlestom(0.5f, static_cast<float>(i) * 0.5f));
+    if (c) Tweens::MoveLocalY(*c, 0, Overshooting(0.5f, static_cast<float>(i) * 0.5f));
   }
 
   co_await Wait(1.5f);
@@ -190,7 +177,7 @@ Task NaidiKartinkuController::ObrabotatNajatie(int indexRamki) {
   PokrasitRamku(indexRamki, pravilno ? kZelenyi : kKrasnyi);
   const ClipRef fraza = SluchainyiClip(pravilno ? pravilnieClipi : nePravilnieClipi);
   Sygrat(fraza);
-  co_await Wait(Dlina(fraza));
+  co_await Wait(LengthOf(fraza));
 
   PokrasitRamku(indexRamki, kBelyi);
   if (!pravilno) {
@@ -207,11 +194,11 @@ Task NaidiKartinkuController::PokazatShariki() {
   if (AudioSource* a = avacii.get()) a->Play();
   if (GameObject* s = schetchikObject.get()) s->SetActive(false);
   if (GameObject* k = knopkaObnovit.get()) k->SetActive(true);
-  co_await Wait(aus ? Dlina(aus->clip) : 0.0f);
+  co_await Wait(aus ? LengthOf(aus->clip) : 0.0f);
 
   // The last praise once more.
   if (AudioSource* a = aus.get()) a->Play();
-  co_await Wait(aus ? Dlina(aus->clip) : 0.0f);
+  co_await Wait(aus ? LengthOf(aus->clip) : 0.0f);
 
   Sygrat(vsepravilno);
   for (int i = 0; i < 20; ++i) {

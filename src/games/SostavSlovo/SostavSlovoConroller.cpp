@@ -13,21 +13,10 @@
 
 namespace zv {
 namespace {
-
 constexpr int kSlov = 10;          // words that end the game
 constexpr std::size_t kDlinnoe = 5;  // names this long or longer are not played
 // A balloon this far above the top of the view has left it for good.
 constexpr float kZaVidom = 2;
-
-TweenSpec SPerehlestom(float duration) {
-  TweenSpec s;
-  s.duration = duration;
-  s.ease = Ease::OutBack;
-  return s;
-}
-
-// A missing clip plays nothing and takes no time.
-float Dlina(const ClipRef& clip) { return clip ? clip->length : 0.0f; }
 
 template <class T>
 T* Element(const std::vector<Ref<T>>& v, std::size_t i) {
@@ -39,7 +28,6 @@ std::string Zaglavnymi(std::string s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
 }
-
 }  // namespace
 
 void SostavSlovoConroller::reflect(Visitor& v) {
@@ -151,7 +139,7 @@ Task SostavSlovoConroller::NachatNovuyuIgru() {
   }
   co_await Wait(0.5f);
 
-  if (GameObject* k = kartinkaTransform.get()) Tweens::MoveLocalY(*k, 0, SPerehlestom(0.5f));
+  if (GameObject* k = kartinkaTransform.get()) Tweens::MoveLocalY(*k, 0, Overshooting(0.5f));
   if (AudioSource* s = aus.get()) s->PlayOneShot(cartoonPopClip);
   co_await Wait(0.5f);
 
@@ -170,7 +158,7 @@ Task SostavSlovoConroller::NachatNovuyuIgru() {
     Bukovka& b = bukovki[i];
     const Vec3 mesto = n == 3 ? b.triFinPos : b.chetireFinPos;
     if (GameObject* o = b.bukvaTransform.get()) {
-      const TweenId prilet = Tweens::MoveLocal(*o, mesto, SPerehlestom(0.5f));
+      const TweenId prilet = Tweens::MoveLocal(*o, mesto, Overshooting(0.5f));
       if (BukvaDragMe* d = b.bukvaDragMe.get()) d->Priletaet(mesto, prilet);
     }
     if (AudioSource* s = aus.get()) s->PlayOneShot(popClip);
@@ -199,19 +187,19 @@ void SostavSlovoConroller::SkazatSlovo(bool mojnoNajatPotom) {
   ujeNajaliNaKartinku = true;
   if (GameObject* k = kartinkaTransform.get()) {
     TweenSpec s;
-    s.duration = Dlina(slovo) / 2;
+    s.duration = LengthOf(slovo) / 2;
     s.loops = 2;
     s.loopType = LoopType::Yoyo;
     Tweens::Scale(*k, {1.4f, 1.4f, 1.4f}, s);
   }
-  if (mojnoNajatPotom) Invoke([this] { MojnoNajat(); }, Dlina(slovo));
+  if (mojnoNajatPotom) Invoke([this] { MojnoNajat(); }, LengthOf(slovo));
 }
 
 Task SostavSlovoConroller::SostaviliSlovo() {
   co_await Wait(0.8f);
   SkazatSlovo(true);
   co_await Wait(DlinaSlova() + 0.2f);
-  if (GameObject* z = Element(zvezdochki, static_cast<std::size_t>(schetchik - 1))) Tweens::Scale(*z, {1, 1, 1}, SPerehlestom(0.5f));
+  if (GameObject* z = Element(zvezdochki, static_cast<std::size_t>(schetchik - 1))) Tweens::Scale(*z, {1, 1, 1}, Overshooting(0.5f));
   if (AudioSource* s = aus.get()) s->PlayOneShot(magicClip);
   co_await Wait(0.2f);
   StartCoroutine(NachatNovuyuIgru());
@@ -223,7 +211,7 @@ Task SostavSlovoConroller::PokazatShariki() {
   co_await Wait(0.8f);
   SkazatSlovo(false);
   co_await Wait(DlinaSlova() + 0.2f);
-  if (GameObject* z = Element(zvezdochki, kSlov - 1)) Tweens::Scale(*z, {1, 1, 1}, SPerehlestom(0.5f));
+  if (GameObject* z = Element(zvezdochki, kSlov - 1)) Tweens::Scale(*z, {1, 1, 1}, Overshooting(0.5f));
   if (AudioSource* s = aus.get()) s->PlayOneShot(magicClip);
   co_await Wait(0.2f);
   if (AudioSource* a = aus.get()) {
@@ -256,7 +244,7 @@ void SostavSlovoConroller::UbratUletevshie() {
 // A plain float for the wait: GCC 12 can destroy a clip handle made as a temporary inside a co_await twice.
 float SostavSlovoConroller::DlinaSlova() const {
   const AudioSource* a = aus.get();
-  return a ? Dlina(a->clip) : 0.0f;
+  return a ? LengthOf(a->clip) : 0.0f;
 }
 
 int SostavSlovoConroller::JivyeShariki() const {
