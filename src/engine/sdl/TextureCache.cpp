@@ -435,6 +435,15 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
   if (v.lastAsked + 1 < frame_ || v.lastAsked == 0) v.since = frame_;  // a new run of asks
   v.lastAsked = frame_;
   if (v.tex || frame_ - v.since + 1 < kSteadyFrames) return v.tex;
+  if (variantSeconds_ >= kVariantSecondsPerFrame) return nullptr;  // in a later frame
+  const Uint64 started = SDL_GetPerformanceCounter();
+  struct Spent {
+    double& total;
+    Uint64 from;
+    ~Spent() {
+      total += static_cast<double>(SDL_GetPerformanceCounter() - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+  } spent{variantSeconds_, started};
   std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
   SDL_Surface* d = nullptr;
   if (e.svg) {
@@ -490,6 +499,7 @@ void TextureCache::SetScreen(int w, int h) {
 
 void TextureCache::EndFrame() {
   ++frame_;
+  variantSeconds_ = 0;
   for (auto& [s, e] : entries_) {
     if (e.pixels && e.pixelsUsed + kPixelsFrames < frame_) {
       FreePicture(e.pixels);

@@ -68,6 +68,9 @@ class TextureCache {
   void SetScreen(int w, int h);
   std::size_t variantBudget() const { return variantBudget_; }
   static constexpr std::uint64_t kSteadyFrames = 8;
+  // The time a frame may spend making copies: a scene whose pictures all settle in the same frame
+  // gets its copies over the next few frames instead of one long one.
+  static constexpr double kVariantSecondsPerFrame = 0.004;
   // The pixels kept for copies go when no copy has been made from them in this many frames: once
   // the copies a scene needs are made, they would only double what the picture costs.
   static constexpr std::uint64_t kPixelsFrames = 30;
@@ -164,6 +167,7 @@ class TextureCache {
   std::size_t variantBudget_ = kVariantBytes;
   int variantSide_ = 2048;
   std::uint64_t frame_ = 1;
+  double variantSeconds_ = 0;  // spent making copies this frame
   SDL_Renderer* renderer_;
   LogFn log_;
   std::unordered_map<const Sprite*, Entry> entries_;
