@@ -76,7 +76,10 @@ void BM_SoftwareFrameBalloons(benchmark::State& state) {
       balloons.emplace_back(Instantiate(prefab, {Random::Range(-8.f, 8.f), Random::Range(-5.5f, 5.f), 0}));
   };
   // A new balloon is drawn from its exact-size copy once it has kept its size for a few frames;
-  // `settle` frames after each new set are left out of the timing (0: all frames count).
+  // `settle` frames after each new set are left out of the timing (0: all frames count). A frame
+  // makes copies for at most a few milliseconds, so 300 new balloons of 300 tints at 2560x1600 are
+  // drawn from their copies only after about 100 frames: 10 measures the way there, 100 the steady
+  // celebration (where balloons come a few a second, their copies are made as they come).
   const int settle = static_cast<int>(state.range(1));
   spawn();
   for (int i = 0; i < settle; ++i) next();
@@ -99,6 +102,7 @@ BENCHMARK(BM_SoftwareFrameBalloons)
     ->Args({300, 10, 1280})
     ->Args({300, 0, 1280})
     ->Args({300, 10, 2560})
+    ->Args({300, 100, 2560})
     ->Unit(benchmark::kMillisecond);
 
 // The same picture with nothing but SDL: a background texture of the screen's size and six tinted
