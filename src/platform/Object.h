@@ -2,6 +2,7 @@
 // Identity of everything that can die (objects, components), and handles that know when it has.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zv {
 
@@ -77,5 +78,11 @@ class Ref {
   std::uint32_t generation_ = 0;
   InstanceId id_ = 0;
 };
+
+// The object of a list of handles at index i: null for an index outside the list or an object gone.
+template <class T>
+T* Element(const std::vector<Ref<T>>& v, long long i) {
+  return i >= 0 && i < static_cast<long long>(v.size()) ? v[static_cast<std::size_t>(i)].get() : nullptr;
+}
 
 }  // namespace zv

@@ -17,11 +17,6 @@ constexpr Color kZelenyi{0, 1, 0, 1};
 constexpr Color kKrasnyi{1, 0, 0, 1};
 constexpr Color kBelyi{1, 1, 1, 1};
 
-template <class T>
-T* Element(const std::vector<Ref<T>>& v, int i) {
-  return (i >= 0 && i < static_cast<int>(v.size())) ? v[static_cast<std::size_t>(i)].get() : nullptr;
-}
-
 // A phrase drawn uniformly from the list, in the current language; none from an empty list.
 ClipRef SluchainayaFraza(const std::vector<std::string>& frazy) {
   if (frazy.empty()) return nullptr;

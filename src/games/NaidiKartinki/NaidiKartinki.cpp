@@ -16,10 +16,6 @@ constexpr int kRaundov = 8;     // rounds that end the game
 constexpr int kNaRaund = 3;     // pictures and frames in a round
 constexpr int kSharikov = 20;
 
-template <class T>
-T* Element(const std::vector<Ref<T>>& v, int i) {
-  return (i >= 0 && i < static_cast<int>(v.size())) ? v[static_cast<std::size_t>(i)].get() : nullptr;
-}
 }  // namespace
 
 NaidiKartinki::NaidiKartinki() {

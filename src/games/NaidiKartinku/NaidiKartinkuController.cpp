@@ -16,11 +16,6 @@ constexpr Color kZelenyi{0, 1, 0, 1};
 constexpr Color kKrasnyi{1, 0, 0, 1};
 constexpr Color kBelyi{1, 1, 1, 1};
 
-template <class T>
-T* Element(const std::vector<Ref<T>>& v, int i) {
-  return (i >= 0 && i < static_cast<int>(v.size())) ? v[static_cast<std::size_t>(i)].get() : nullptr;
-}
-
 // A clip drawn uniformly from the list; none from an empty list.
 ClipRef SluchainyiClip(const std::vector<ClipRef>& clipi) {
   if (clipi.empty()) return nullptr;

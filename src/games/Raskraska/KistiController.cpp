@@ -11,11 +11,6 @@
 namespace zv {
 namespace {
 
-template <class T>
-T* Element(const std::vector<Ref<T>>& v, int i) {
-  return (i >= 0 && i < static_cast<int>(v.size())) ? v[static_cast<std::size_t>(i)].get() : nullptr;
-}
-
 TweenSpec Za(float duration, Ease ease = Ease::Default, float delay = 0) {
   TweenSpec s;
   s.duration = duration;

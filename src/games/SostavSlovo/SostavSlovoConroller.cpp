@@ -18,11 +18,6 @@ constexpr std::size_t kDlinnoe = 5;  // names this long or longer are not played
 // A balloon this far above the top of the view has left it for good.
 constexpr float kZaVidom = 2;
 
-template <class T>
-T* Element(const std::vector<Ref<T>>& v, std::size_t i) {
-  return i < v.size() ? v[i].get() : nullptr;
-}
-
 std::string Zaglavnymi(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
