@@ -33,6 +33,18 @@ void ForEachShown(Engine& engine, Fn&& fn) {
   }
 }
 
+// The item's centre on screen and its turn: where the object is drawn this frame (moved with the
+// physics body it rides on, between the body's steps).
+void PlaceOnScreen(Engine& engine, const FrameView& view, const GameObject& o, DrawItem& it) {
+  Vec3 wp = o.WorldPosition();
+  float rot = o.WorldRotation();
+  engine.DrawPose(o, wp, rot);
+  Vec2 p = view.ToScreen(wp);
+  it.cx = p.x;
+  it.cy = p.y;
+  it.angle = -rot;
+}
+
 }  // namespace
 
 void CollectSprites(Engine& engine, const FrameView& view, DrawLists& out) {
@@ -49,19 +61,13 @@ void CollectSprites(Engine& engine, const FrameView& view, DrawLists& out) {
     it.object = &o;
     it.sprite = sr.sprite().get();
     it.color = col;
-    Vec3 wp = o.WorldPosition();
-    float rot = o.WorldRotation();
-    engine.DrawPose(o, wp, rot);
-    Vec2 p = view.ToScreen(wp);
-    it.cx = p.x;
-    it.cy = p.y;
+    PlaceOnScreen(engine, view, o, it);
     it.w = std::fabs(sr.size.x * s.x) * view.ppu;
     it.h = std::fabs(sr.size.y * s.y) * view.ppu;
     if (it.w < 0.5f || it.h < 0.5f) return;
     const bool shown = OnScreen(it.cx, it.cy, it.w / 2, it.h / 2, view.outW, view.outH);
     // Within a view's width or height of the view: on its way in, perhaps.
     if (!shown && !NearScreen(it.cx, it.cy, it.w / 2, it.h / 2, view.outW, view.outH)) return;
-    it.angle = -rot;
     bool fx = sr.flipX != (s.x < 0);
     it.flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0);
     (shown ? out.world : out.soon).push_back(it);
@@ -113,15 +119,9 @@ void CollectWorldTexts(Engine& engine, const FrameView& view, DrawLists& out) {
     it.text = &tm.text();
     it.font = &tm.font;
     it.color = col;
-    Vec3 wp = o.WorldPosition();
-    float rot = o.WorldRotation();
-    engine.DrawPose(o, wp, rot);
-    Vec2 p = view.ToScreen(wp);
-    it.cx = p.x;
-    it.cy = p.y;
+    PlaceOnScreen(engine, view, o, it);
     it.cap = tm.fontSize * std::fabs(s.y) * view.ppu;
     it.stretch = s.y != 0 ? std::fabs(s.x / s.y) : 1;
-    it.angle = -rot;
     it.w = tm.wrapWidth > 0 ? tm.wrapWidth * std::fabs(s.y) * view.ppu : 0;  // the wrap width before stretching
     if (it.cap < 1) return;
     out.world.push_back(it);
