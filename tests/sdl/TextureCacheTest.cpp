@@ -204,6 +204,53 @@ TEST_F(TextureCacheTest, SteadySvgKeepsOneExactTexture) {
   EXPECT_EQ(cache_->bytes(), 2u * 300u * 150u * 4u);
 }
 
+// With progressive loading on, an SVG's exact copy is read in the background: the frame that would
+// make it gets none and draws the picture's texture, and Poll puts the copy in, exactly that size: an
+// untinted one as the picture's texture, a tinted one as a copy of its own. A copy whose picture is
+// swept meanwhile is dropped.
+TEST_F(TextureCacheTest, SvgCopiesAreReadInTheBackground) {
+  struct Case {
+    unsigned rgb;
+    Uint32 middle;
+  } cases[] = {{0xffffff, 0x3366cc}, {0xff0000, 0x330000}};
+  for (const Case& c : cases) {
+    cache_ = std::make_unique<TextureCache>(renderer_, nullptr);
+    cache_->SetVariants(true);
+    cache_->SetProgressive(true);
+    for (std::uint64_t frame = 0; frame < TextureCache::kSteadyFrames; ++frame) {
+      ASSERT_TRUE(cache_->Get(svg_, 300, 150));
+      EXPECT_FALSE(cache_->Variant(svg_, 300, 150, c.rgb)) << "none made in the frame " << c.rgb;
+      cache_->EndFrame();
+    }
+    bool arrived = false;
+    for (int i = 0; i < 500 && !arrived; ++i) {
+      arrived = cache_->Poll();
+      if (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(arrived) << c.rgb;
+    SDL_Texture* t = cache_->Get(svg_, 300, 150);
+    if (SDL_Texture* v = cache_->Variant(svg_, 300, 150, c.rgb)) t = v;
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 300) << c.rgb;
+    EXPECT_EQ(h, 150) << c.rgb;
+    EXPECT_EQ(PixelOf(t, 150, 75), c.middle) << c.rgb;
+    EXPECT_EQ(c.rgb == 0xffffff, cache_->Get(svg_, 300, 150) == t) << "only the untinted one is the picture's texture";
+  }
+  for (std::uint64_t frame = 0; frame < TextureCache::kSteadyFrames; ++frame) {
+    cache_->Get(svg_, 200, 100);
+    cache_->Variant(svg_, 200, 100, 0x00ff00);
+    cache_->EndFrame();
+  }
+  cache_->Sweep({});
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_FALSE(cache_->Poll()) << "swept: nothing to put in";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(cache_->bytes(), 0u);
+  EXPECT_EQ(cache_->variantCount(), 0u);
+}
+
 // One SVG drawn at two sizes every frame, in either order, settles: the larger draw gets the
 // picture's texture made exactly its size, the smaller one a copy of its own, and from then on
 // nothing is made again.

@@ -327,7 +327,49 @@ bool TextureCache::Poll() {
     }
     it = pending_.erase(it);
   }
+  for (auto it = copying_.begin(); it != copying_.end();) {
+    if (it->job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    any = InstallCopy(*it) || any;
+    it = copying_.erase(it);
+  }
   return any;
+}
+
+bool TextureCache::InstallCopy(Copying& c) {
+  Job job = c.job.get();
+  auto v = variants_on_.find(c.key);
+  auto found = entries_.find(c.key.sprite);
+  // Dropped, swept or given another file meanwhile.
+  if (v == variants_on_.end() || !v->second.making || found == entries_.end() || found->second.file != c.file) {
+    FreePicture(job.surface);
+    return false;
+  }
+  v->second.making = false;
+  Entry& e = found->second;
+  const auto [sprite, w, h, rgb] = c.key;
+  job.sprite = sprite;
+  const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+  const bool replaces = rgb == 0xffffff && !e.pending && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
+                        static_cast<float>(h) + 0.5f >= std::max(e.needH, e.lastNeedH);
+  if (!job.surface || (!replaces && variantBytes_ + bytes > variantBudget_)) {
+    FreePicture(job.surface);
+    v->second.since = frame_;  // asked again after as many frames as a copy waits for
+    return false;
+  }
+  if (replaces) {
+    variants_on_.erase(v);
+    Install(e, job);
+    return true;
+  }
+  v->second.tex = MakeTexture(job.surface);
+  FreePicture(job.surface);
+  if (!v->second.tex) return false;
+  v->second.bytes = bytes;
+  variantBytes_ += bytes;
+  return true;
 }
 
 SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* opaque) {
@@ -451,6 +493,20 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
     bool replaces = rgb == 0xffffff && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
                     static_cast<float>(h) + 0.5f >= std::max(e.needH, e.lastNeedH);
     if (!replaces && variantBytes_ + bytes > variantBudget_) return nullptr;
+    if (progressive_) {
+      if (!v.making && copying_.size() < std::max(2u, std::thread::hardware_concurrency() / 2)) {
+        v.making = true;
+        // The thread reads a Sprite of its own: the scene's may be gone before it is done.
+        copying_.push_back({key, e.file, std::async(std::launch::async, [sprite = s, w, h, rgb]() mutable {
+                              Job job{&sprite, true, 0, w, h};
+                              Load(job);
+                              if (job.surface) Tint(job.surface, rgb);
+                              job.sprite = nullptr;
+                              return job;
+                            })});
+      }
+      return nullptr;
+    }
     Job job{&s, true, 0, w, h};
     Load(job);
     if (!job.surface) {
@@ -524,6 +580,8 @@ void TextureCache::EndFrame() {
 void TextureCache::Clear() {
   for (auto& p : pending_) FreePicture(p.job.get().surface);
   pending_.clear();
+  for (auto& c : copying_) FreePicture(c.job.get().surface);
+  copying_.clear();
   for (auto& [k, v] : variants_on_)
     if (v.tex) SDL_DestroyTexture(v.tex);
   variants_on_.clear();

@@ -47,7 +47,8 @@ class TextureCache {
   // full one, made on a thread of its own, is ready: a full-screen picture then costs its first
   // frame a few milliseconds, not fifty. Off for screenshots, which show each picture exactly.
   void SetProgressive(bool on) { progressive_ = on; }
-  // Puts in the pictures finished in the background; true if there were any (draw again).
+  // Puts in the pictures finished in the background, and the exact-size copies; true if there were
+  // any (draw again).
   bool Poll();
 
   // For SDL's software renderer, which blends a picture several times faster when it needs neither
@@ -58,6 +59,8 @@ class TextureCache {
   // An SVG's copy is read from the file at its size (as sharp as the picture gets). An untinted one
   // takes the place of the picture's own texture when no draw of the last frames needed it larger,
   // so that a steady picture costs one texture; the texture Get returned this frame is then gone.
+  // With progressive loading on, an SVG's copy is read on a thread of its own and put in by Poll:
+  // reading a large one takes longer than a frame, and the picture is drawn from its texture meanwhile.
   void SetVariants(bool on) { variants_ = on; }
   SDL_Texture* Variant(const Sprite& sprite, int w, int h, unsigned rgb);
   // Marks the end of a drawn frame (for the copies' ages).
@@ -127,6 +130,7 @@ class TextureCache {
   };
   struct VariantTex {
     SDL_Texture* tex = nullptr;  // null until asked for kSteadyFrames running
+    bool making = false;         // being read in the background
     std::uint64_t lastAsked = 0;
     std::uint64_t since = 0;     // the first frame of the present run of asks
     std::size_t bytes = 0;
@@ -160,6 +164,14 @@ class TextureCache {
     std::future<Job> job;
   };
   std::vector<Pending> pending_;
+  struct Copying {
+    VariantKey key;
+    std::string file;
+    std::future<Job> job;
+  };
+  std::vector<Copying> copying_;
+  // Puts in a copy read in the background, if what it was made for is still there.
+  bool InstallCopy(Copying& c);
   bool progressive_ = false;
   bool variants_ = false;
   std::unordered_map<VariantKey, VariantTex, VariantHash> variants_on_;
