@@ -301,8 +301,11 @@ bool TextureCache::StartProgressive(const Sprite& s, Entry& e, int size) {
   // full-screen stretch costs more than the picture itself. It is on the screen for a few frames.
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
   e.pending = size;
-  pending_.push_back({&s, s.file, std::async(std::launch::async, [job = Job{&s, true, size}]() mutable {
+  pending_.push_back({&s, s.file, std::async(std::launch::async, [sprite = s, size]() mutable {
+                        // A Sprite of its own: the scene's may be gone before the thread is done.
+                        Job job{&sprite, true, size};
                         Load(job);
+                        job.sprite = nullptr;
                         return job;
                       })});
   return true;
@@ -316,6 +319,7 @@ bool TextureCache::Poll() {
       continue;
     }
     Job job = it->job.get();
+    job.sprite = it->sprite;
     auto e = entries_.find(it->sprite);
     if (e != entries_.end() && e->second.file == it->file && e->second.pending) {
       e->second.pending = 0;
@@ -394,8 +398,10 @@ void TextureCache::Warm(const std::vector<Need>& needs) {
     const int size = LoadSize(*n.sprite, e, n.w, n.h);
     if (!size) continue;
     e.pending = size;
-    pending_.push_back({n.sprite, n.sprite->file, std::async(std::launch::async, [job = Job{n.sprite, e.svg, size}]() mutable {
+    pending_.push_back({n.sprite, n.sprite->file, std::async(std::launch::async, [sprite = *n.sprite, svg = e.svg, size]() mutable {
+                          Job job{&sprite, svg, size};
                           Load(job);
+                          job.sprite = nullptr;
                           return job;
                         })});
   }
