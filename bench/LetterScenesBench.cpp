@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "app/SystemComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
@@ -25,26 +26,6 @@
 namespace {
 using namespace zv;
 using Clock = std::chrono::steady_clock;
-
-struct Window {
-  std::unique_ptr<SdlBackend> backend;
-  std::unique_ptr<Engine> engine;
-  Window() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    RegisterSystemComponents();
-    SdlConfig config;
-    config.renderer = RendererChoice::Software;
-    backend = std::make_unique<SdlBackend>(config, std::vector<ScriptCommand>{});
-    EngineOptions o;
-    o.seeded = true;
-    o.seed = 7;
-    o.prefsFile = "/tmp/zoravik-bench-letters.json";
-    engine = std::make_unique<Engine>(*backend, o);
-    backend->Attach();
-  }
-  ~Window() { backend->Detach(); }
-};
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -61,7 +42,7 @@ void PressToFirstFrame(benchmark::State& state, std::string letter) {
   double worst = 0, sum = 0;
   int n = 0;
   for (auto _ : state) {
-    Window w;
+    zvbench::BenchWindow w({"/tmp/zoravik-bench-letters.json"});
     if (!w.backend->ok() || !w.engine->Boot("_Main")) {
       state.SkipWithError("no window or no menu");
       return;
@@ -93,7 +74,7 @@ void PressToFirstFrame(benchmark::State& state, std::string letter) {
 // 20 s of the scene at 60 frames a second of game clock, each frame timed; the longest is reported.
 void LongestFrame(benchmark::State& state, std::string letter) {
   for (auto _ : state) {
-    Window w;
+    zvbench::BenchWindow w({"/tmp/zoravik-bench-letters.json"});
     if (!w.backend->ok() || !w.engine->Boot(letter)) {
       state.SkipWithError("no window or no scene");
       return;

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchWindow.h"
 #include "app/SystemComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
@@ -67,31 +68,11 @@ std::string AssetsWithTwelveParts(float outline) {
   return dst.string();
 }
 
-struct Window {
-  std::unique_ptr<SdlBackend> backend;
-  std::unique_ptr<Engine> engine;
-  explicit Window(const std::string& assets) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    RegisterSystemComponents();
-    SdlConfig config;
-    config.renderer = RendererChoice::Software;
-    backend = std::make_unique<SdlBackend>(config, std::vector<ScriptCommand>{});
-    EngineOptions o;
-    o.seeded = true;
-    o.seed = 7;
-    o.prefsFile = "/tmp/zoravik-bench-colouring.json";
-    o.assetsRoot = assets;
-    engine = std::make_unique<Engine>(*backend, o);
-    backend->Attach();
-  }
-  ~Window() { backend->Detach(); }
-};
-
 // range(0): 0 the app's pictures, 1 the twelve-part one with outlines 5 pixels wide, 2 with 12.
 void BM_ColouringNextPicture(benchmark::State& state) {
   const int set = static_cast<int>(state.range(0));
-  Window w(set == 0 ? std::string() : AssetsWithTwelveParts(set == 1 ? 0.06f : 0.15f));
+  zvbench::BenchWindow w({.prefsFile = "/tmp/zoravik-bench-colouring.json",
+                          .assets = set == 0 ? std::string() : AssetsWithTwelveParts(set == 1 ? 0.06f : 0.15f)});
   if (!w.backend->ok() || !w.engine->Boot("Raskraska")) {
     state.SkipWithError("no window or no scene");
     return;

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
 #include "platform/Assets.h"
@@ -27,35 +28,12 @@ using namespace zv;
 // limits every window to it (the width counter says what was drawn).
 const char* Driver() { return std::getenv("DISPLAY") ? "x11" : "offscreen"; }
 
-struct Window {
-  std::unique_ptr<SdlBackend> backend;
-  std::unique_ptr<Engine> engine;
-  explicit Window(int w = 1280, int h = 800) {
-    // A window that is drawn and presented every frame, with no display and no sound; by the CPU, as
-    // the program's own renderer choice gives it on a machine without a GPU (`--renderer software`).
-    setenv("SDL_VIDEODRIVER", Driver(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    RegisterSystemComponents();
-    SdlConfig config;
-    config.renderer = RendererChoice::Software;
-    config.width = w;
-    config.height = h;
-    backend = std::make_unique<SdlBackend>(config, std::vector<ScriptCommand>{});
-    EngineOptions o;
-    o.seeded = true;
-    o.seed = 7;
-    o.prefsFile = "/tmp/zoravik-bench-frame.json";
-    engine = std::make_unique<Engine>(*backend, o);
-    backend->Attach();
-  }
-  ~Window() { backend->Detach(); }
-};
-
 // Balloons spread over the view and below it, rising; one frame at 60 per second.
 void BM_SoftwareFrameBalloons(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int width = static_cast<int>(state.range(2));
-  Window w(width, width * 10 / 16);
+  zvbench::BenchWindow w(
+      {.prefsFile = "/tmp/zoravik-bench-frame.json", .driver = Driver(), .width = width, .height = width * 10 / 16});
   if (!w.backend->ok() || !w.engine->Boot("NaidiBukvu")) {
     state.SkipWithError("no window or no scene");
     return;
