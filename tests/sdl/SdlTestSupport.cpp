@@ -16,20 +16,11 @@
 
 #include "support/EngineFixture.h"
 #include "support/Headless.h"
+#include "support/Process.h"
 
 extern char** environ;
 
 namespace zvsdl {
-namespace {
-
-std::vector<char*> CStrings(std::vector<std::string>& v) {
-  std::vector<char*> out;
-  for (auto& s : v) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-}  // namespace
 
 std::string Binary() { return ZV_BINARY; }
 
@@ -57,7 +48,7 @@ Xvfb::Xvfb(const std::string& screen) {
   posix_spawn_file_actions_addclose(&fa, fds[0]);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  auto a = CStrings(argv);
+  auto a = zvtest::CStrings(argv);
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, "Xvfb", &fa, nullptr, a.data(), environ);
   posix_spawn_file_actions_destroy(&fa);

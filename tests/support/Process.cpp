@@ -15,16 +15,12 @@
 extern char** environ;
 
 namespace zvtest {
-namespace {
-
 std::vector<char*> CStrings(std::vector<std::string>& v) {
   std::vector<char*> out;
   for (auto& s : v) out.push_back(s.data());
   out.push_back(nullptr);
   return out;
 }
-
-}  // namespace
 
 Proc RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeout) {
   return RunProcess(argv, env, timeout, -1, nullptr);

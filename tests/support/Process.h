@@ -17,6 +17,9 @@ Proc RunProcess(const std::vector<std::string>& argv, const std::vector<std::str
 Proc RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, double timeout,
                 double atSeconds, const std::function<void(int)>& atPid);
 
+// The null-ended array of pointers into `v` that exec and posix_spawn take (valid while `v` is).
+std::vector<char*> CStrings(std::vector<std::string>& v);
+
 // This process's environment with `overrides` (NAME=value) put in, later ones winning.
 std::vector<std::string> Environment(const std::vector<std::string>& overrides);
 
