@@ -18,6 +18,8 @@ using nlohmann::json;
 using zvtest::FirstFrom;
 using zvtest::kFrame;
 using zvtest::T;
+using zvtest::DragLine;
+using zvtest::Tweens;
 using zvtest::Where;
 
 constexpr double kTol = zvtest::kTraceTol;
@@ -30,12 +32,6 @@ constexpr double kBetween = 1.2;
 
 std::string Picture(int slot) { return "Sloty/Slot" + std::to_string(slot) + "/Kartinka"; }
 std::string Frame(int i) { return "Ramki/Ramka" + std::to_string(i); }
-
-std::string DragLine(double t, const std::string& from, const std::string& to) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "%.4f drag %s -> %s\n", t, from.c_str(), to.c_str());
-  return buf;
-}
 
 zvtest::Run Play(const std::string& script, double until, const char* seed = kSeed) {
   return zvtest::RunHeadless({"--scene", "NaidiKartinki", "--seed", seed, "--until", std::to_string(until)}, script);
@@ -103,10 +99,6 @@ const WholeGame& PlayedToTheEnd() {
     return g;
   }();
   return game;
-}
-
-std::vector<json> Tweens(const zvtest::Run& run, const std::string& obj, const std::string& prop) {
-  return Where(run, "tween", [&](const json& j) { return j["obj"] == obj && j["prop"] == prop; });
 }
 
 // In the first round of a visit no picture sits in the slot of its own frame: the pictures' order is

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using zvtest::CountIn;
 using zvtest::Near;
+using zvtest::Tweens;
 using zvtest::T;
 using zvtest::TapLine;
 using zvtest::Where;
@@ -68,11 +69,6 @@ zvtest::Run Play(const std::string& script, double until, std::vector<std::strin
 }
 
 std::string Tap(double t, const std::string& target) { return TapLine(t, target); }
-
-// Tweens of one property of one object, in trace order.
-std::vector<json> Tweens(const zvtest::Run& run, const std::string& obj, const std::string& prop) {
-  return Where(run, "tween", [&](const json& j) { return j["obj"] == obj && j["prop"] == prop; });
-}
 
 std::vector<json> Clicks(const zvtest::Run& run) { return zvtest::Sounds(run, kController, "oneshot", "Sound/Effects/click"); }
 std::vector<json> Colourings(const zvtest::Run& run) {

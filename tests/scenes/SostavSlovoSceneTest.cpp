@@ -21,6 +21,8 @@ using nlohmann::json;
 using zvtest::FirstFrom;
 using zvtest::kFrame;
 using zvtest::T;
+using zvtest::DragLine;
+using zvtest::Tweens;
 using zvtest::Where;
 
 constexpr double kTol = zvtest::kTraceTol;
@@ -41,12 +43,6 @@ std::string Frame(int i) { return "Slovo/Ramka" + std::to_string(i); }
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::string DragLine(double t, const std::string& from, const std::string& to) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "%.4f drag %s -> %s\n", t, from.c_str(), to.c_str());
-  return buf;
 }
 
 zvtest::Run Play(const std::string& script, double until, const std::vector<std::string>& extra = {},
@@ -131,10 +127,6 @@ const WholeGame& PlayedToTheEnd() {
     return g;
   }();
   return game;
-}
-
-std::vector<json> Tweens(const zvtest::Run& run, const std::string& obj, const std::string& prop) {
-  return Where(run, "tween", [&](const json& j) { return j["obj"] == obj && j["prop"] == prop; });
 }
 
 // Each round: the picture drops at 0.5 s with its pop, the frames slide to the row of three or of

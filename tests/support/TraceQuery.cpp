@@ -71,4 +71,14 @@ std::string TapLine(double t, const std::string& target) {
   return buf + target + "\n";
 }
 
+std::string DragLine(double t, const std::string& from, const std::string& to) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f drag ", t);
+  return buf + from + " -> " + to + "\n";
+}
+
+std::vector<nlohmann::json> Tweens(const Run& run, const std::string& obj, const std::string& prop) {
+  return Where(run, "tween", [&](const nlohmann::json& j) { return j["obj"] == obj && j["prop"] == prop; });
+}
+
 }  // namespace zvtest

@@ -45,5 +45,9 @@ std::optional<Rgba> ColorAt(const Run& run, const std::string& obj, double t);
 
 // An input-script line that taps a target (an object path or "@x,y") at time t.
 std::string TapLine(double t, const std::string& target);
+// An input-script line that drags `from` onto `to` at t (paths or @x,y).
+std::string DragLine(double t, const std::string& from, const std::string& to);
+// The tweens of one property of one object, in trace order.
+std::vector<nlohmann::json> Tweens(const Run& run, const std::string& obj, const std::string& prop);
 
 }  // namespace zvtest
