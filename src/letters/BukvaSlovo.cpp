@@ -1,7 +1,13 @@
 #include "letters/BukvaSlovo.h"
 
+#include <cctype>
+
 #include "platform/Localization.h"
+#include "platform/OS.h"
+#include "platform/Rendering.h"
+#include "platform/Scenes.h"
 #include "platform/Tween.h"
+#include "shell/Knopka_bukvi.h"
 
 namespace zv {
 namespace {
@@ -17,16 +23,27 @@ void Pulse(const Ref<GameObject>& target, const ClipRef& clip) {
   Tweens::Scale(*o, {1.1f, 1.1f, 1.1f}, s);
 }
 
+bool IsLetterScene(const std::string& name) { return name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z'; }
+
+void SetText(const Ref<GameObject>& target, const std::string& text) {
+  if (GameObject* o = target.get())
+    if (TextMesh* t = o->GetComponent<TextMesh>()) t->SetText(text);
+}
+
+void SetSceneName(const Ref<GameObject>& button, const std::string& scene) {
+  if (GameObject* o = button.get())
+    if (Knopka_bukvi* k = o->GetComponent<Knopka_bukvi>()) k->sceneName = scene;
+}
+
 }  // namespace
 
 void BukvaSlovo::reflect(Visitor& v) {
-  v.field("bukvaClip", bukvaClip);
-  v.field("slovoClip", slovoClip);
-  v.field("russianStix", russianStix);
-  v.field("bukvaDelay", bukvaDelay);
-  v.field("slovoDelay", slovoDelay);
+  v.field("letter", letter);
+  v.field("nextIsOwn", nextIsOwn);
   v.field("bukvaTransform", bukvaTransform);
   v.field("slovoTransform", slovoTransform);
+  v.field("prevButton", prevButton);
+  v.field("nextButton", nextButton);
   v.op("PlayBukvu", this, &BukvaSlovo::PlayBukvu);
   v.op("PlaySlovo", this, &BukvaSlovo::PlaySlovo);
   v.op("UvelichitBukvu", this, &BukvaSlovo::UvelichitBukvu);
@@ -34,7 +51,40 @@ void BukvaSlovo::reflect(Visitor& v) {
   v.op("PlayRussianStix", this, &BukvaSlovo::PlayRussianStix);
 }
 
-void BukvaSlovo::Awake() { audioSource = gameObject().GetComponent<AudioSource>(); }
+void BukvaSlovo::Awake() {
+  audioSource = gameObject().GetComponent<AudioSource>();
+  ReadVerse();
+  PlaceNeighbours();
+}
+
+void BukvaSlovo::ReadVerse() {
+  if (letter.empty()) {
+    Debug::Log("BukvaSlovo on " + gameObject().name() + ": no letter");
+    return;
+  }
+  Assets::ReadRecord("strings/verses.json", "verses", letter, [this](Visitor& v) {
+    v.field("clip", russianStix);
+    v.field("bukvaClip", bukvaClip);
+    v.field("slovoClip", slovoClip);
+    v.field("bukvaDelay", bukvaDelay);
+    v.field("slovoDelay", slovoDelay);
+    v.field("word", word);
+  });
+  std::string shown = letter;
+  for (char c : letter) shown += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  SetText(bukvaTransform, shown);
+  SetText(slovoTransform, word);
+}
+
+void BukvaSlovo::PlaceNeighbours() {
+  const int at = SceneManager::SceneIndex(letter);
+  if (at < 0) return;  // a scene played on its own, outside the list: no neighbours to go to
+  int first = at, last = at;
+  while (IsLetterScene(SceneManager::SceneName(first - 1))) --first;
+  while (IsLetterScene(SceneManager::SceneName(last + 1))) ++last;
+  SetSceneName(prevButton, SceneManager::SceneName(at > first ? at - 1 : last));
+  if (!nextIsOwn) SetSceneName(nextButton, SceneManager::SceneName(at < last ? at + 1 : first));
+}
 
 void BukvaSlovo::Start() { StartCoroutine(Nachalo()); }
 

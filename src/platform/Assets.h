@@ -1,10 +1,13 @@
 #pragma once
 // Assets found by path under the resources folder, without regard to letter case.
 // A missing asset is simply absent: the loaders return null.
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace zv {
+
+class Visitor;
 
 struct Sprite {
   std::string path;      // as asked for, e.g. "ice cream"
@@ -43,6 +46,14 @@ ClipRef LoadClip(const std::string& path);
 PrefabRef LoadPrefab(const std::string& path);
 // The folder that holds scenes/, resources/ and strings/.
 const std::string& Root();
+// Fills the fields `reflect` declares (as a component's reflect does: plain values, clips, sprites,
+// prefabs; no references to objects) from one record of a data file under the root: the object
+// `table`.`key` of `file`, as strings/verses.json's "verses"."A". Each value is read as a scene file's
+// field of its type; keys it does not declare are left alone (the file serves the asset tools too).
+// A missing file or record, or a value of the wrong type, is logged with the file and the place, and
+// gives false; the fields the record did not fill keep their values.
+bool ReadRecord(const std::string& file, const std::string& table, const std::string& key,
+                const std::function<void(Visitor&)>& reflect);
 }  // namespace Assets
 
 }  // namespace zv

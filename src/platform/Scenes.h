@@ -28,6 +28,9 @@ std::string ActiveSceneName();
 // The scene's number in the scene list, -1 if none is active.
 int ActiveSceneIndex();
 int SceneIndex(const std::string& name);
+// The scene list's entries in order: the name at `index`, empty past either end.
+std::string SceneName(int index);
+int SceneCount();
 using SceneLoaded = std::function<void(const std::string& name, int index)>;
 // Called after each scene became active. Returns an id for Unsubscribe.
 int OnSceneLoaded(SceneLoaded fn);

@@ -2,7 +2,11 @@
 // size, and a second verse restarts it while the swells already scheduled still come.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "letters/BukvaSlovo.h"
+#include "platform/Rendering.h"
+#include "shell/Knopka_bukvi.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -11,11 +15,9 @@ using namespace zv;
 constexpr const char* kScene = R"({"format":1,"objects":[
   {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5}]},
   {"name":"Intro","components":[{"type":"AudioSource"},
-    {"type":"BukvaSlovo","bukvaClip":"Sound/Letters/A","slovoClip":"Sound/LetterScenes/A/word",
-     "russianStix":"Sound/ru/verse_A","bukvaDelay":0.5,"slovoDelay":1.5,
-     "bukvaTransform":"Bukva","slovoTransform":"Slovo"}]},
-  {"name":"Bukva","scale":0.8},
-  {"name":"Slovo"}]})";
+    {"type":"BukvaSlovo","letter":"A","bukvaTransform":"Bukva","slovoTransform":"Slovo"}]},
+  {"name":"Bukva","scale":0.8,"components":[{"type":"TextMesh"}]},
+  {"name":"Slovo","components":[{"type":"TextMesh"}]}]})";
 
 class BukvaSlovoTest : public zvtest::EngineFixture {
  protected:
@@ -60,7 +62,7 @@ TEST_F(BukvaSlovoTest, SecondVerseRestartsItAndKeepsTheFirstSwells) {
   bs->PlayRussianStix();
   RunUntil(now() + 0.25);
   bs->PlayRussianStix();
-  RunUntil(now() + 2.0);
+  RunUntil(now() + 3.0);
   auto sounds = Trace("sound");
   ASSERT_EQ(sounds.size(), 2u);
   for (auto& s : sounds) {
@@ -70,6 +72,50 @@ TEST_F(BukvaSlovoTest, SecondVerseRestartsItAndKeepsTheFirstSwells) {
   EXPECT_EQ(Tweens("Bukva").size(), 2u);
   EXPECT_EQ(Tweens("Slovo").size(), 2u);
   EXPECT_EQ(FindObject("Intro")->GetComponent<AudioSource>()->clip, bs->russianStix);
+}
+
+// Each real letter scene names only its letter: its letter and word are shown from the letter's
+// verse, and its Prev and Next buttons lead to its neighbours in the scene list, A and Z round to
+// each other; G's and N's Next keep their own click (through a loading screen).
+class LetterSceneData : public zvtest::EngineFixture {};
+
+TEST_F(LetterSceneData, TextsAndNeighboursComeFromTheVerseAndTheList) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const std::string l(1, letters[i]);
+    SCOPED_TRACE(l);
+    LoadScene(l);
+    Frames(1);
+    auto text = [&](const char* path) { return FindObject(path)->GetComponent<TextMesh>()->text(); };
+    auto scene = [&](const char* path) { return FindObject(path)->GetComponent<Knopka_bukvi>()->sceneName; };
+    BukvaSlovo* bs = FindObject("Intro")->GetComponent<BukvaSlovo>();
+    ASSERT_NE(bs, nullptr);
+    EXPECT_EQ(text("Intro/Bukva"), l + static_cast<char>(l[0] - 'A' + 'a'));
+    EXPECT_FALSE(bs->word.empty());
+    EXPECT_EQ(text("Intro/Slovo"), bs->word);
+    ASSERT_NE(bs->bukvaClip, nullptr);
+    EXPECT_EQ(bs->bukvaClip->name, "Sound/Letters/" + l);
+    ASSERT_NE(bs->russianStix, nullptr);
+    EXPECT_LT(bs->bukvaDelay, bs->slovoDelay);
+    EXPECT_EQ(scene("Intro/Prev"), std::string(1, letters[(i + 25) % 26]));
+    EXPECT_EQ(scene("Intro/Next"), l == "G" || l == "N" ? "" : std::string(1, letters[(i + 1) % 26]));
+  }
+}
+
+// A letter with no row in the verses is named in one log line and its scene goes on, silent and
+// without a word.
+TEST_F(LetterSceneData, ALetterWithoutAVerseIsLoggedAndSilent) {
+  LoadSceneText(R"({"format":1,"objects":[
+    {"name":"Intro","components":[{"type":"AudioSource"},
+      {"type":"BukvaSlovo","letter":"Ya","bukvaTransform":"Bukva","slovoTransform":"Slovo"}]},
+    {"name":"Bukva","components":[{"type":"TextMesh"}]},
+    {"name":"Slovo","components":[{"type":"TextMesh","text":"word"}]}]})");
+  RunUntil(2.0);
+  auto logs = Trace("log");
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0]["text"].get<std::string>().find("verses.json: no verses.Ya"), std::string::npos) << logs[0].dump();
+  EXPECT_EQ(FindObject("Slovo")->GetComponent<TextMesh>()->text(), "");
+  for (auto& s : Trace("sound")) EXPECT_EQ(s["clip"], nullptr) << s.dump();
 }
 
 }  // namespace

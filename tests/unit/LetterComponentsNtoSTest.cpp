@@ -58,7 +58,7 @@ TEST_F(LetterComponentsTest, TheBirdAnswersItsFirstPressOnly) {
       {"type":"Rigidbody2D","bodyType":"kinematic","gravityScale":0},
       {"type":"EventTrigger","onClick":[{"target":"Ptichka","op":"NajaliPtichku"}]},
       {"type":"AudioSource","clip":"Sound/LetterScenes/N/song"},
-      {"type":"Animator","controller":"Animations/N_ptichka","enabled":false},
+      {"type":"Animator","controller":"Animations/N_Ptichka","enabled":false},
       {"type":"N_controller","ptichkaRB":"Ptichka"}]})");
   zv::GameObject* bird = zv::FindObject("Ptichka");
   auto* anim = bird->GetComponent<zv::Animator>();

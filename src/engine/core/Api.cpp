@@ -117,6 +117,11 @@ int SceneManager::ActiveSceneIndex() {
   return s ? s->index : -1;
 }
 int SceneManager::SceneIndex(const std::string& name) { return Engine::Get().scenes().IndexOf(name); }
+std::string SceneManager::SceneName(int index) {
+  const auto& names = Engine::Get().scenes().names();
+  return index >= 0 && static_cast<std::size_t>(index) < names.size() ? names[static_cast<std::size_t>(index)] : "";
+}
+int SceneManager::SceneCount() { return static_cast<int>(Engine::Get().scenes().names().size()); }
 int SceneManager::OnSceneLoaded(SceneLoaded fn) { return Engine::Get().scenes().Subscribe(std::move(fn)); }
 void SceneManager::Unsubscribe(int id) { Engine::Get().scenes().Unsubscribe(id); }
 

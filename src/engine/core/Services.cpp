@@ -6,6 +6,8 @@
 
 #include "engine/core/AssetIndex.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/LocalizationTable.h"
 #include "engine/core/PrefsStore.h"
 #include "engine/core/Text.h"
@@ -13,6 +15,7 @@
 #include "platform/Assets.h"
 #include "platform/Localization.h"
 #include "platform/OS.h"
+#include "platform/Reflect.h"
 #include "platform/Settings.h"
 
 namespace zv {
@@ -90,6 +93,48 @@ SpriteRef LoadSprite(const std::string& path) { return Engine::Exists() ? Engine
 ClipRef LoadClip(const std::string& path) { return Engine::Exists() ? Engine::Get().assets().Clip(path) : nullptr; }
 PrefabRef LoadPrefab(const std::string& path) { return Engine::Exists() ? Engine::Get().assets().Prefab(path) : nullptr; }
 const std::string& Root() { return Engine::Get().assets().root(); }
+
+bool ReadRecord(const std::string& file, const std::string& table, const std::string& key,
+                const std::function<void(Visitor&)>& reflect) {
+  const std::string path = Root() + "/" + file;
+  JsonFileRead r = ReadJsonFile(path);
+  if (r.status != JsonFileRead::Ok) {
+    Debug::Log(path + ": " + (r.status == JsonFileRead::Missing ? "no such file" : r.error));
+    return false;
+  }
+  const nlohmann::json* rows = r.value.is_object() && r.value.contains(table) ? &r.value[table] : nullptr;
+  if (!rows || !rows->is_object() || !rows->contains(key)) {
+    Debug::Log(path + ": no " + table + "." + key);
+    return false;
+  }
+  const nlohmann::json& row = (*rows)[key];
+  const std::string at = scenefile::Member(table, key);
+  if (!row.is_object()) {
+    Debug::Log(path + ": " + at + ": expected an object");
+    return false;
+  }
+  std::vector<std::string> faults;
+  scenefile::FileBuild build(path, faults);
+  struct Fill : Visitor {
+    scenefile::FileBuild& b;
+    const nlohmann::json& row;
+    const std::string& at;
+    Fill(scenefile::FileBuild& b, const nlohmann::json& row, const std::string& at) : b(b), row(row), at(at) {}
+    void OnField(const FieldRef& f) override {
+      auto v = row.find(f.name);
+      if (v == row.end()) return;
+      const std::string place = scenefile::Member(at, f.name);
+      if (f.isList || f.type == FieldType::Object || f.type == FieldType::Component || f.type == FieldType::Binding) {
+        b.Fault(place, "a record holds plain values, not lists or references");
+        return;
+      }
+      scenefile::ReadValue(b, f, f.ptr, *v, place);
+    }
+  } fill(build, row, at);
+  reflect(fill);
+  for (const std::string& f : faults) Debug::Log(f);
+  return faults.empty();
+}
 }  // namespace Assets
 
 namespace Localization {
