@@ -1,5 +1,7 @@
 #include "letters/B_Medved.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void B_Medved::reflect(Visitor& v) {
@@ -30,7 +32,7 @@ void B_Medved::PlayBabochka() {
 }
 
 void B_Medved::PlayVjux() {
-  if (AudioSource* a = babochkaAus.get()) a->PlayOneShot(vjux);
+  PlayCue(babochkaAus.get(), vjux);
 }
 
 }  // namespace zv

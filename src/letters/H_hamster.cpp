@@ -1,9 +1,10 @@
 #include "letters/H_hamster.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void H_hamster::reflect(Visitor& v) {
-  v.field("audioSource", audioSource);
   v.field("cokanie", cokanie);
   v.field("hrumhrum", hrumhrum);
   v.field("ouu", ouu);
@@ -13,15 +14,15 @@ void H_hamster::reflect(Visitor& v) {
 }
 
 void H_hamster::PlayCokanie() {
-  if (AudioSource* a = audioSource.get()) a->PlayOneShot(cokanie);
+  PlayCue(*this, cokanie);
 }
 
 void H_hamster::PlayHrum() {
-  if (AudioSource* a = audioSource.get()) a->PlayOneShot(hrumhrum);
+  PlayCue(*this, hrumhrum);
 }
 
 void H_hamster::PlayOuu() {
-  if (AudioSource* a = audioSource.get()) a->PlayOneShot(ouu);
+  PlayCue(*this, ouu);
 }
 
 }  // namespace zv

@@ -10,7 +10,6 @@ class H_hamster : public Component {
   ZV_COMPONENT(H_hamster)
  public:
   // Set in the scene.
-  Ref<AudioSource> audioSource;
   ClipRef cokanie;
   ClipRef hrumhrum;
   ClipRef ouu;

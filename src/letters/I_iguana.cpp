@@ -1,5 +1,7 @@
 #include "letters/I_iguana.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void I_iguana::reflect(Visitor& v) {
@@ -15,7 +17,7 @@ void I_iguana::PlayLijet() {
 }
 
 void I_iguana::PlayFootball() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(footbal);
+  PlayCue(*this, footbal);
 }
 
 }  // namespace zv

@@ -1,5 +1,7 @@
 #include "letters/J_jaguar.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void J_jaguar::reflect(Visitor& v) {
@@ -13,15 +15,9 @@ void J_jaguar::reflect(Visitor& v) {
   v.op("PlayBravoClip", this, &J_jaguar::PlayBravoClip);
 }
 
-void J_jaguar::Start() { aus = gameObject().GetComponent<AudioSource>(); }
-
-void J_jaguar::OneShot(const ClipRef& c) {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(c);
-}
-
-void J_jaguar::PlayDropClip() { OneShot(dropClip); }
-void J_jaguar::PlayPrijokClip() { OneShot(prijokClip); }
-void J_jaguar::PlayPrijok2Clip() { OneShot(prijok2Clip); }
-void J_jaguar::PlayBravoClip() { OneShot(bravoClip); }
+void J_jaguar::PlayDropClip() { PlayCue(*this, dropClip); }
+void J_jaguar::PlayPrijokClip() { PlayCue(*this, prijokClip); }
+void J_jaguar::PlayPrijok2Clip() { PlayCue(*this, prijok2Clip); }
+void J_jaguar::PlayBravoClip() { PlayCue(*this, bravoClip); }
 
 }  // namespace zv

@@ -15,17 +15,11 @@ class J_jaguar : public Component {
   ClipRef bravoClip;
 
   void reflect(Visitor& v) override;
-  void Start() override;
 
   void PlayDropClip();
   void PlayPrijokClip();
   void PlayPrijok2Clip();
   void PlayBravoClip();
-
- private:
-  void OneShot(const ClipRef& c);
-
-  Ref<AudioSource> aus;
 };
 
 }  // namespace zv

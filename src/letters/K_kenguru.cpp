@@ -1,5 +1,7 @@
 #include "letters/K_kenguru.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void K_kenguru::reflect(Visitor& v) {
@@ -7,10 +9,8 @@ void K_kenguru::reflect(Visitor& v) {
   v.op("PlayPrijokClip", this, &K_kenguru::PlayPrijokClip);
 }
 
-void K_kenguru::Start() { aus = gameObject().GetComponent<AudioSource>(); }
-
 void K_kenguru::PlayPrijokClip() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(prijokClip);
+  PlayCue(*this, prijokClip);
 }
 
 }  // namespace zv

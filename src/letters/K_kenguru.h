@@ -12,12 +12,8 @@ class K_kenguru : public Component {
   ClipRef prijokClip;
 
   void reflect(Visitor& v) override;
-  void Start() override;
 
   void PlayPrijokClip();
-
- private:
-  Ref<AudioSource> aus;
 };
 
 }  // namespace zv

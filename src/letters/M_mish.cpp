@@ -1,5 +1,7 @@
 #include "letters/M_mish.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void M_mish::reflect(Visitor& v) {
@@ -11,14 +13,8 @@ void M_mish::reflect(Visitor& v) {
   v.op("PlayMonetaClip", this, &M_mish::PlayMonetaClip);
 }
 
-void M_mish::Start() { audioSource = gameObject().GetComponent<AudioSource>(); }
-
-void M_mish::OneShot(const ClipRef& c) {
-  if (AudioSource* a = audioSource.get()) a->PlayOneShot(c);
-}
-
-void M_mish::PlayOchkiClip() { OneShot(ochkiClip); }
-void M_mish::PlayKarandashClip() { OneShot(karandashClip); }
-void M_mish::PlayMonetaClip() { OneShot(monetaClip); }
+void M_mish::PlayOchkiClip() { PlayCue(*this, ochkiClip); }
+void M_mish::PlayKarandashClip() { PlayCue(*this, karandashClip); }
+void M_mish::PlayMonetaClip() { PlayCue(*this, monetaClip); }
 
 }  // namespace zv

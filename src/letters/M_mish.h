@@ -14,16 +14,10 @@ class M_mish : public Component {
   ClipRef monetaClip;
 
   void reflect(Visitor& v) override;
-  void Start() override;
 
   void PlayOchkiClip();
   void PlayKarandashClip();
   void PlayMonetaClip();
-
- private:
-  void OneShot(const ClipRef& c);
-
-  Ref<AudioSource> audioSource;
 };
 
 }  // namespace zv

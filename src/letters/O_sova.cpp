@@ -1,5 +1,6 @@
 #include "letters/O_sova.h"
 
+#include "letters/Cue.h"
 #include "platform/Audio.h"
 
 namespace zv {
@@ -9,10 +10,8 @@ void O_sova::reflect(Visitor& v) {
   v.op("PlayUhu", this, &O_sova::PlayUhu);
 }
 
-void O_sova::Start() { aus = gameObject().GetComponent<AudioSource>(); }
-
 void O_sova::PlayUhu() {
-  if (AudioSource* s = aus.get()) s->PlayOneShot(uhuClip);
+  PlayCue(*this, uhuClip);
 }
 
 }  // namespace zv

@@ -13,13 +13,9 @@ class O_sova : public Component {
   // Set in the scene.
   ClipRef uhuClip;
 
-  void Start() override;
   void reflect(Visitor& v) override;
 
   void PlayUhu();
-
- private:
-  Ref<AudioSource> aus;
 };
 
 }  // namespace zv

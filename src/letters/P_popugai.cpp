@@ -1,5 +1,6 @@
 #include "letters/P_popugai.h"
 
+#include "letters/Cue.h"
 #include "platform/Audio.h"
 
 namespace zv {
@@ -11,14 +12,12 @@ void P_popugai::reflect(Visitor& v) {
   v.op("PlayMah", this, &P_popugai::PlayMah);
 }
 
-void P_popugai::Start() { aus = gameObject().GetComponent<AudioSource>(); }
-
 void P_popugai::PovtoritSlovo() {
-  if (AudioSource* s = aus.get()) s->PlayOneShot(slovoClip);
+  PlayCue(*this, slovoClip);
 }
 
 void P_popugai::PlayMah() {
-  if (AudioSource* s = aus.get()) s->PlayOneShot(mahClip);
+  PlayCue(*this, mahClip);
 }
 
 }  // namespace zv

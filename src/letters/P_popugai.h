@@ -14,14 +14,10 @@ class P_popugai : public Component {
   ClipRef slovoClip;
   ClipRef mahClip;
 
-  void Start() override;
   void reflect(Visitor& v) override;
 
   void PovtoritSlovo();
   void PlayMah();
-
- private:
-  Ref<AudioSource> aus;
 };
 
 }  // namespace zv

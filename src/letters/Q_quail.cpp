@@ -1,5 +1,6 @@
 #include "letters/Q_quail.h"
 
+#include "letters/Cue.h"
 #include "platform/Audio.h"
 
 namespace zv {
@@ -13,14 +14,8 @@ void Q_quail::reflect(Visitor& v) {
   v.op("PlayPtenecClip", this, &Q_quail::PlayPtenecClip);
 }
 
-void Q_quail::Start() { aus = gameObject().GetComponent<AudioSource>(); }
-
-void Q_quail::PlayStukClip() { OneShot(stukClip); }
-void Q_quail::PlayTreskClip() { OneShot(treskClip); }
-void Q_quail::PlayPtenecClip() { OneShot(ptenecClip); }
-
-void Q_quail::OneShot(const ClipRef& c) {
-  if (AudioSource* s = aus.get()) s->PlayOneShot(c);
-}
+void Q_quail::PlayStukClip() { PlayCue(*this, stukClip); }
+void Q_quail::PlayTreskClip() { PlayCue(*this, treskClip); }
+void Q_quail::PlayPtenecClip() { PlayCue(*this, ptenecClip); }
 
 }  // namespace zv

@@ -15,16 +15,11 @@ class Q_quail : public Component {
   ClipRef treskClip;
   ClipRef ptenecClip;
 
-  void Start() override;
   void reflect(Visitor& v) override;
 
   void PlayStukClip();
   void PlayTreskClip();
   void PlayPtenecClip();
-
- private:
-  void OneShot(const ClipRef& c);
-  Ref<AudioSource> aus;
 };
 
 }  // namespace zv

@@ -1,5 +1,6 @@
 #include "letters/R_rabbit.h"
 
+#include "letters/Cue.h"
 #include "platform/Audio.h"
 
 namespace zv {
@@ -17,11 +18,11 @@ void R_rabbit::reflect(Visitor& v) {
 void R_rabbit::Start() { audioSource = gameObject().GetComponent<AudioSource>(); }
 
 void R_rabbit::PlayShag1() {
-  if (AudioSource* s = audioSource.get()) s->PlayOneShot(shag1);
+  PlayCue(*this, shag1);
 }
 
 void R_rabbit::PlayShag2() {
-  if (AudioSource* s = audioSource.get()) s->PlayOneShot(shag2);
+  PlayCue(*this, shag2);
 }
 
 void R_rabbit::PlayPuls() {

@@ -1,5 +1,7 @@
 #include "letters/T_turtle.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void T_turtle::reflect(Visitor& v) {
@@ -35,7 +37,7 @@ Task T_turtle::Kapat(int vklyuchenie) {
 }
 
 void T_turtle::PlayKaplya() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(kapaet);
+  PlayCue(*this, kapaet);
 }
 
 void T_turtle::PlayCherepaxa() {

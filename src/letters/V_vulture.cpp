@@ -1,5 +1,7 @@
 #include "letters/V_vulture.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void V_vulture::reflect(Visitor& v) {
@@ -11,18 +13,16 @@ void V_vulture::reflect(Visitor& v) {
   v.op("PlayHaHAClip", this, &V_vulture::PlayHaHAClip);
 }
 
-void V_vulture::Start() { aus = gameObject().GetComponent<AudioSource>(); }
-
 void V_vulture::PlayVulcanClip() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(vulcanClip);
+  PlayCue(*this, vulcanClip);
 }
 
 void V_vulture::PlayIzyumClip() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(izyumClip);
+  PlayCue(*this, izyumClip);
 }
 
 void V_vulture::PlayHaHAClip() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(hahaClip);
+  PlayCue(*this, hahaClip);
 }
 
 }  // namespace zv

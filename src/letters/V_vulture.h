@@ -14,16 +14,12 @@ class V_vulture : public Component {
   ClipRef izyumClip;
   ClipRef hahaClip;
 
-  void Start() override;
   void reflect(Visitor& v) override;
 
   // One-shots over whatever the source plays.
   void PlayVulcanClip();
   void PlayIzyumClip();
   void PlayHaHAClip();
-
- private:
-  Ref<AudioSource> aus;
 };
 
 }  // namespace zv

@@ -1,5 +1,7 @@
 #include "letters/W_wolf.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void W_wolf::reflect(Visitor& v) {
@@ -18,7 +20,7 @@ void W_wolf::Pechataet() {
   const auto n = static_cast<std::int32_t>(massivClipovPechat.size());
   if (n == 0) return;
   if (indexClipa < 0 || indexClipa >= n) indexClipa = 0;
-  if (AudioSource* a = aus.get()) a->PlayOneShot(massivClipovPechat[static_cast<std::size_t>(indexClipa)]);
+  PlayCue(*this, massivClipovPechat[static_cast<std::size_t>(indexClipa)]);
   indexClipa = indexClipa + 1 == n ? 0 : indexClipa + 1;
 }
 
@@ -27,7 +29,7 @@ void W_wolf::PlayPaper() {
 }
 
 void W_wolf::PlayDumaet() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(dumaetClip);
+  PlayCue(*this, dumaetClip);
 }
 
 }  // namespace zv

@@ -1,5 +1,7 @@
 #include "letters/X_ryba.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void X_ryba::reflect(Visitor& v) {
@@ -11,18 +13,16 @@ void X_ryba::reflect(Visitor& v) {
   v.op("PlayPlesk", this, &X_ryba::PlayPlesk);
 }
 
-void X_ryba::Start() { aus = gameObject().GetComponent<AudioSource>(); }
-
 void X_ryba::PlayPuzyri() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(puzyriClip);
+  PlayCue(*this, puzyriClip);
 }
 
 void X_ryba::PlayRentgen() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(rentgenClip);
+  PlayCue(*this, rentgenClip);
 }
 
 void X_ryba::PlayPlesk() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(pleskClip);
+  PlayCue(*this, pleskClip);
 }
 
 }  // namespace zv

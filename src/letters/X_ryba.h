@@ -14,16 +14,12 @@ class X_ryba : public Component {
   ClipRef rentgenClip;
   ClipRef pleskClip;
 
-  void Start() override;
   void reflect(Visitor& v) override;
 
   // One-shots over whatever the source plays.
   void PlayPuzyri();
   void PlayRentgen();
   void PlayPlesk();
-
- private:
-  Ref<AudioSource> aus;
 };
 
 }  // namespace zv

@@ -1,5 +1,7 @@
 #include "letters/Y_yak.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void Y_yak::reflect(Visitor& v) {
@@ -11,18 +13,16 @@ void Y_yak::reflect(Visitor& v) {
   v.op("PlayShag", this, &Y_yak::PlayShag);
 }
 
-void Y_yak::Start() { aus = gameObject().GetComponent<AudioSource>(); }
-
 void Y_yak::PlayMychanie() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(mychanieClip);
+  PlayCue(*this, mychanieClip);
 }
 
 void Y_yak::PlayKolokol() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(kolokolClip);
+  PlayCue(*this, kolokolClip);
 }
 
 void Y_yak::PlayShag() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(shagClip);
+  PlayCue(*this, shagClip);
 }
 
 }  // namespace zv

@@ -14,16 +14,12 @@ class Y_yak : public Component {
   ClipRef kolokolClip;
   ClipRef shagClip;
 
-  void Start() override;
   void reflect(Visitor& v) override;
 
   // One-shots over whatever the source plays.
   void PlayMychanie();
   void PlayKolokol();
   void PlayShag();
-
- private:
-  Ref<AudioSource> aus;
 };
 
 }  // namespace zv

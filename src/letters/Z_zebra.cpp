@@ -1,5 +1,7 @@
 #include "letters/Z_zebra.h"
 
+#include "letters/Cue.h"
+
 namespace zv {
 
 void Z_zebra::reflect(Visitor& v) {
@@ -22,11 +24,11 @@ void Z_zebra::StopTopot() {
 }
 
 void Z_zebra::PlayPrijok() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(prijokClip);
+  PlayCue(*this, prijokClip);
 }
 
 void Z_zebra::PlayIgogo() {
-  if (AudioSource* a = aus.get()) a->PlayOneShot(igogoClip);
+  PlayCue(*this, igogoClip);
 }
 
 }  // namespace zv

@@ -23,11 +23,10 @@ nlohmann::json Verses() {
   return nlohmann::json::parse(in)["verses"];
 }
 
-// The letter scenes that exist so far, A to Z.
+// The letter scenes, A to Z.
 std::vector<std::string> LetterScenes() {
   std::vector<std::string> out;
-  for (char c = 'A'; c <= 'Z'; ++c)
-    if (fs::exists(fs::path(kAssets) / "scenes" / (std::string(1, c) + ".json"))) out.emplace_back(1, c);
+  for (char c = 'A'; c <= 'Z'; ++c) out.emplace_back(1, c);
   return out;
 }
 
@@ -46,7 +45,6 @@ void ExpectPulse(const nlohmann::json& tween, double at, double clipLength) {
 // clip's length; no verse.
 TEST(LetterIntro, EnglishSaysTheLetterThenTheWord) {
   const auto verses = Verses();
-  ASSERT_FALSE(LetterScenes().empty());
   for (const std::string& l : LetterScenes()) {
     SCOPED_TRACE(l);
     const auto& v = verses[l];

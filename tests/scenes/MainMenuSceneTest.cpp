@@ -37,10 +37,6 @@ std::string ExitText(const std::string& language) {
   return ReadJson("strings/strings.json")["phrases"]["Exit"][language].get<std::string>();
 }
 
-bool SceneExists(const std::string& name) {
-  return std::filesystem::exists(std::string(ZV_SOURCE_ASSETS) + "/scenes/" + name + ".json");
-}
-
 double T(const json& j) { return j["t"].get<double>(); }
 
 // The scene loader's report of a scene it was asked for and cannot show: not in the list, or no file.
@@ -206,7 +202,7 @@ TEST_F(MainMenuTest, RateDialogTextsPerLanguage) {
   }
 }
 
-// Each game's button asks for its game's scene, and Back in each game that exists returns to the menu.
+// Each game's button opens its game's scene, and Back in each game returns to the menu.
 TEST(MainMenuScene, GameButtonsOpenTheirGamesAndBackReturns) {
   for (const char* game : {"NaidiBukvu", "NaidiKartinku", "NaidiKartinki", "SostavSlovo", "Raskraska"}) {
     SCOPED_TRACE(game);
@@ -214,17 +210,6 @@ TEST(MainMenuScene, GameButtonsOpenTheirGamesAndBackReturns) {
                                           std::string("2.5 tap Games/") + game + "\n4.0 key back\n");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     auto scenes = run.Events("scene");
-    if (!SceneExists(game)) {
-      // Not made yet: the request reaches the scene loader, which finds no file for it.
-      std::vector<json> refused;
-      for (auto& l : run.Events("log"))
-        if (IsRefusal(l["text"], game)) refused.push_back(l);
-      ASSERT_EQ(refused.size(), 1u);
-      EXPECT_GE(T(refused[0]), 2.5 - 0.0011);
-      EXPECT_LE(T(refused[0]), 2.6);
-      EXPECT_EQ(scenes.size(), 1u);
-      continue;
-    }
     ASSERT_EQ(scenes.size(), 3u);
     EXPECT_EQ(scenes[1]["name"], game);
     EXPECT_NEAR(T(scenes[1]), 2.8, kTol);
@@ -313,16 +298,27 @@ TEST_F(MainMenuTest, ButtonsFitAnyScreenWithoutOverlapAndBigEnough) {
 }  // namespace
 
 namespace {
-// A letter whose scene cannot be shown gives the touches back, so the menu never stays locked.
+// A letter whose scene cannot be shown (its file gone from an installed tree) gives the touches back,
+// so the menu never stays locked: an assets folder of links to the real one, without Q's scene.
 TEST(MainMenuScene, LetterThatCannotOpenLeavesTheMenuWorking) {
+  namespace fs = std::filesystem;
   const std::string letter = "Q";
-  if (SceneExists(letter)) GTEST_SKIP() << "the letter's scene exists";
-  zvtest::Run run = zvtest::RunHeadless({"--until", "4", "--lang", "English"},
+  zvtest::TempDir dir;
+  const fs::path real = ZV_SOURCE_ASSETS, copy = dir.File("assets");
+  fs::create_directories(copy / "scenes");
+  for (const auto& e : fs::directory_iterator(real))
+    if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), copy / e.path().filename());
+  for (const auto& e : fs::directory_iterator(real / "scenes"))
+    if (e.path().filename() != letter + ".json") fs::create_symlink(e.path(), copy / "scenes" / e.path().filename());
+  zvtest::Run run = zvtest::RunHeadless({"--assets", copy.string(), "--until", "4", "--lang", "English"},
                                         "2.5 tap Letters/Block/" + letter + "\n3.0 tap Games/NaidiBukvu\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   auto scenes = run.Events("scene");
   ASSERT_EQ(scenes.size(), 2u);
   EXPECT_EQ(scenes[1]["name"], "NaidiBukvu");
   EXPECT_NEAR(T(scenes[1]), 3.3, kTol);
+  bool named = false;
+  for (auto& l : run.Events("log")) named = named || IsRefusal(l["text"], letter);
+  EXPECT_TRUE(named) << "the loader names the scene it could not read";
 }
 }  // namespace

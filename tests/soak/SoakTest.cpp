@@ -32,15 +32,16 @@ constexpr double kRunTimeout = 120;       // wall seconds before a run counts as
 constexpr long kMaxLiveSpawned = 3000;
 constexpr long kMaxLinesPerMinute = 60000;
 
-// The scenes of the list whose files exist; a listed scene not made yet is simply absent.
-std::vector<std::string> Scenes(std::vector<std::string>& missing) {
+// The scenes of the list, every one of which must have its file.
+std::vector<std::string> Scenes() {
   json list = json::parse(zvtest::ReadFile(kAssets + "/scenes/list.json"));
-  std::vector<std::string> have;
+  std::vector<std::string> out;
   for (auto& s : list["scenes"]) {
     std::string name = s;
-    (std::filesystem::exists(kAssets + "/scenes/" + name + ".json") ? have : missing).push_back(name);
+    EXPECT_TRUE(std::filesystem::exists(kAssets + "/scenes/" + name + ".json")) << "listed, but no file: " << name;
+    out.push_back(name);
   }
-  return have;
+  return out;
 }
 
 // A random input script of `count` commands, a few to a frame, over the run's game time.
@@ -94,7 +95,7 @@ struct Outcome {
 };
 
 // Reads a run's trace: the commands it got to, and every fault it shows.
-Outcome Judge(const std::string& traceText, const std::string& script, const std::vector<std::string>& missing) {
+Outcome Judge(const std::string& traceText, const std::string& script) {
   Outcome o;
   std::istringstream in(traceText);
   double last = 0;
@@ -141,13 +142,10 @@ Outcome Judge(const std::string& traceText, const std::string& script, const std
     if (ev != "log") continue;
     const std::string text = j.value("text", "");
     // Expected under random input: the fitter's size lines, and the script's own notes (no dialog
-    // to answer, nothing to aim at), and a listed scene that is not made yet.
+    // to answer, nothing to aim at).
     if (text.rfind("Screen width: ", 0) == 0) ++sizeLinesPerMinute[static_cast<long>(last / 60)];
     if (text.rfind("Screen width: ", 0) == 0 || text.rfind("script line ", 0) == 0) continue;
-    bool absent = false;
-    for (auto& m : missing)
-      absent = absent || text == m + ".json: cannot read " + kAssets + "/scenes/" + m + ".json";
-    if (!absent) o.faults.push_back("error line at " + std::to_string(last) + ": " + text);
+    o.faults.push_back("error line at " + std::to_string(last) + ": " + text);
   }
   for (auto& [minute, n] : linesPerMinute)
     if (n > kMaxLinesPerMinute) o.faults.push_back("trace grew by " + std::to_string(n) + " lines in minute " + std::to_string(minute));
@@ -177,8 +175,7 @@ TEST_P(Soak, RandomInputOverEveryScene) {
   const int shard = GetParam();
   const long budget = FromEnv("ZV_SOAK_EVENTS", kEventsPerShard);
   const auto seed0 = static_cast<std::uint64_t>(FromEnv("ZV_SOAK_SEED", 1));
-  std::vector<std::string> missing;
-  const std::vector<std::string> scenes = Scenes(missing);
+  const std::vector<std::string> scenes = Scenes();
   ASSERT_FALSE(scenes.empty());
   ASSERT_EQ(scenes.front(), "_Main");
   zvtest::TempDir dir;
@@ -208,7 +205,7 @@ TEST_P(Soak, RandomInputOverEveryScene) {
     ASSERT_EQ(p.exitCode, 0) << where << "\n" << p.err.substr(0, 6000);
     for (const char* bad : {"runtime error", "Sanitizer", "LeakSanitizer"})
       ASSERT_EQ(p.err.find(bad), std::string::npos) << where << "\n" << p.err.substr(0, 6000);
-    Outcome o = Judge(zvtest::ReadFile(traceFile), script, missing);
+    Outcome o = Judge(zvtest::ReadFile(traceFile), script);
     for (auto& f : o.faults) ADD_FAILURE() << where << ": " << f;
     if (!o.faults.empty()) return;
     events += std::max<long>(o.events, 1);
@@ -228,8 +225,6 @@ INSTANTIATE_TEST_SUITE_P(Shards, Soak, testing::Range(0, kShards));
 // A soak run, every thread and process it starts followed, opens no internet socket: no socket of
 // the internet families is made at all.
 TEST(SoakNetwork, OpensNoInternetSocket) {
-  std::vector<std::string> missing;
-  Scenes(missing);
   zvtest::TempDir dir;
   std::mt19937_64 rng(77);
   const std::string script = Script(rng, 20000, 150);
@@ -245,7 +240,7 @@ TEST(SoakNetwork, OpensNoInternetSocket) {
   const std::string calls = zvtest::ReadFile(log);
   std::istringstream in(calls);
   for (std::string line; std::getline(in, line);) EXPECT_EQ(line.find("AF_INET"), std::string::npos) << line;
-  Outcome o = Judge(zvtest::ReadFile(dir.File("trace.jsonl")), script, missing);
+  Outcome o = Judge(zvtest::ReadFile(dir.File("trace.jsonl")), script);
   EXPECT_TRUE(o.faults.empty()) << o.faults.front();
   EXPECT_GT(o.events, 1000) << "the run did not get far";
   // The files opened are traced too, to show that the tracer saw the program at work.

@@ -10,12 +10,11 @@
 namespace {
 using namespace zv;
 
-// The hamster plays on a source the scene names (here another object's), the others on their own.
+// Each animal plays on its own object's source.
 constexpr const char* kScene = R"({"format":1,"objects":[
   {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5}]},
-  {"name":"Speaker","components":[{"type":"AudioSource"}]},
   {"name":"Hamster","components":[{"type":"AudioSource"},
-    {"type":"H_hamster","audioSource":"Speaker","cokanie":"Sound/LetterScenes/H/clink",
+    {"type":"H_hamster","cokanie":"Sound/LetterScenes/H/clink",
      "hrumhrum":"Sound/LetterScenes/H/crunch","ouu":"Sound/LetterScenes/H/ooh"}]},
   {"name":"Iguana","components":[{"type":"AudioSource","clip":"Sound/LetterScenes/I/lick"},
     {"type":"I_iguana","footbal":"Sound/LetterScenes/I/kick"}]},
@@ -40,7 +39,7 @@ class LetterAnimalsHM : public zvtest::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     LoadSceneText(kScene);
-    Frames(1);  // the scene starts: the own sources are looked up
+    Frames(1);
     ClearTrace();
   }
   int Send(const std::string& obj, const std::string& op) {
@@ -59,9 +58,9 @@ struct Cue {
 };
 
 const Cue kCues[] = {
-    {"Hamster", "PlayCokanie", "Speaker", "oneshot", "Sound/LetterScenes/H/clink"},
-    {"Hamster", "PlayHrum", "Speaker", "oneshot", "Sound/LetterScenes/H/crunch"},
-    {"Hamster", "PlayOuu", "Speaker", "oneshot", "Sound/LetterScenes/H/ooh"},
+    {"Hamster", "PlayCokanie", "Hamster", "oneshot", "Sound/LetterScenes/H/clink"},
+    {"Hamster", "PlayHrum", "Hamster", "oneshot", "Sound/LetterScenes/H/crunch"},
+    {"Hamster", "PlayOuu", "Hamster", "oneshot", "Sound/LetterScenes/H/ooh"},
     {"Iguana", "PlayLijet", "Iguana", "play", "Sound/LetterScenes/I/lick"},
     {"Iguana", "PlayFootball", "Iguana", "oneshot", "Sound/LetterScenes/I/kick"},
     {"Jaguar", "PlayDropClip", "Jaguar", "oneshot", "Sound/LetterScenes/J/drop"},
@@ -111,7 +110,7 @@ TEST_F(LetterAnimalsHM, OneShotsOverlapAndTheLickRestarts) {
   EXPECT_EQ(Trace("log").size(), 0u);
 }
 
-// Without a source (none on the object, none named) the animals play nothing and fail nothing.
+// Without a source on their object the animals play nothing and fail nothing.
 TEST_F(LetterAnimalsHM, NoSourceNoSound) {
   for (const char* op : {"PlayCokanie", "PlayLijet", "PlayFootball", "PlayDropClip", "PlayPrijokClip", "PlayOchkiClip"})
     EXPECT_GT(Send("Mute", op), 0) << op;

@@ -1,8 +1,9 @@
-// The letter scenes N to S, played through their real scene files: each acts out its animal with its
-// sounds on their cues, a tap replays the act, the buttons go where they should, and the N scene's
-// next button offers the rate window once on the way to "O".
+// Each letter scene's own rules, through its real scene file, beyond what every letter scene does
+// (LetterScenesTest.cpp): C's windows, the nightingale of N and its next button, the sheep of S, the
+// drops of T.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,31 +25,7 @@ std::vector<std::string> ScenesAfterFirst(const zvtest::Run& run) {
   return out;
 }
 
-struct Act {
-  const char* scene;
-  const char* source;             // where the animal's sounds play
-  const char* tap;                // the animal, tapped at 12 s to act again
-  std::vector<const char*> cues;  // "how clip" of its act, in order, once per act
-};
-
-const std::vector<Act> kActs = {
-    {"N", "Ptichka", "Ptichka", {"play Sound/LetterScenes/N/song"}},
-    {"O", "Sova", "Sova", {"oneshot Sound/LetterScenes/O/hoot", "oneshot Sound/LetterScenes/O/hoot",
-                           "oneshot Sound/LetterScenes/O/hoot"}},
-    {"P", "Scena", "Scena/Popugai", {"oneshot Sound/LetterScenes/P/word", "oneshot Sound/Effects/whoosh",
-                                     "oneshot Sound/LetterScenes/P/word", "oneshot Sound/Effects/whoosh"}},
-    {"Q", "Scena", "Scena/Perepelka", {"oneshot Sound/LetterScenes/Q/knock", "oneshot Sound/LetterScenes/Q/knock",
-                                       "oneshot Sound/LetterScenes/Q/knock", "oneshot Sound/LetterScenes/Q/crack",
-                                       "oneshot Sound/LetterScenes/Q/chick", "oneshot Sound/LetterScenes/Q/chick",
-                                       "oneshot Sound/LetterScenes/Q/chick"}},
-    {"R", "Scena", "Scena/Krolik", {"play Sound/LetterScenes/R/pulse", "oneshot Sound/LetterScenes/R/step1",
-                                    "oneshot Sound/LetterScenes/R/step2", "oneshot Sound/LetterScenes/R/step1",
-                                    "oneshot Sound/LetterScenes/R/step2", "oneshot Sound/LetterScenes/R/step1",
-                                    "oneshot Sound/LetterScenes/R/step2", "stop Sound/LetterScenes/R/pulse"}},
-    {"S", "Ovca", "Ovca", {"play Sound/LetterScenes/S/coffee", "play Sound/LetterScenes/S/lipstick",
-                           "play Sound/LetterScenes/S/perfume"}},
-};
-
+// "how clip" of a source's sounds in [from, to).
 std::vector<std::string> CuesOf(const zvtest::Run& run, const std::string& src, double from, double to) {
   std::vector<std::string> out;
   for (auto& s : zvtest::Sounds(run, src, ""))
@@ -56,66 +33,23 @@ std::vector<std::string> CuesOf(const zvtest::Run& run, const std::string& src, 
   return out;
 }
 
-class LetterActs : public ::testing::TestWithParam<Act> {};
-
-// 30 s of the scene: no fault is logged, the act's sounds come on its cues within its first 10 s, and a
-// tap on the animal at 12 s plays them again (the nightingale, pressed at 1 s, sings once and flies off).
-TEST_P(LetterActs, ActsOnItsCuesAndAgainWhenTapped) {
-  const Act& a = GetParam();
-  const bool bird = std::string(a.scene) == "N";
-  std::string script = zvtest::TapLine(bird ? 1.0 : 12.0, a.tap);
-  if (bird) script += zvtest::TapLine(12.0, a.tap);
-  zvtest::Run run = zvtest::RunHeadless({"--scene", a.scene, "--seed", "1", "--until", "30"}, script);
-  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  for (auto& l : run.Events("log")) ADD_FAILURE() << l.dump();
-  std::vector<std::string> want(a.cues.begin(), a.cues.end());
-  if (bird) {
-    EXPECT_EQ(CuesOf(run, a.source, 0, 30), want) << "the bird sings on its first press only";
-    return;
+// The houses' windows of C change one at a time per house every 2 s, for as long as the scene runs.
+TEST(LetterSceneC, HouseWindowsBlinkEveryTwoSeconds) {
+  zvtest::Run run = zvtest::RunHeadless({"--scene", "C", "--seed", "5", "--until", "30.05"});
+  for (const std::string house : {"Lights1/", "Lights2/", "Lights3/"}) {
+    SCOPED_TRACE(house);
+    auto changes = zvtest::Where(run, "active", [&](const auto& j) { return j["obj"].template get<std::string>().rfind(house, 0) == 0; });
+    ASSERT_EQ(changes.size(), 15u);
+    for (std::size_t i = 0; i < changes.size(); ++i) EXPECT_NEAR(T(changes[i]), 2.0 * static_cast<double>(i + 1), kTraceTol);
   }
-  // The sheep's press plays only its first act; the others replay the whole act.
-  if (std::string(a.scene) == "S") {
-    EXPECT_EQ(CuesOf(run, a.source, 0, 11.9), want);
-    EXPECT_EQ(CuesOf(run, a.source, 11.9, 30), std::vector<std::string>{want[0]});
-    return;
-  }
-  EXPECT_EQ(CuesOf(run, a.source, 0, 11.9), want);
-  EXPECT_EQ(CuesOf(run, a.source, 11.9, 30), want);
-  auto acts = run.Events("trigger");
-  ASSERT_EQ(acts.size(), 1u);
-  EXPECT_EQ(acts[0]["name"], "Act");
 }
 
-INSTANTIATE_TEST_SUITE_P(NtoS, LetterActs, ::testing::ValuesIn(kActs),
-                         [](const auto& info) { return std::string(info.param.scene); });
-
-struct Button {
-  const char* scene;
-  const char* button;
-  const char* loads;
-};
-
-// Home goes to the menu, the arrows to the neighbouring letters; N's next is tested below.
-const std::vector<Button> kButtons = {
-    {"N", "Intro/Home", "_Main"}, {"N", "Intro/Prev", "M"}, {"O", "Intro/Home", "_Main"}, {"O", "Intro/Prev", "N"},
-    {"O", "Intro/Next", "P"},     {"P", "Intro/Home", "_Main"}, {"P", "Intro/Prev", "O"}, {"P", "Intro/Next", "Q"},
-    {"Q", "Intro/Home", "_Main"}, {"Q", "Intro/Prev", "P"}, {"Q", "Intro/Next", "R"},     {"R", "Intro/Home", "_Main"},
-    {"R", "Intro/Prev", "Q"},     {"R", "Intro/Next", "S"}, {"S", "Intro/Home", "_Main"}, {"S", "Intro/Prev", "R"},
-    {"S", "Intro/Next", "T"},
-};
-
-TEST(LetterButtonsNtoS, EachLoadsItsScene) {
-  for (const Button& b : kButtons) {
-    SCOPED_TRACE(std::string(b.scene) + " " + b.button);
-    zvtest::Run run = zvtest::RunHeadless({"--scene", b.scene, "--until", "1.2"}, zvtest::TapLine(1.0, b.button));
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    // A neighbour of another range may not be in this tree yet: then the request for it is what shows.
-    auto asked = run.Events("log");
-    if (ScenesAfterFirst(run).empty() && asked.size() == 1 &&
-        asked[0]["text"].get<std::string>().starts_with(std::string(b.loads) + ".json: cannot read"))
-      continue;
-    EXPECT_EQ(ScenesAfterFirst(run), std::vector<std::string>{b.loads});
-  }
+// The nightingale sings on its first press only: a second press neither sings again nor restarts it.
+TEST(LetterSceneNightingale, SingsOnItsFirstPressOnly) {
+  zvtest::Run run = zvtest::RunHeadless({"--scene", "N", "--seed", "1", "--until", "30"},
+                                        zvtest::TapLine(1.0, "Ptichka") + zvtest::TapLine(12.0, "Ptichka"));
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(CuesOf(run, "Ptichka", 0, 30), std::vector<std::string>{"play Sound/LetterScenes/N/song"});
 }
 
 // The N scene's next button, through its real scene: the rate window once, with a network and neither
@@ -234,6 +168,24 @@ TEST(LetterSceneS, TheSheepAnswersThreePresses) {
             (std::vector<std::string>{"play Sound/LetterScenes/S/coffee", "play Sound/LetterScenes/S/lipstick",
                                       "play Sound/LetterScenes/S/perfume"}));
   EXPECT_EQ(run.Events("particles").size(), 2u) << "the act's perfume and the third press's";
+}
+
+// Ten minutes of tea, the turtle tapped again and again, in the middle of its pouring too: every drop
+// reaches the cup or the floor, so only the few in the air live at once.
+TEST(LetterSceneT, DropsDoNotAccumulate) {
+  std::string taps;
+  for (double t = 20; t < 600; t += 3.7) taps += zvtest::TapLine(t, "Turtle");
+  zvtest::Run run = zvtest::RunHeadless({"--scene", "T", "--seed", "1", "--until", "600"}, taps);
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_TRUE(run.Events("log").empty());
+  int live = 0, most = 0, made = 0;
+  for (const auto& j : run.trace) {
+    if (j["ev"] == "spawn" && j["obj"] == "Kaplya") ++live, ++made;
+    if (j["ev"] == "destroy" && j["obj"] == "Kaplya") --live;
+    most = std::max(most, live);
+  }
+  EXPECT_GT(made, 500);
+  EXPECT_LE(most, 8);
 }
 
 }  // namespace
