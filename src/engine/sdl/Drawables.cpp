@@ -209,4 +209,9 @@ void ParticleCollector::Collect(Engine& engine, double now, ParticleField& field
   std::erase_if(effects_, [&](const auto& kv) { return kv.second.seen != pass_; });
 }
 
+void CollectAll(Engine& engine, const FrameView& view, DrawLists& out) {
+  for (auto collect : {CollectSprites, CollectOutlines, CollectWorldTexts, CollectUIRects, CollectUIImages, CollectUITexts})
+    collect(engine, view, out);
+}
+
 }  // namespace zv

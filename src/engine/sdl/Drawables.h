@@ -60,7 +60,11 @@ struct DrawLists {
   std::unordered_map<const GameObject*, DrawItem> uiRects;
 };
 
-// The collectors, in the order the renderer runs them (outlines read the sprites'; UI images and
+// Every collector, in its order: what the renderer runs each frame. A new kind of drawable is a
+// collector in Drawables.cpp and its place in this one's list.
+void CollectAll(Engine& engine, const FrameView& view, DrawLists& out);
+
+// The collectors, in the order CollectAll runs them (outlines read the sprites'; UI images and
 // texts read the rectangles').
 void CollectSprites(Engine& engine, const FrameView& view, DrawLists& out);
 void CollectOutlines(Engine& engine, const FrameView& view, DrawLists& out);

@@ -69,8 +69,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   view_.camY = cp.y;
 
   effects_.Collect(engine, now, particles_);
-  for (auto collect : {CollectSprites, CollectOutlines, CollectWorldTexts, CollectUIRects, CollectUIImages, CollectUITexts})
-    collect(engine, view_, lists_);
+  CollectAll(engine, view_, lists_);
   auto& items = lists_.world;
   auto& ui = lists_.ui;
   if (pixelSnap_) {
