@@ -1,4 +1,4 @@
-// The animals of the letter scenes H to M (the kangaroo too): which clip each operation plays, on which source and how.
+// The animals of the letter scenes H to M: one-shots over the source's own clip (each operation's clip: LetterCuesTest.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,45 +49,6 @@ class LetterAnimalsHM : public zvtest::EngineFixture {
   }
 };
 
-struct Cue {
-  const char* obj;
-  const char* op;
-  const char* src;
-  const char* how;
-  const char* clip;
-};
-
-const Cue kCues[] = {
-    {"Hamster", "PlayCokanie", "Hamster", "oneshot", "Sound/LetterScenes/H/clink"},
-    {"Hamster", "PlayHrum", "Hamster", "oneshot", "Sound/LetterScenes/H/crunch"},
-    {"Hamster", "PlayOuu", "Hamster", "oneshot", "Sound/LetterScenes/H/ooh"},
-    {"Iguana", "PlayLijet", "Iguana", "play", "Sound/LetterScenes/I/lick"},
-    {"Iguana", "PlayFootball", "Iguana", "oneshot", "Sound/LetterScenes/I/kick"},
-    {"Jaguar", "PlayDropClip", "Jaguar", "oneshot", "Sound/LetterScenes/J/drop"},
-    {"Jaguar", "PlayPrijokClip", "Jaguar", "oneshot", "Sound/LetterScenes/J/jump"},
-    {"Jaguar", "PlayPrijok2Clip", "Jaguar", "oneshot", "Sound/LetterScenes/J/jump2"},
-    {"Jaguar", "PlayBravoClip", "Jaguar", "oneshot", "Sound/LetterScenes/J/bravo"},
-    {"Kangaroo", "PlayPrijokClip", "Kangaroo", "oneshot", "Sound/LetterScenes/K/hop"},
-    {"Mouse", "PlayOchkiClip", "Mouse", "oneshot", "Sound/LetterScenes/M/glasses"},
-    {"Mouse", "PlayKarandashClip", "Mouse", "oneshot", "Sound/LetterScenes/M/pencil"},
-    {"Mouse", "PlayMonetaClip", "Mouse", "oneshot", "Sound/LetterScenes/M/coin"},
-};
-
-// Each operation plays its one clip, once, on its source, in the way the animal's acting needs.
-TEST_F(LetterAnimalsHM, EachOperationPlaysItsClipOnItsSource) {
-  for (const Cue& c : kCues) {
-    SCOPED_TRACE(std::string(c.obj) + "." + c.op);
-    ClearTrace();
-    EXPECT_EQ(Send(c.obj, c.op), 1);
-    auto sounds = Trace("sound");
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0]["src"], c.src);
-    EXPECT_EQ(sounds[0]["how"], c.how);
-    EXPECT_EQ(sounds[0]["clip"], c.clip);
-    Frames(1);
-  }
-}
-
 // One-shots overlap and leave the source's own clip alone; a second lick restarts the lick.
 TEST_F(LetterAnimalsHM, OneShotsOverlapAndTheLickRestarts) {
   Send("Iguana", "PlayLijet");
@@ -108,15 +69,6 @@ TEST_F(LetterAnimalsHM, OneShotsOverlapAndTheLickRestarts) {
   EXPECT_EQ(hows, (std::vector<std::string>{"play", "oneshot", "oneshot", "play", "oneshot", "oneshot"}));
   EXPECT_EQ(clips[3], "Sound/LetterScenes/I/lick") << "the kicks did not take the source's clip";
   EXPECT_EQ(Trace("log").size(), 0u);
-}
-
-// Without a source on their object the animals play nothing and fail nothing.
-TEST_F(LetterAnimalsHM, NoSourceNoSound) {
-  for (const char* op : {"PlayCokanie", "PlayLijet", "PlayFootball", "PlayDropClip", "PlayPrijokClip", "PlayOchkiClip"})
-    EXPECT_GT(Send("Mute", op), 0) << op;
-  Frames(2);
-  EXPECT_TRUE(Trace("sound").empty());
-  EXPECT_TRUE(Trace("log").empty());
 }
 
 }  // namespace

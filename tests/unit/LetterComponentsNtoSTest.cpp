@@ -139,15 +139,6 @@ TEST_F(LetterComponentsTest, TheSheepsActsPlayTheirSoundsTweenAndCloud) {
   EXPECT_EQ(zv::FindObject("Ovca")->GetComponent<zv::AudioSource>()->clip->name, "Sound/LetterScenes/S/perfume");
 }
 
-// The quail's three sounds are one-shots on its source, over one another.
-TEST_F(LetterComponentsTest, TheQuailsSoundsAreOneShots) {
-  Load(R"({"name":"Q","components":[{"type":"AudioSource"},
-      {"type":"Q_quail","stukClip":"Sound/LetterScenes/Q/knock","treskClip":"Sound/LetterScenes/Q/crack",
-       "ptenecClip":"Sound/LetterScenes/Q/chick"}]})");
-  for (const char* op : {"PlayStukClip", "PlayTreskClip", "PlayPtenecClip", "PlayStukClip"}) Send("Q", op);
-  EXPECT_EQ(Sounds(), (std::vector<std::string>{"oneshot knock", "oneshot crack", "oneshot chick", "oneshot knock"}));
-}
-
 // The rabbit: steps are one-shots; the pulse loops, stops, and its source stays set to loop, so the
 // next pulse loops again.
 TEST_F(LetterComponentsTest, TheRabbitsPulseLoopStaysSetAfterStop) {

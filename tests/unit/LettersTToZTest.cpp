@@ -1,5 +1,5 @@
-// The small components of the letter scenes T to Z: their sounds on the named sources, the wolf's
-// typing in turn, and the turtle's drops of tea.
+// The small components of the letter scenes T to Z: the wolf's typing in turn over its paper, and the
+// turtle's drops of tea (each operation's clip: LetterCuesTest.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,48 +60,6 @@ class LetterSoundsTest : public zvtest::EngineFixture {
     return out;
   }
 };
-
-// Each operation plays what it names on its own object's source, in the way it names: the source's
-// own clip, a stop, or a one-shot over it.
-TEST_F(LetterSoundsTest, EachOperationSoundsOnItsSource) {
-  struct Case {
-    const char* obj;
-    const char* op;
-    std::string heard;
-  };
-  const Case cases[] = {
-      {"Turtle", "PlayCherepaxa", "play Sound/LetterScenes/T/pour"},
-      {"Turtle", "PlayKaplya", "oneshot Sound/LetterScenes/T/drip"},
-      {"Turtle", "StopCherepaxa", "stop Sound/LetterScenes/T/pour"},
-      {"Duck", "PlayDisco", "play Sound/LetterScenes/U/disco"},
-      {"Duck", "StopDisco", "stop Sound/LetterScenes/U/disco"},
-      {"Camel", "PlayPyet", "play Sound/LetterScenes/V/camel_song"},
-      {"Camel", "StopPyet", "stop Sound/LetterScenes/V/camel_song"},
-      {"Vulture", "PlayVulcanClip", "oneshot Sound/LetterScenes/V/volcano"},
-      {"Vulture", "PlayIzyumClip", "oneshot Sound/LetterScenes/V/raisins"},
-      {"Vulture", "PlayHaHAClip", "oneshot Sound/LetterScenes/V/laugh"},
-      {"Wolf", "PlayPaper", "play Sound/LetterScenes/W/paper"},
-      {"Wolf", "PlayDumaet", "oneshot Sound/LetterScenes/W/hmm"},
-      {"Fish", "PlayPuzyri", "oneshot Sound/LetterScenes/X/bubbles"},
-      {"Fish", "PlayRentgen", "oneshot Sound/LetterScenes/X/xray"},
-      {"Fish", "PlayPlesk", "oneshot Sound/LetterScenes/X/splash"},
-      {"Yak", "PlayMychanie", "oneshot Sound/LetterScenes/Y/moo"},
-      {"Yak", "PlayKolokol", "oneshot Sound/LetterScenes/Y/bell"},
-      {"Yak", "PlayShag", "oneshot Sound/LetterScenes/Y/step"},
-      {"Zebra", "PlayTopot", "play Sound/LetterScenes/Z/gallop"},
-      {"Zebra", "PlayPrijok", "oneshot Sound/LetterScenes/Z/jump"},
-      {"Zebra", "PlayIgogo", "oneshot Sound/LetterScenes/Z/neigh"},
-      {"Zebra", "StopTopot", "stop Sound/LetterScenes/Z/gallop"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.obj) + "." + c.op);
-    ClearTrace();
-    Call(c.obj, c.op);
-    auto heard = Heard(c.obj);
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0], c.heard);
-  }
-}
 
 // One-shots leave the source's own clip playing: the wolf's paper goes on under its "hmm" and its typing.
 TEST_F(LetterSoundsTest, OneShotsLeaveTheOwnClipPlaying) {
