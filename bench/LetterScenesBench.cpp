@@ -31,9 +31,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 std::vector<std::string> LetterScenes() {
   std::vector<std::string> out;
-  for (char c = 'A'; c <= 'Z'; ++c)
-    if (std::filesystem::exists(std::filesystem::path(ZV_SOURCE_ASSETS) / "scenes" / (std::string(1, c) + ".json")))
-      out.emplace_back(1, c);
+  for (char c = 'A'; c <= 'Z'; ++c) out.emplace_back(1, c);
   return out;
 }
 

@@ -1,5 +1,5 @@
 // The random-input soak: the real program, headless and in a process of its own, fed random taps,
-// drags, fingers, Back, dialog answers and resizes over every scene of the scene list that exists,
+// drags, fingers, Back, dialog answers and resizes over every scene of the scene list (each must have its file),
 // starting from the main menu so that it navigates. Each shard plays its share of the events over
 // as many runs as it takes (a tap on Exit ends a run). A run fails on a sanitizer report, a crash,
 // an error line in the trace, objects or trace that grow without end, or a run that stops answering.
