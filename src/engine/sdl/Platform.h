@@ -50,5 +50,8 @@ std::string OSDescription();
 std::string DeviceModel();
 // A named point in time that a page's measurements can find (browser: performance.mark).
 void Mark(const std::string& name);
+// Before the sound device opens: keeps the sound library's own complaints off standard error
+// (desktop: alsa-lib's, when the machine has no sound card).
+void QuietSoundLibrary();
 
 }  // namespace zv::platform

@@ -97,5 +97,6 @@ std::string OSDescription() {
 std::string DeviceModel() { return "browser"; }
 
 void Mark(const std::string& name) { zv_mark(name.c_str()); }
+void QuietSoundLibrary() {}
 
 }  // namespace zv::platform
