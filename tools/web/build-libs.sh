@@ -7,12 +7,14 @@
 # bookworm, the tools apt-get source needs) as root or with sudo. Logs go to <key>/logs/; one line a
 # library here. The last line of standard output is the prefix.
 #
-# The app, from the top of the source tree:
-#   prefix=$(tools/web/build-libs.sh | tail -n 1)
-#   NODE_PATH=/usr/share/nodejs ZV_WEB_PREFIX="$prefix" cmake --preset web
-#   NODE_PATH=/usr/share/nodejs cmake --build --preset web -j6
-# which leaves build/web/zoravik.js and build/web/zoravik.wasm. The page around them writes the assets
-# under /zoravik/assets before main runs and passes "--assets /zoravik/assets" (docs/web.md).
+# The app, from the top of the source tree (the preset runs this script itself when ZV_WEB_PREFIX is
+# not set, and sets NODE_PATH):
+#   cmake --preset web
+#   cmake --build --preset web -j6
+# or with the prefix given:
+#   ZV_WEB_PREFIX="$(tools/web/build-libs.sh | tail -n 1)" cmake --preset web
+# Either leaves build/web/zoravik.js and build/web/zoravik.wasm. The page around them writes the
+# assets under /zoravik/assets before main runs and passes "--assets /zoravik/assets" (docs/web.md).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
