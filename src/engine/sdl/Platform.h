@@ -38,6 +38,10 @@ class GpuProbe {
 bool HasDisplay();
 // The flags a window is made with, besides full screen.
 unsigned WindowFlags();
+// Whether the window's size is the page's to give (the browser: the canvas fills what the page
+// gives it, as a phone's app fills its screen). Then the app's own size requests are not followed
+// and the window counts as full screen.
+bool PageSizesWindow();
 // Once a frame: brings the drawing buffer to the size its place on the page asks for (browser);
 // nothing on the desktop, whose window tells its own size changes.
 void FitWindow(SDL_Window* window);

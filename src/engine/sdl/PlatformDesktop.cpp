@@ -112,6 +112,7 @@ void GpuProbe::Finish() {
   pid_ = -1;
 }
 
+bool PageSizesWindow() { return false; }
 bool HasDisplay() { return SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY"); }
 unsigned WindowFlags() { return SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI; }
 void FitWindow(SDL_Window*) {}

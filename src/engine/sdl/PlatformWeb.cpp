@@ -56,6 +56,7 @@ void GpuProbe::Finish() {
   pid_ = -1;
 }
 
+bool PageSizesWindow() { return true; }
 bool HasDisplay() { return true; }
 
 // Neither resizable nor high-density for SDL: the size is set here from the page, in pixels.
