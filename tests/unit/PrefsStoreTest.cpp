@@ -420,7 +420,8 @@ TEST_F(PrefsStoreTest, TwoInstancesKeepEachOthersChanges) {
     EXPECT_EQ(nlohmann::json::parse(ReadFile(f))["values"], nlohmann::json::parse(c.expected));
     // A restart reads what both chose.
     PrefsStore later(f, Log());
-    for (auto& [k, v] : nlohmann::json::parse(c.expected).items()) EXPECT_TRUE(later.HasKey(k)) << k;
+    const nlohmann::json expected = nlohmann::json::parse(c.expected);
+    for (auto& [k, v] : expected.items()) EXPECT_TRUE(later.HasKey(k)) << k;
   }
   EXPECT_TRUE(log.empty()) << log.front();
 }
