@@ -70,7 +70,8 @@ is given
 .SH SEE ALSO
 The documents in
 .I PREFIX/share/doc/zoravik
-(input\\-script.md, trace.md, CREDITS.md); the assets of an installed copy are in
+(input\\-script.md, trace.md, and the licences in copyright); the assets of an installed copy,
+with CREDITS.md, are in
 .IR PREFIX/share/zoravik ,
 found from the program's own place.
 ")

@@ -50,7 +50,7 @@ std::string UsageText() {
          "Files:\n"
          "  ~/.config/zoravik/settings.json  the settings: language, music, the window's size and full\n"
          "                     screen ($XDG_CONFIG_HOME/zoravik/ when that is set)\n"
-         "  share/doc/zoravik  input-script.md, trace.md and CREDITS.md, beside the program's share/zoravik\n"
+         "  share/doc/zoravik  input-script.md, trace.md and the licences (copyright), beside share/zoravik\n"
          "Exit status:\n"
          "  0                  the game ended (or the text asked for was printed)\n"
          "  1                  it could not run: no display, no window, a scene that cannot be loaded,\n"
