@@ -39,7 +39,7 @@ set +e
 xvfb-run -a -s "-ac -screen 0 1920x1080x24" \
   runuser -u "$user" -- env -u ZORAVIK_ASSETS -u XAUTHORITY HOME="$home" XDG_CONFIG_HOME= \
     SDL_AUDIODRIVER=dummy LANG=C.UTF-8 \
-    timeout -s TERM 8 sh -c "cd \"\$HOME\" && exec $exec_line" >"$tmp/out" 2>"$tmp/err"
+    timeout --preserve-status -s TERM 8 sh -c "cd \"\$HOME\" && exec $exec_line" >"$tmp/out" 2>"$tmp/err"
 rc=$?
 set -e
 [ "$rc" -eq 0 ] || { cat "$tmp/err" >&2; fail "the launcher's program ended with $rc, not as a TERM asks (0)"; }
