@@ -49,9 +49,10 @@ TEST(TwoInstances, EachOnesChangeSurvivesTheOthersWrite) {
   const std::string prefs = tmp.File("settings.json");
   zvtest::WriteFile(prefs, R"({"format":1,"values":{"Language":{"string":"English"},"MusicOn":{"int":1}}})");
   // Both read the file at their start; the first chooses Russian at 6.5 s, the second switches the
-  // music off at 8.5 s, after that write, with the file it read at its start still in memory.
+  // music off at 10 s, well after that write (a slow start of either under load included), with the
+  // file it read at its start still in memory.
   zvtest::WriteFile(tmp.File("a.txt"), gate + zvtest::TapLine(6.5, kOkno + "/Russian"));
-  zvtest::WriteFile(tmp.File("b.txt"), gate + zvtest::TapLine(8.5, kOkno + "/Music"));
+  zvtest::WriteFile(tmp.File("b.txt"), gate + zvtest::TapLine(10, kOkno + "/Music"));
   auto env = zvsdl::AppEnvironment({"DISPLAY=" + x.display(), "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
                                     "LANG=C", "LC_ALL=", "LC_MESSAGES="});
   auto args = [&](const char* script, const char* until, const char* trace) {
@@ -60,7 +61,7 @@ TEST(TwoInstances, EachOnesChangeSurvivesTheOthersWrite) {
   };
   zvtest::Proc a, b;
   std::thread first([&] { a = zvsdl::RunProcess(args("a.txt", "7.5", "a.jsonl"), env, 60); });
-  std::thread second([&] { b = zvsdl::RunProcess(args("b.txt", "9.5", "b.jsonl"), env, 60); });
+  std::thread second([&] { b = zvsdl::RunProcess(args("b.txt", "11", "b.jsonl"), env, 60); });
   first.join();
   second.join();
   ASSERT_EQ(a.exitCode, 0) << a.err;
@@ -69,8 +70,8 @@ TEST(TwoInstances, EachOnesChangeSurvivesTheOthersWrite) {
   auto changed = [&](const char* trace, const char* key) {
     return zvtest::ReadFile(tmp.File(trace)).find(std::string(R"("ev":"pref","key":")") + key) != std::string::npos;
   };
-  EXPECT_TRUE(changed("a.jsonl", "Language"));
-  EXPECT_TRUE(changed("b.jsonl", "MusicOn"));
+  EXPECT_TRUE(changed("a.jsonl", "Language")) << zvtest::ReadFile(tmp.File("a.jsonl")).substr(0, 4000);
+  EXPECT_TRUE(changed("b.jsonl", "MusicOn")) << zvtest::ReadFile(tmp.File("b.jsonl")).substr(0, 4000);
   // ... and the file holds both.
   zv::PrefsStore after(prefs, nullptr);
   EXPECT_EQ(after.GetString("Language"), std::optional<std::string>("Russian")) << zvtest::ReadFile(prefs);

@@ -168,7 +168,11 @@ class WindowSizeTest : public zvsdl::XvfbSuite {
 // A window made 1280 by 900 becomes 1280 by 800 again: the real window is resized, its new size
 // reaches the engine, the fitter asks for width / 1.6, and its two lines are written each time.
 TEST_F(WindowSizeTest, WindowAt1280WideBecomes1280By800) {
+  testing::internal::CaptureStderr();
   Run(SdlConfig{}, "0.5 resize 1280 900\n", 1.5);
+  // The lines are the trace's: standard error is for faults, and a resize is none.
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("Screen width"), std::string::npos) << err;
   EXPECT_EQ(width_, 1280);
   EXPECT_EQ(height_, 800);
   EXPECT_FALSE(full_);
