@@ -4,11 +4,12 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libbox2d-dev nlohmann-json3-dev
       libvorbis-dev libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-sil-andika fonts-dejavu-core)
-# Only the tests need these: a virtual X server for the window tests, strace for the socket check, the
+      fonts-sil-andika fonts-noto-color-emoji fonts-dejavu-core)
+# Only the tests need these: a virtual X server and a window manager for the window tests, lintian for
+# the package, strace for the socket check, the
 # validators of the installed launcher and AppStream metadata, clang with its libFuzzer runtime for the
 # fuzzers (tools/fuzz.sh).
-test_pkgs=(xvfb strace desktop-file-utils appstream clang libclang-rt-14-dev)
+test_pkgs=(xvfb openbox lintian strace desktop-file-utils appstream clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}" "${test_pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

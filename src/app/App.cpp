@@ -19,25 +19,69 @@
 namespace zv {
 
 std::string UsageText() {
-  return "usage: zoravik [--headless | --screenshot FILE --at SECONDS] [options]\n"
-         "  --scene NAME       start in that scene instead of \"_Main\"\n"
+  return "usage: zoravik [options]\n"
+         "       zoravik --headless [options]\n"
+         "       zoravik --screenshot FILE [--at SECONDS] [options]\n"
+         "Options (--name VALUE or --name=VALUE; -- ends the options):\n"
+         "  --headless         run without window or sound, on a virtual clock, as fast as it can: for\n"
+         "                     scripts and tests; it ends at --until or when the game quits\n"
+         "  --screenshot FILE  draw without a window and save the frame at game time --at as a PNG, then exit\n"
+         "  --at SECONDS       the game time of the --screenshot frame (default 0)\n"
+         "  --scene NAME       start in that scene instead of the main menu (\"_Main\")\n"
          "  --seed N           seed the random generator (runs repeat exactly)\n"
-         "  --lang L           English or Russian\n"
-         "  --prefs FILE       the settings file to use\n"
-         "  --script FILE      scripted input (docs/input-script.md)\n"
-         "  --trace FILE       write the event trace (docs/trace.md); - for stdout\n"
+         "  --lang L           English or Russian, for this run (not stored)\n"
+         "  --prefs FILE       the settings file to use instead of the usual one (see Files)\n"
+         "  --script FILE      scripted input: taps, drags and keys at game times (input-script.md)\n"
+         "  --trace FILE       write the event trace, one JSON line an event (trace.md); - for stdout\n"
          "  --trace-objects    add the object list to the trace when a scene becomes active\n"
          "  --until SECONDS    stop at that game time\n"
-         "  --fps N            headless frame rate (default 60)\n"
-         "  --fullscreen       start full screen\n"
+         "  --fps N            headless and --screenshot frame rate (default 60)\n"
+         "  --scene-ready-delay SECONDS  headless: the time a scene loaded in the background takes to be ready\n"
+         "  --fullscreen       start full screen (else as the last run ended)\n"
          "  --renderer R       auto (the default: the GPU's if any), software or accelerated\n"
          "  --network S        on or off: whether a network is reachable (default: the system's; headless off)\n"
-         "  --assets DIR       the assets folder\n"
-         "  --about            the version and the credits of the pictures, voices, music and font\n"
-         "  --help             this text\n";
+         "  --assets DIR       the assets folder (default: $ZORAVIK_ASSETS, else the installed one)\n"
+         "  --about            print the version and the credits of the pictures, voices, music and fonts\n"
+         "  --version          print the version\n"
+         "  --help             print this text\n"
+         "Keys:\n"
+         "  Esc                Back: from a game to the main menu; pressed twice in the main menu, quit\n"
+         "  F11                full screen on or off\n"
+         "Files:\n"
+         "  ~/.config/zoravik/settings.json  the settings: language, music, the window's size and full\n"
+         "                     screen ($XDG_CONFIG_HOME/zoravik/ when that is set)\n"
+         "  share/doc/zoravik  input-script.md, trace.md and the licences (copyright), beside share/zoravik\n"
+         "Exit status:\n"
+         "  0                  the game ended (or the text asked for was printed)\n"
+         "  1                  it could not run: no display, no window, a scene that cannot be loaded,\n"
+         "                     a screenshot not written\n"
+         "  2                  a fault in the options or in the --script file\n";
 }
 
-bool ParseArgs(const std::vector<std::string>& a, AppOptions& o, std::string& err) {
+bool ParseArgs(const std::vector<std::string>& args, AppOptions& o, std::string& err) {
+  // --name=value is --name value; after "--" nothing is an option, and the program takes no other words.
+  std::vector<std::string> a;
+  std::vector<bool> joined;  // the value came with its flag: a flag that takes none refuses it
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& f = args[i];
+    if (f == "--") {
+      if (i + 1 < args.size()) {
+        err = "unexpected argument " + args[i + 1];
+        return false;
+      }
+      break;
+    }
+    auto eq = f.find('=');
+    if (f.rfind("--", 0) == 0 && eq != std::string::npos) {
+      a.push_back(f.substr(0, eq));
+      joined.push_back(true);
+      a.push_back(f.substr(eq + 1));
+      joined.push_back(false);
+    } else {
+      a.push_back(f);
+      joined.push_back(false);
+    }
+  }
   auto need = [&](std::size_t& i) -> const std::string* {
     if (i + 1 >= a.size()) {
       err = a[i] + " needs a value";
@@ -58,11 +102,21 @@ bool ParseArgs(const std::vector<std::string>& a, AppOptions& o, std::string& er
     const std::string& f = a[i];
     const std::string* v = nullptr;
     double d = 0;
-    if (f == "--help" || f == "-h") o.help = true;
-    else if (f == "--about") o.about = true;
-    else if (f == "--headless") o.mode = AppOptions::Headless;
-    else if (f == "--trace-objects") o.traceObjects = true;
-    else if (f == "--fullscreen") o.fullscreen = true;
+    auto flag = [&](bool& on) {
+      if (joined[i]) {
+        err = f + " takes no value";
+        return false;
+      }
+      on = true;
+      return true;
+    };
+    bool headless = false;
+    if (f == "--help" || f == "-h") { if (!flag(o.help)) return false; }
+    else if (f == "--version") { if (!flag(o.version)) return false; }
+    else if (f == "--about") { if (!flag(o.about)) return false; }
+    else if (f == "--headless") { if (!flag(headless)) return false; o.mode = AppOptions::Headless; }
+    else if (f == "--trace-objects") { if (!flag(o.traceObjects)) return false; }
+    else if (f == "--fullscreen") { if (!flag(o.fullscreen)) return false; }
     else if (f == "--screenshot") { if (!(v = need(i))) return false; o.mode = AppOptions::Screenshot; o.screenshot = *v; }
     else if (f == "--at") { if (!(v = need(i)) || !number(f, *v, d)) return false; o.at = d; }
     else if (f == "--scene") { if (!(v = need(i))) return false; o.scene = *v; }
@@ -181,6 +235,10 @@ int Main(int argc, char** argv) {
   }
   if (o.help) {
     std::cout << UsageText();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "zoravik " << OS::AppVersion() << "\n";
     return 0;
   }
   if (o.about) {

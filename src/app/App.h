@@ -26,6 +26,7 @@ struct AppOptions {
   std::optional<bool> network;  // --network on|off; unset: the system's answer (headless: none)
   bool help = false;
   bool about = false;
+  bool version = false;
 };
 
 struct EngineOptions;

@@ -16,4 +16,11 @@ int RunHeadless(const AppOptions& options, std::vector<ScriptCommand> script);
 // writes the frame at --at to a PNG. A build without the window backend says so and returns 2.
 int RunWindow(const AppOptions& options, std::vector<ScriptCommand> script);
 
+class PrefsStore;
+class SdlBackend;
+// The window as the last run left it (its size, within this screen, and full screen unless the
+// command line asks for it), and, at the end of a run, as this run leaves it.
+void RestoreWindow(const AppOptions& options, PrefsStore& prefs, SdlBackend& backend);
+void RememberWindow(PrefsStore& prefs, SdlBackend& backend);
+
 }  // namespace zv

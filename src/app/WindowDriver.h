@@ -2,6 +2,7 @@
 // Who calls the window's frames. The desktop loops until the run ends (WindowDriverDesktop.cpp);
 // the browser runs a frame from each of its animation frames, and main never returns
 // (WindowDriverWeb.cpp). Either way the run owns its backend and engine to the end.
+#include <functional>
 #include <memory>
 
 #include "app/App.h"
@@ -14,6 +15,7 @@ struct WindowRun {
   AppOptions options;
   std::unique_ptr<SdlBackend> backend;
   std::unique_ptr<Engine> engine;  // after the backend: it goes first
+  std::function<void()> atEnd;      // when the frames have ended, before the window goes
 };
 
 // Runs frames until the app quits, the window closes or --until; returns the exit code.

@@ -46,6 +46,7 @@ int RunWindowLoop(const AppOptions& o, Engine& engine, SdlBackend& backend) {
 
 int DriveWindow(std::unique_ptr<WindowRun> run) {
   int rc = RunWindowLoop(run->options, *run->engine, *run->backend);
+  if (run->atEnd) run->atEnd();
   run->backend->Detach();
   return rc;
 }

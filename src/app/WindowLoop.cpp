@@ -8,6 +8,7 @@
 
 #include "app/WindowDriver.h"
 #include "engine/core/Engine.h"
+#include "engine/core/PrefsStore.h"
 #include "engine/sdl/SdlBackend.h"
 #endif
 
@@ -43,6 +44,29 @@ int RunScreenshot(const AppOptions& o, Engine& engine, SdlBackend& backend) {
 
 }  // namespace
 
+// The window as the last run left it: its size (within this screen) and full screen, unless the
+// command line asks for full screen.
+void RestoreWindow(const AppOptions& o, PrefsStore& prefs, SdlBackend& backend) {
+  bool full = o.fullscreen || prefs.GetInt(kFullScreen).value_or(0) == 1;
+  if (full && !backend.FullScreen()) backend.SetResolution(0, 0, true);
+  // Full screen, it is the size that F11 comes back to.
+  auto w = prefs.GetInt(kWindowWidth), h = prefs.GetInt(kWindowHeight);
+  if (w && h) backend.SetResolution(*w, *h, full);
+}
+
+void RememberWindow(PrefsStore& prefs, SdlBackend& backend) {
+  int w = 0, h = 0;
+  backend.WindowedSize(w, h);
+  // Written only when changed: an unchanged window costs no write.
+  auto keep = [&](const char* key, int value) {
+    if (value > 0 && prefs.GetInt(key) != value) prefs.SetInt(key, value);
+  };
+  keep(kWindowWidth, w);
+  keep(kWindowHeight, h);
+  int full = backend.FullScreen() ? 1 : 0;
+  if (prefs.GetInt(kFullScreen) != full) prefs.SetInt(kFullScreen, full);
+}
+
 int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script) {
   SdlConfig config;
   config.offscreen = o.mode == AppOptions::Screenshot;
@@ -53,6 +77,7 @@ int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script) {
   // The launcher's icon (data/icons/ is made from the same picture) and the name in the chosen language.
   config.icon = "resources/UI/Menu/naidi_bukvu.svg";
   config.titlePhrase = "WindowTitle";
+  config.followDesktopScale = !config.offscreen;
   auto run = std::make_unique<WindowRun>();
   run->options = o;
   run->backend = std::make_unique<SdlBackend>(config, std::move(script));
@@ -64,8 +89,12 @@ int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script) {
   run->engine = std::make_unique<Engine>(backend, EngineOptionsFrom(o));
   Engine& engine = *run->engine;
   backend.Attach();
+  if (!config.offscreen) RestoreWindow(o, engine.prefs(), backend);
   if (!engine.Boot(o.scene)) return 1;
-  if (!config.offscreen) return DriveWindow(std::move(run));
+  if (!config.offscreen) {
+    run->atEnd = [&engine, &backend] { RememberWindow(engine.prefs(), backend); };
+    return DriveWindow(std::move(run));
+  }
   int rc = RunScreenshot(o, engine, backend);
   backend.Detach();
   return rc;

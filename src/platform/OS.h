@@ -6,8 +6,11 @@
 namespace zv {
 
 namespace Debug {
-// A diagnostic line (traced as `log`).
+// A diagnostic line of a fault (traced as `log`, and on standard error).
 void Log(const std::string& text);
+// A diagnostic line of the normal course, such as a size change: traced as `log`, never on standard
+// error, which is kept for faults.
+void Note(const std::string& text);
 }  // namespace Debug
 
 namespace OS {

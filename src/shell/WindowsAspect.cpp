@@ -23,7 +23,7 @@ void WindowsAspect::Fit() {
 }
 
 void WindowsAspect::LogSize() {
-  Debug::Log("Screen width: " + std::to_string(Screen::width()) + " Screen height: " + std::to_string(Screen::height()));
+  Debug::Note("Screen width: " + std::to_string(Screen::width()) + " Screen height: " + std::to_string(Screen::height()));
 }
 
 }  // namespace zv

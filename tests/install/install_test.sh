@@ -51,4 +51,12 @@ gzip -dc "$prefix/share/man/man6/zoravik.6.gz" >"$man"
 "$prefix/bin/zoravik" --help | sed -n 's/^  \(-[^ ]*\).*/\1/p' | while read -r flag; do
   grep -qF ".B $(printf '%s' "$flag" | sed 's/-/\\-/g')" "$man" || fail "the manual page lacks $flag"
 done
+# The documents --help and the manual page point at are installed where they say.
+for f in input-script.md trace.md copyright; do
+  [ -f "$prefix/share/doc/zoravik/$f" ] || fail "no share/doc/zoravik/$f, which --help names"
+done
+"$prefix/bin/zoravik" --help | grep -q "share/doc/zoravik  input-script.md, trace.md" || fail "--help no longer names the installed documents"
+"$prefix/bin/zoravik" --version | grep -qxE 'zoravik [0-9]+\.[0-9]+\.[0-9]+' || fail "--version does not print the version"
+# The fonts are the system's (fonts-sil-andika, fonts-noto-color-emoji), not copies of them.
+[ ! -e "$prefix/share/zoravik/fonts" ] || fail "share/zoravik/fonts: the fonts are copied over Debian's own"
 echo "install_test: installed to a fresh prefix, ran from it, and validated what it installed"

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 
 #include "app/App.h"
 #include "support/EngineFixture.h"
@@ -109,6 +111,142 @@ TEST(AppRun, MissingSceneAndMissingTargetAreLogged) {
   EXPECT_EQ(t.exitCode, 0);
   ASSERT_EQ(t.Events("log").size(), 1u);
   EXPECT_EQ(t.Events("log")[0]["text"], "script line 1: no object 'Cards/Card9'");
+}
+
+}  // namespace
+
+namespace {
+// Every option of the program: a value to give it and what it must set. --help names exactly these,
+// and each is accepted as "--name value" and as "--name=value".
+struct OptionCase {
+  const char* flag;
+  const char* value;  // nullptr: a switch
+  std::function<bool(const zv::AppOptions&)> took;
+};
+const std::vector<OptionCase>& Options() {
+  using O = zv::AppOptions;
+  static const std::vector<OptionCase> cases = {
+      {"--headless", nullptr, [](const O& o) { return o.mode == O::Headless; }},
+      {"--screenshot", "f.png", [](const O& o) { return o.mode == O::Screenshot && o.screenshot == "f.png"; }},
+      {"--at", "2.5", [](const O& o) { return o.at == 2.5; }},
+      {"--scene", "NaidiBukvu", [](const O& o) { return o.scene == "NaidiBukvu"; }},
+      {"--seed", "42", [](const O& o) { return o.seed == 42ull; }},
+      {"--lang", "Russian", [](const O& o) { return o.lang == "Russian"; }},
+      {"--prefs", "p.json", [](const O& o) { return o.prefs == "p.json"; }},
+      {"--script", "s.txt", [](const O& o) { return o.script == "s.txt"; }},
+      {"--trace", "-", [](const O& o) { return o.trace == "-"; }},
+      {"--trace-objects", nullptr, [](const O& o) { return o.traceObjects; }},
+      {"--until", "7", [](const O& o) { return o.until == 7.0; }},
+      {"--fps", "30", [](const O& o) { return o.fps == 30; }},
+      {"--scene-ready-delay", "0.25", [](const O& o) { return o.sceneReadyDelay == 0.25f; }},
+      {"--fullscreen", nullptr, [](const O& o) { return o.fullscreen; }},
+      {"--renderer", "software", [](const O& o) { return o.renderer == "software"; }},
+      {"--network", "on", [](const O& o) { return o.network == true; }},
+      {"--assets", "/a", [](const O& o) { return o.assets == "/a"; }},
+      {"--about", nullptr, [](const O& o) { return o.about; }},
+      {"--version", nullptr, [](const O& o) { return o.version; }},
+      {"--help", nullptr, [](const O& o) { return o.help; }},
+  };
+  return cases;
+}
+
+// The options --help lists: the first word of each line that begins with two blanks and "--".
+std::vector<std::string> HelpOptions() {
+  std::vector<std::string> flags;
+  std::istringstream in(zv::UsageText());
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("  --", 0) == 0) flags.push_back(line.substr(2, line.find(' ', 2) - 2));
+  return flags;
+}
+
+TEST(AppRun, HelpNamesEveryOptionAndEveryOptionIsAccepted) {
+  std::vector<std::string> table;
+  for (const OptionCase& c : Options()) table.push_back(c.flag);
+  EXPECT_EQ(HelpOptions(), table);
+  for (const OptionCase& c : Options()) {
+    SCOPED_TRACE(c.flag);
+    std::vector<std::vector<std::string>> forms = {{c.flag}};
+    if (c.value) forms = {{c.flag, c.value}, {std::string(c.flag) + "=" + c.value}, {c.flag, c.value, "--"}};
+    for (auto& args : forms) {
+      zv::AppOptions o;
+      std::string err;
+      EXPECT_TRUE(zv::ParseArgs(args, o, err)) << args[0] << ": " << err;
+      EXPECT_TRUE(c.took(o)) << args[0];
+    }
+    if (!c.value) {
+      // A switch takes no value, and a flag with a value needs it.
+      zv::AppOptions o;
+      std::string err;
+      EXPECT_FALSE(zv::ParseArgs({std::string(c.flag) + "=1"}, o, err));
+      EXPECT_NE(err.find("takes no value"), std::string::npos) << err;
+    } else {
+      zv::AppOptions o;
+      std::string err;
+      EXPECT_FALSE(zv::ParseArgs({c.flag}, o, err));
+      EXPECT_NE(err.find("needs a value"), std::string::npos) << err;
+    }
+  }
+}
+
+// "--" ends the options; the program takes no other words, before it or after it.
+TEST(AppRun, DoubleDashEndsTheOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    const char* message;
+  } cases[] = {
+      {{"--"}, true, ""},
+      {{"--lang=Russian", "--"}, true, ""},
+      {{"--", "--lang"}, false, "unexpected argument --lang"},
+      {{"--", "game"}, false, "unexpected argument game"},
+      {{"game"}, false, "unknown option game"},
+      {{"--lang=French"}, false, "English or Russian"},
+      {{"--lang="}, false, "English or Russian"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    zv::AppOptions o;
+    std::string err;
+    EXPECT_EQ(zv::ParseArgs(c.args, o, err), c.ok) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}
+
+int MainWith(std::vector<std::string> args, std::string& out, std::string& err) {
+  args.insert(args.begin(), "zoravik");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  int rc = zv::Main(static_cast<int>(argv.size()), argv.data());
+  err = testing::internal::GetCapturedStderr();
+  out = testing::internal::GetCapturedStdout();
+  return rc;
+}
+
+// --version prints the version alone and exits 0; --help the usage; a bad option exits 2.
+TEST(AppRun, VersionHelpAndExitCodes) {
+  struct Case {
+    std::vector<std::string> args;
+    int rc;
+    std::string out;     // the whole of stdout, or a part when `part`
+    bool part;
+    const char* err;     // a part of stderr; empty: none at all
+  } cases[] = {
+      {{"--version"}, 0, std::string("zoravik ") + ZV_VERSION + "\n", false, ""},
+      {{"--lang=Russian", "--version"}, 0, std::string("zoravik ") + ZV_VERSION + "\n", false, ""},
+      {{"--help"}, 0, zv::UsageText(), false, ""},
+      {{"--version=2"}, 2, "", false, "--version takes no value"},
+      {{"--bogus"}, 2, "", false, "unknown option --bogus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::string out, err;
+    EXPECT_EQ(MainWith(c.args, out, err), c.rc);
+    EXPECT_EQ(out, c.out);
+    if (!*c.err) EXPECT_EQ(err, "");
+    else EXPECT_NE(err.find(c.err), std::string::npos) << err;
+  }
 }
 
 }  // namespace

@@ -81,6 +81,71 @@ Xvfb::~Xvfb() {
   waitpid(pid_, &status, 0);
 }
 
+#ifdef ZV_HAVE_X11
+}  // namespace zvsdl
+// Last: Xlib's macros (Bool, Status, ...) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+namespace zvsdl {
+namespace {
+// The window a running manager names on the root, when that window names itself too.
+bool ManagerRuns(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  auto named = [&](Window of) -> Window {
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window w = 0;
+    if (XGetWindowProperty(d, of, check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && n == 1 && data)
+      w = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return w;
+  };
+  Window w = named(DefaultRootWindow(d));
+  bool runs = w != 0 && named(w) == w;
+  XCloseDisplay(d);
+  return runs;
+}
+}  // namespace
+#endif
+
+WindowManager::WindowManager(const std::string& display) {
+#ifdef ZV_HAVE_X11
+  std::vector<std::string> argv{"openbox", "--sm-disable"};
+  std::vector<std::string> env = zvtest::Environment({"DISPLAY=" + display});
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  auto a = zvtest::CStrings(argv);
+  auto e = zvtest::CStrings(env);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, "openbox", &fa, nullptr, a.data(), e.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) {
+    error_ = "cannot start openbox (tools/deps.sh installs it)";
+    return;
+  }
+  pid_ = pid;
+  for (int i = 0; i < 200 && !ManagerRuns(display); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!ManagerRuns(display)) error_ = "openbox did not take the screen " + display;
+#else
+  (void)display;
+  error_ = "built without the X11 headers";
+#endif
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
 std::vector<std::string> WinningTaps(const std::string& seed, int rounds, double& lastTap) {
   std::vector<std::string> lines{"2.5 tap " + std::string(kMenuButton)};
   double after = 2.5;

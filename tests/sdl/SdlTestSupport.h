@@ -35,6 +35,22 @@ class Xvfb {
   std::string display_, error_;
 };
 
+// A window manager (Debian's openbox, as a desktop without panels would have) on `display` for as long
+// as it lives; ok() once it has taken the screen.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  int pid_ = -1;
+  std::string error_;
+};
+
 // A test suite with one virtual X server for all its tests; each test fails at once without it.
 class XvfbSuite : public ::testing::Test {
  protected:

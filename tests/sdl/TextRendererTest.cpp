@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/EngineFixture.h"
+
 namespace {
 using zv::TextRenderer;
 
@@ -77,6 +79,31 @@ TEST_F(TextRendererTest, PulsingTextRendersEachSizeOnce) {
       text_->EndFrame();
     }
   EXPECT_LE(text_->size(), 1u + TextRenderer::kSpareSizes);
+}
+
+// The fonts a copy uses: its own where its assets have them (the source tree), else those of the
+// packages the Debian package depends on (fonts-sil-andika, fonts-noto-color-emoji), by the same names.
+TEST(FontFiles, OwnCopyFirstThenTheSystemsByName) {
+  zvtest::TempDir bare;  // an installed copy's assets: no fonts/ folder
+  const std::string own = std::string(ZV_TEST_DATA) + "/../../assets";
+  struct Case {
+    std::string root, name, file;
+  } cases[] = {
+      {own, "Andika-Bold", own + "/fonts/Andika-Bold.ttf"},
+      {own, "", own + "/fonts/Andika-Regular.ttf"},
+      {bare.path(), "Andika-Bold", "/usr/share/fonts/truetype/andika/Andika-Bold.ttf"},
+      {bare.path(), "andika-bold", "/usr/share/fonts/truetype/andika/Andika-Bold.ttf"},
+      {bare.path(), "", "/usr/share/fonts/truetype/andika/Andika-Regular.ttf"},
+      {bare.path(), "NoSuchFont", "/usr/share/fonts/truetype/andika/Andika-Regular.ttf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root + " " + c.name);
+    EXPECT_EQ(std::filesystem::path(zv::FindFontFile(c.root, c.name)).lexically_normal(),
+              std::filesystem::path(c.file).lexically_normal());
+  }
+  EXPECT_EQ(zv::FindEmojiFontFile(bare.path()), "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+  EXPECT_EQ(std::filesystem::path(zv::FindEmojiFontFile(own)).lexically_normal(),
+            std::filesystem::path(own + "/fonts/Emoji.ttf").lexically_normal());
 }
 
 // The dialogs' emoji come from the colour emoji font, in its colours, in a text of the text font:

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,16 +18,21 @@
 #include "engine/core/Trace.h"
 #include "engine/core/InputScript.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/WindowPlacement.h"
 #include "platform/Input.h"
 #include "platform/Registry.h"
 #include "sdl/SdlTestSupport.h"
+#include "app/RunLoops.h"
 #include "app/SystemComponents.h"
+#include "engine/core/PrefsStore.h"
 #include "shell/WindowsAspect.h"
 #include "support/EngineFixture.h"
 
 #ifdef ZV_HAVE_X11
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 // SDL's video system opens a D-Bus connection whose buffers libdbus keeps for the process's life
@@ -62,6 +70,27 @@ Placed XGeometry(SDL_Window* window) {
   return r;
 }
 
+// The window's pixels along its middle row, from the X server (0xRRGGBB each).
+std::vector<unsigned long> MiddleRow(SDL_Window* window) {
+  std::vector<unsigned long> row;
+#ifdef ZV_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return row;
+  Display* d = info.info.x11.display;
+  XSync(d, False);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(d, info.info.x11.window, &a) || a.width <= 0 || a.height <= 0) return row;
+  XImage* image = XGetImage(d, info.info.x11.window, 0, a.height / 2, static_cast<unsigned>(a.width), 1, AllPlanes, ZPixmap);
+  if (!image) return row;
+  for (int x = 0; x < a.width; ++x) row.push_back(XGetPixel(image, x, 0) & 0xFFFFFF);
+  XDestroyImage(image);
+#else
+  (void)window;
+#endif
+  return row;
+}
+
 class WindowSizeTest : public zvsdl::XvfbSuite {
  protected:
   void SetUp() override {
@@ -93,8 +122,9 @@ class WindowSizeTest : public zvsdl::XvfbSuite {
     o.seeded = true;
     Engine engine(*backend_, o);
     backend_->Attach();
+    if (begin_) begin_(engine);
     auto b = BuildSceneFromText(R"({"format":1,"objects":[
-      {"name":"Main Camera","components":[{"type":"Camera"}]},
+      {"name":"Main Camera","components":[{"type":"Camera","background":"#FF0000"}]},
       {"name":"Canvas","components":[{"type":"UIRect"},{"type":"WindowsAspect"}]}]})", "fit.json");
     ASSERT_TRUE(b.ok());
     auto scene = std::make_unique<SceneData>();
@@ -110,6 +140,8 @@ class WindowSizeTest : public zvsdl::XvfbSuite {
     height_ = Screen::height();
     full_ = Screen::fullScreen();
     placed_ = XGeometry(backend_->window());
+    middleRow_ = MiddleRow(backend_->window());
+    if (end_) end_(engine);
     backend_->Detach();
   }
   void TearDownBackend() { backend_.reset(); }
@@ -126,12 +158,21 @@ class WindowSizeTest : public zvsdl::XvfbSuite {
   int width_ = 0, height_ = 0;
   bool full_ = false;
   Placed placed_;
+  // The pixels of the window as the X server holds them, a row across its middle, read after the run.
+  std::vector<unsigned long> middleRow_;
+  std::string settings() const { return tmp.File("settings.json"); }
+  // Run after the engine is made, and at the end of the run, with its engine.
+  std::function<void(Engine&)> begin_, end_;
 };
 
 // A window made 1280 by 900 becomes 1280 by 800 again: the real window is resized, its new size
 // reaches the engine, the fitter asks for width / 1.6, and its two lines are written each time.
 TEST_F(WindowSizeTest, WindowAt1280WideBecomes1280By800) {
+  testing::internal::CaptureStderr();
   Run(SdlConfig{}, "0.5 resize 1280 900\n", 1.5);
+  // The lines are the trace's: standard error is for faults, and a resize is none.
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("Screen width"), std::string::npos) << err;
   EXPECT_EQ(width_, 1280);
   EXPECT_EQ(height_, 800);
   EXPECT_FALSE(full_);
@@ -282,6 +323,213 @@ TEST_F(WindowSizeTest, EscAndAndroidBackAreTheBackKey) {
     });
     EXPECT_EQ(backs, c.back ? 1 : 0);
     TearDownBackend();
+  }
+}
+
+// A screen of 1920 by 1080 with a window manager on it, for as long as it lives; DISPLAY points at it.
+struct ManagedScreen {
+  zvsdl::Xvfb x{"1920x1080x24"};
+  std::unique_ptr<zvsdl::WindowManager> wm;
+  std::string before;
+  ManagedScreen() {
+    if (!x.ok()) return;
+    wm = std::make_unique<zvsdl::WindowManager>(x.display());
+    before = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    setenv("DISPLAY", x.display().c_str(), 1);
+  }
+  ~ManagedScreen() { setenv("DISPLAY", before.c_str(), 1); }
+  std::string error() const { return !x.ok() ? x.error() : wm->error(); }
+  bool ok() const { return x.ok() && wm->ok(); }
+};
+
+// Maximised or full screen under a window manager, what is drawn is the whole window: the engine's
+// size is the window's, and the window's pixels are the scene's from edge to edge, with no band.
+TEST_F(WindowSizeTest, MaximisedOrFullScreenUnderAWindowManagerIsDrawnWhole) {
+  ManagedScreen screen;
+  ASSERT_TRUE(screen.ok()) << screen.error();
+  struct Case {
+    const char* name;
+    bool startFull;
+    bool maximise, f11;
+    bool full;
+  } cases[] = {{"maximised", false, true, false, false},
+               {"F11", false, false, true, true},
+               {"--fullscreen", true, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlConfig config;
+    config.fullscreen = c.startFull;
+    Run(config, "", 3.0, [&](int n) {
+      if (n == 30 && c.maximise) SDL_MaximizeWindow(backend_->window());
+      if (n == 30 && c.f11) PressKey(SDL_SCANCODE_F11);
+    });
+    EXPECT_EQ(full_, c.full);
+    EXPECT_EQ(placed_.w, 1920);
+    if (c.full) EXPECT_EQ(placed_.h, 1080);
+    else EXPECT_GT(placed_.h, 1000);  // less the title bar
+    EXPECT_EQ(width_, placed_.w);
+    EXPECT_EQ(height_, placed_.h);
+    ASSERT_EQ(middleRow_.size(), static_cast<std::size_t>(placed_.w));
+    std::size_t red = 0;
+    for (unsigned long p : middleRow_) red += p == 0xFF0000;
+    EXPECT_EQ(red, middleRow_.size()) << "left " << std::hex << middleRow_.front() << ", right " << middleRow_.back();
+    TearDownBackend();
+  }
+}
+
+// Asked for more than the screen holds (1800 by 700, which the fitter makes 1800 by 1125), the
+// window and its frame stay on the screen, at 1.6.
+TEST_F(WindowSizeTest, OversizedRequestUnderAWindowManagerStaysOnTheScreen) {
+  ManagedScreen screen;
+  ASSERT_TRUE(screen.ok()) << screen.error();
+  for (const char* script : {"0 resize 1800 700\n", "0.5 resize 1800 700\n", "0.5 resize 4000 4000\n", "0.5 resize 1900 1060\n"}) {
+    SCOPED_TRACE(script);
+    Run(SdlConfig{}, script, 3.0);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(backend_->window(), &top, &left, &bottom, &right);
+    EXPECT_FALSE(full_);
+    EXPECT_EQ(width_, placed_.w);
+    EXPECT_EQ(height_, placed_.h);
+    EXPECT_EQ(placed_.w * 10 / 16, placed_.h);
+    EXPECT_GE(placed_.x - left, 0);
+    EXPECT_GE(placed_.y - top, 0);
+    EXPECT_LE(placed_.x + placed_.w + right, 1920);
+    EXPECT_LE(placed_.y + placed_.h + bottom, 1080);
+    TearDownBackend();
+  }
+}
+
+// The desktop's scale (Xft.dpi in the X resources, or GDK_SCALE) gives a first window as much
+// larger, within the screen; without either it is the size asked for.
+TEST_F(WindowSizeTest, FirstWindowFollowsTheDesktopScale) {
+  ManagedScreen screen;
+  ASSERT_TRUE(screen.ok()) << screen.error();
+  struct Case {
+    const char* resources;
+    const char* gdkScale;
+    bool follow;
+    int w, h;
+  } cases[] = {{"", nullptr, true, 1280, 800},
+               {"Xft.dpi:\t96\n", nullptr, true, 1280, 800},
+               {"Xft.antialias:\t1\nXft.dpi:\t120\n", nullptr, true, 1600, 1000},
+               {"", "2", true, 0, 0},  // 2560 by 1600 asked: as large as the screen holds
+               {"Xft.dpi:\t192\n", nullptr, true, 0, 0},
+               {"Xft.dpi:\t192\n", nullptr, false, 1280, 800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.resources) + (c.gdkScale ? std::string(" GDK_SCALE=") + c.gdkScale : ""));
+    {
+      Display* d = XOpenDisplay(screen.x.display().c_str());
+      ASSERT_NE(d, nullptr);
+      XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(c.resources), static_cast<int>(strlen(c.resources)));
+      XCloseDisplay(d);
+    }
+    if (c.gdkScale) setenv("GDK_SCALE", c.gdkScale, 1);
+    SdlConfig config;
+    config.followDesktopScale = c.follow;
+    Run(config, "", 1.5);
+    unsetenv("GDK_SCALE");
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(backend_->window(), &top, &left, &bottom, &right);
+    if (c.w) {
+      EXPECT_EQ(width_, c.w);
+      EXPECT_EQ(height_, c.h);
+    } else {
+      // The screen's height less the frame decides.
+      EXPECT_GE(height_, 1080 - top - bottom - 2);
+      EXPECT_LE(placed_.y + placed_.h + bottom, 1080);
+      EXPECT_EQ(width_ * 10 / 16, height_);
+    }
+    TearDownBackend();
+  }
+}
+
+// The window's size and full screen outlive the run: the next run starts as this one ended; a size
+// the screen cannot hold is made to fit it; --fullscreen wins over a window remembered.
+TEST_F(WindowSizeTest, SizeAndFullScreenAreRemembered) {
+  ManagedScreen screen;
+  ASSERT_TRUE(screen.ok()) << screen.error();
+  struct Case {
+    const char* name;
+    const char* script;
+    int presses;        // F11 in the first run
+    bool fullFlag;      // --fullscreen in the second
+    int storedW, storedH, storedFull;
+    int w, h;           // the second run's drawable (full: the screen)
+    bool full;
+  } cases[] = {{"a window made smaller", "0.5 resize 1000 625\n", 0, false, 1000, 625, 0, 1000, 625, false},
+               {"full screen", "", 1, false, 1280, 800, 1, 1920, 1080, true},
+               {"a window, and --fullscreen", "0.5 resize 1000 625\n", 0, true, 1000, 625, 0, 1920, 1080, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(settings());
+    zv::AppOptions o;
+    begin_ = nullptr;
+    end_ = [&](Engine& e) { RememberWindow(e.prefs(), *backend_); };
+    Run(SdlConfig{}, c.script, 2.0, [&](int n) {
+      if (n == 30 && c.presses) PressKey(SDL_SCANCODE_F11);
+    });
+    TearDownBackend();
+    {
+      PrefsStore stored(settings(), nullptr);
+      EXPECT_EQ(stored.GetInt(kWindowWidth), c.storedW);
+      EXPECT_EQ(stored.GetInt(kWindowHeight), c.storedH);
+      EXPECT_EQ(stored.GetInt(kFullScreen), c.storedFull);
+    }
+    o.fullscreen = c.fullFlag;
+    SdlConfig second;
+    second.fullscreen = c.fullFlag;
+    begin_ = [&](Engine& e) { RestoreWindow(o, e.prefs(), *backend_); };
+    end_ = nullptr;
+    Run(second, "", 2.0);
+    EXPECT_EQ(full_, c.full);
+    EXPECT_EQ(width_, c.w);
+    EXPECT_EQ(height_, c.h);
+    TearDownBackend();
+  }
+  begin_ = end_ = nullptr;
+}
+
+// A remembered size larger than this screen holds opens as large as fits, at 1.6, on the screen.
+TEST_F(WindowSizeTest, RememberedSizeTooLargeForThisScreenIsClamped) {
+  ManagedScreen screen;
+  ASSERT_TRUE(screen.ok()) << screen.error();
+  zvtest::WriteFile(settings(),
+                    R"({"format":1,"values":{"WindowWidth":{"int":3200},"WindowHeight":{"int":2000}}})");
+  zv::AppOptions o;
+  begin_ = [&](Engine& e) { RestoreWindow(o, e.prefs(), *backend_); };
+  Run(SdlConfig{}, "", 2.0);
+  begin_ = nullptr;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowBordersSize(backend_->window(), &top, &left, &bottom, &right);
+  EXPECT_FALSE(full_);
+  EXPECT_EQ(width_ * 10 / 16, height_);
+  EXPECT_GE(height_, 1080 - top - bottom - 2);
+  EXPECT_GE(placed_.y - top, 0);
+  EXPECT_LE(placed_.y + placed_.h + bottom, 1080);
+  EXPECT_LE(placed_.x + placed_.w + right, 1920);
+  TearDownBackend();
+}
+
+TEST(DesktopScaleTest, ReadsGdkScaleThenXftDpi) {
+  struct Case {
+    const char* gdk;
+    const char* resources;
+    float scale;
+  } cases[] = {{nullptr, nullptr, 1.f},
+               {nullptr, "Xft.dpi:\t192\n", 2.f},
+               {nullptr, "Xft.dpi: 144", 1.5f},
+               {nullptr, "Xft.dpi:\t192\nXft.dpi:\t96\n", 1.f},  // the last one wins
+               {nullptr, "Xft.dpi:\tlots\n", 1.f},
+               {nullptr, "Xft.dpi:\t5\n", 1.f},
+               {nullptr, "XXft.dpi:\t192\n", 1.f},
+               {"2", "Xft.dpi:\t96\n", 2.f},
+               {"0", "Xft.dpi:\t192\n", 2.f},  // not a scale: the resources say
+               {"1.5", nullptr, 1.f},
+               {"", nullptr, 1.f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.gdk ? c.gdk : "-") + " / " + (c.resources ? c.resources : "-"));
+    EXPECT_FLOAT_EQ(zv::ScaleFrom(c.gdk, c.resources), c.scale);
   }
 }
 

@@ -40,7 +40,9 @@ class StepFiles : public zv::PrefsFiles {
 
   int MakeTemp(std::string& pattern) override {
     int fd = -1;
-    return Do("create temp", [&] { return (fd = PrefsFiles::MakeTemp(pattern)) >= 0; }) ? fd : -1;
+    bool made = Do("create temp", [&] { return (fd = PrefsFiles::MakeTemp(pattern)) >= 0; });
+    if (made) temps_.push_back(fd);
+    return made ? fd : -1;
   }
   ssize_t Write(int fd, const void* buf, std::size_t n) override {
     // A few bytes at a time, so that a stop can fall between two writes of one file.
@@ -52,6 +54,9 @@ class StepFiles : public zv::PrefsFiles {
     return Do("fsync temp", [&] { return PrefsFiles::Fsync(fd) == 0; }) ? 0 : -1;
   }
   int Close(int fd) override {
+    // The write re-reads the file first: closing what it read is no step of the write.
+    if (std::find(temps_.begin(), temps_.end(), fd) == temps_.end()) return PrefsFiles::Close(fd);
+    temps_.erase(std::find(temps_.begin(), temps_.end(), fd));
     if (armed && dead_) {
       leftOpen_.push_back(fd);
       errno = EIO;
@@ -99,6 +104,7 @@ class StepFiles : public zv::PrefsFiles {
   bool dead_ = false;
   int writes_ = 0;
   std::vector<int> leftOpen_;
+  std::vector<int> temps_;
 };
 
 std::vector<std::string> Folder(const fs::path& dir) {

@@ -383,6 +383,80 @@ TEST_F(PrefsStoreTest, KnownKeysWithBadValuesAreAbsentAndTheFileIsKept) {
   }
 }
 
+// Two instances on one file, each making its changes in turn: every change of either survives the
+// other's later writes, and the last write of a key both changed wins.
+TEST_F(PrefsStoreTest, TwoInstancesKeepEachOthersChanges) {
+  using Step = std::function<void(PrefsStore&)>;
+  auto setInt = [](const char* k, int v) { return Step([=](PrefsStore& s) { s.SetInt(k, v); }); };
+  auto setStr = [](const char* k, const char* v) { return Step([=](PrefsStore& s) { s.SetString(k, v); }); };
+  auto erase = [](const char* k) { return Step([=](PrefsStore& s) { s.DeleteKey(k); }); };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, Step>> steps;  // which instance (0 or 1) does what, in order
+    std::string expected;                      // the file's values afterwards
+  } cases[] = {
+      {"language, then music",
+       {{0, setStr("Language", "Russian")}, {1, setInt("MusicOn", 0)}},
+       R"({"Language":{"string":"Russian"},"MusicOn":{"int":0},"kolichestvoMain":{"int":3}})"},
+      {"each changes twice, taking turns",
+       {{0, setStr("Language", "Russian")}, {1, setInt("MusicOn", 0)}, {0, setInt("UjeOcenili", 1)},
+        {1, setInt("MusicOn", 1)}},
+       R"({"Language":{"string":"Russian"},"MusicOn":{"int":1},"UjeOcenili":{"int":1},"kolichestvoMain":{"int":3}})"},
+      {"the same key: the later write wins, and an earlier one is not written again",
+       {{0, setStr("Language", "Russian")}, {1, setStr("Language", "English")}, {0, setInt("MusicOn", 0)}},
+       R"({"Language":{"string":"English"},"MusicOn":{"int":0},"kolichestvoMain":{"int":3}})"},
+      {"a deletion by one, a change by the other",
+       {{0, erase("kolichestvoMain")}, {1, setInt("MusicOn", 0)}},
+       R"({"Language":{"string":"English"},"MusicOn":{"int":0}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zvtest::TempDir dir;
+    std::string f = dir.File("settings.json");
+    WriteFile(f, R"({"format":1,"values":{"Language":{"string":"English"},"MusicOn":{"int":1},"kolichestvoMain":{"int":3}}})");
+    PrefsStore a(f, Log()), b(f, Log());
+    PrefsStore* both[] = {&a, &b};
+    for (auto& [who, step] : c.steps) step(*both[who]);
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(f))["values"], nlohmann::json::parse(c.expected));
+    // A restart reads what both chose.
+    PrefsStore later(f, Log());
+    const nlohmann::json expected = nlohmann::json::parse(c.expected);
+    for (auto& [k, v] : expected.items()) EXPECT_TRUE(later.HasKey(k)) << k;
+  }
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// After its own write, an instance reads the other's values too, within what each key may hold.
+TEST_F(PrefsStoreTest, AWriteTakesInTheOtherInstancesValues) {
+  PrefsStore a(file, Log()), b(file, Log());
+  b.SetInt("MusicOn", 0);
+  EXPECT_FALSE(a.HasKey("MusicOn"));
+  a.SetString("Language", "Russian");
+  EXPECT_EQ(a.GetInt("MusicOn"), std::optional<int>(0));
+  // A value the other wrote that a key may not hold is kept in the file and absent here.
+  WriteFile(file, R"({"format":1,"values":{"Language":{"string":"Russian"},"MusicOn":{"int":9}}})");
+  a.SetInt("UjeOcenili", 1);
+  EXPECT_FALSE(a.HasKey("MusicOn"));
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(file))["values"]["MusicOn"]["int"], 9);
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// A file removed, or made unreadable as settings, since the start: the write keeps this instance's values.
+TEST_F(PrefsStoreTest, AWriteOverAGoneOrBrokenFileKeepsThisInstancesValues) {
+  for (const char* replacement : {"", "not json"}) {
+    SCOPED_TRACE(replacement);
+    zvtest::TempDir dir;
+    std::string f = dir.File("settings.json");
+    WriteFile(f, R"({"format":1,"values":{"Language":{"string":"Russian"}}})");
+    PrefsStore a(f, Log());
+    if (*replacement) WriteFile(f, replacement);
+    else fs::remove(f);
+    a.SetInt("MusicOn", 0);
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(f))["values"],
+              nlohmann::json::parse(R"({"Language":{"string":"Russian"},"MusicOn":{"int":0}})"));
+  }
+}
+
 // The reader alone, as a fuzzer calls it: it never throws, and it gives values or a fault, never both.
 TEST(ParsePrefs, GivesValuesOrAFaultAndNeverThrows) {
   struct Case {

@@ -203,6 +203,7 @@ void Debug::Log(const std::string& text) {
   trace::Line("log").Str("text", text);
   std::cerr << "zoravik: " << text << "\n";
 }
+void Debug::Note(const std::string& text) { trace::Line("log").Str("text", text); }
 
 void OS::ShowToast(const std::string& text, bool longDuration) {
   trace::Line("toast").Str("text", text).Bool("long", longDuration);

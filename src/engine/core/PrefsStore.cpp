@@ -177,14 +177,17 @@ std::vector<PrefsKeyRule> PrefsStore::KnownKeys() {
   // Not "Language": a language this version does not know may be a later version's, so the
   // localisation reads it, uses the system's language instead and leaves the stored one as it is.
   PrefsKeyRule music{"MusicOn", true, 0, 1, {}};
-  return {music};
+  return {music, {kWindowWidth, true, 1, 32767, {}}, {kWindowHeight, true, 1, 32767, {}}, {kFullScreen, true, 0, 1, {}}};
 }
 
 PrefsStore::PrefsStore(std::string file, LogFn log, PrefsFiles& files, std::vector<PrefsKeyRule> rules)
-    : file_(std::move(file)), log_(log ? std::move(log) : LogFn([](const std::string&) {})), files_(files) {
+    : file_(std::move(file)),
+      log_(log ? std::move(log) : LogFn([](const std::string&) {})),
+      files_(files),
+      rules_(std::move(rules)) {
   RemoveStaleTemps();
   Load();
-  DropInvalid(rules);
+  DropInvalid(true);
 }
 
 std::string PrefsStore::DefaultFile() {
@@ -219,16 +222,20 @@ std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
 
 void PrefsStore::SetInt(const std::string& key, int value) {
   values_[key] = value;
+  unsaved_[key] = PrefsValue(value);
   Save();
 }
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
   values_[key] = value;
+  unsaved_[key] = PrefsValue(value);
   Save();
 }
 
 void PrefsStore::DeleteKey(const std::string& key) {
-  if (values_.erase(key)) Save();
+  if (!values_.erase(key)) return;
+  unsaved_[key] = std::nullopt;
+  Save();
 }
 
 bool PrefsStore::ReadFile(std::string& text, bool& missing, std::string& fault, bool& keepOff) {
@@ -317,9 +324,9 @@ void PrefsStore::Load() {
        (moved ? "" : ", and changes are kept only until the app ends"));
 }
 
-void PrefsStore::DropInvalid(const std::vector<PrefsKeyRule>& rules) {
+void PrefsStore::DropInvalid(bool report) {
   std::string faults;
-  for (const PrefsKeyRule& rule : rules) {
+  for (const PrefsKeyRule& rule : rules_) {
     auto it = values_.find(rule.key);
     if (it == values_.end()) continue;
     std::string fault;
@@ -344,7 +351,7 @@ void PrefsStore::DropInvalid(const std::vector<PrefsKeyRule>& rules) {
     values_.erase(it);
     faults += (faults.empty() ? "" : "; ") + rule.key + " " + fault;
   }
-  if (!faults.empty()) log_(file_ + ": " + faults + "; using the default instead");
+  if (report && !faults.empty()) log_(file_ + ": " + faults + "; using the default instead");
 }
 
 void PrefsStore::RemoveStaleTemps() {
@@ -382,10 +389,28 @@ std::string PrefsStore::MoveAside(bool& moved) {
   return "moved to " + aside;
 }
 
+bool PrefsStore::ReadCurrent(std::map<std::string, PrefsValue>& out) {
+  std::string text, fault;
+  bool missing = false, keepOff = false;
+  if (!ReadFile(text, missing, fault, keepOff)) return false;
+  PrefsParse parsed = ParsePrefs(text);
+  if (!parsed.fault.empty()) return false;
+  out = std::move(parsed.values);
+  return true;
+}
+
 void PrefsStore::Save() {
   if (keepOff_) return;  // said once, at the start
+  // Another instance may have written since: its values stand wherever this one changed nothing. A
+  // file gone or unreadable since the start gives no values to keep, and this instance's own stand in.
+  std::map<std::string, PrefsValue> merged;
+  if (!ReadCurrent(merged)) merged = values_;
+  for (auto& [k, v] : unsaved_) {
+    if (v) merged[k] = *v;
+    else merged.erase(k);
+  }
   json values = json::object();
-  for (auto& [k, v] : values_) {
+  for (auto& [k, v] : merged) {
     if (auto* i = std::get_if<int>(&v))
       values[k] = {{"int", *i}};
     else
@@ -397,6 +422,10 @@ void PrefsStore::Save() {
   std::string error;
   if (WriteAtomically(content, error)) {
     writeFailing_ = false;
+    unsaved_.clear();
+    // What the other instance stored is this one's too from now on, within what a key may hold.
+    values_ = std::move(merged);
+    DropInvalid(false);
     return;
   }
   if (!writeFailing_) log_(file_ + ": cannot save settings: " + error + "; they are kept until the app ends");

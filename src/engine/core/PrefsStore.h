@@ -1,6 +1,8 @@
 #pragma once
 // The settings store: ints and strings by key, kept in one JSON file that every change rewrites whole,
 // by a temp file and a rename, so that a crash or power loss leaves the old or the new content.
+// A write starts from the file as it is then and applies only this instance's own changes not yet
+// written, so that two instances running side by side keep each other's choices.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -15,6 +17,11 @@
 namespace zv {
 
 using PrefsValue = std::variant<int, std::string>;
+
+// The window's drawable size out of full screen, and whether it was full screen, as the last run ended.
+inline constexpr const char* kWindowWidth = "WindowWidth";
+inline constexpr const char* kWindowHeight = "WindowHeight";
+inline constexpr const char* kFullScreen = "FullScreen";
 
 // The settings file's text read into values: `fault` says why the text is not a settings file (then
 // `values` is empty), or is empty when it is one. Never throws, whatever the text.
@@ -87,16 +94,22 @@ class PrefsStore {
   void Load();
   // Reads the file whole into `text`; false with a message when it is not read (`missing` when absent).
   bool ReadFile(std::string& text, bool& missing, std::string& fault, bool& keepOff);
-  void DropInvalid(const std::vector<PrefsKeyRule>& rules);
+  // Drops stored values a known key may not hold; `report` says so in the log.
+  void DropInvalid(bool report);
   void RemoveStaleTemps();
   std::string MoveAside(bool& moved);
   void Save();
+  // The file's current values for a write to start from; false when it cannot be read as settings.
+  bool ReadCurrent(std::map<std::string, PrefsValue>& out);
   bool WriteAtomically(const std::string& content, std::string& error);
 
   std::string file_;
   LogFn log_;
   PrefsFiles& files_;
   std::map<std::string, PrefsValue> values_;  // ordered, so the file's bytes follow from its content
+  // This instance's changes that no write has carried yet: a value, or none for a deleted key.
+  std::map<std::string, std::optional<PrefsValue>> unsaved_;
+  std::vector<PrefsKeyRule> rules_;
   bool writeFailing_ = false;                 // a failing write is reported once, not on every change
   bool keepOff_ = false;                      // the file is not ours to replace: changes stay in memory
 };

@@ -170,8 +170,19 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
   // On a high-density display the window is given in points: its pixels made the size asked for,
   // within the screen. Full screen with no window manager to make it so is made by hand.
   if (!config_.offscreen) {
-    if (!config_.fullscreen) SetResolution(config_.width, config_.height, false);
-    else if (BareX11(window_)) PlaceOnBareX11(window_, true, {});
+    int fw = 0, fh = 0;
+    FirstSize(fw, fh);
+    if (!config_.fullscreen) {
+      SetResolution(fw, fh, false);
+    } else {
+      float k = DpiScale();
+      WindowSize back = FitWithin({static_cast<int>(std::lround(static_cast<float>(fw) / k)),
+                                   static_cast<int>(std::lround(static_cast<float>(fh) / k))},
+                                  UsableArea(window_));
+      windowedW_ = back.w;
+      windowedH_ = back.h;
+      if (BareX11(window_)) PlaceOnBareX11(window_, true, {});
+    }
     platform::FitWindow(window_);
   }
   int w = 0, h = 0;
@@ -264,6 +275,27 @@ float SdlBackend::DpiScale() const {
   if (renderer_) SDL_GetRendererOutputSize(renderer_, &dw, &dh);
   else SDL_GetWindowSizeInPixels(window_, &dw, &dh);
   return ww > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.f;
+}
+
+void SdlBackend::FirstSize(int& w, int& h) const {
+  w = config_.width;
+  h = config_.height;
+  if (!config_.followDesktopScale) return;
+  // On a high-density desktop the same share of the screen as at 96 dpi.
+  float scale = DesktopScale(window_);
+  w = static_cast<int>(std::lround(static_cast<float>(w) * scale));
+  h = static_cast<int>(std::lround(static_cast<float>(h) * scale));
+}
+
+bool SdlBackend::Maximized() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
+
+void SdlBackend::WindowedSize(int& w, int& h) const {
+  w = width_;
+  h = height_;
+  if (!FullScreen() || windowedW_ <= 0 || windowedH_ <= 0) return;
+  float k = DpiScale();
+  w = static_cast<int>(std::lround(static_cast<float>(windowedW_) * k));
+  h = static_cast<int>(std::lround(static_cast<float>(windowedH_) * k));
 }
 
 void SdlBackend::UpdateSize(std::vector<InputEvent>& out) {
@@ -494,7 +526,20 @@ void SdlBackend::SetResolution(int w, int h, bool full) {
     // without one).
     if (!full && windowedW_ > 0 && (w <= 0 || h <= 0)) SDL_SetWindowSize(window_, windowedW_, windowedH_);
   }
-  if (full || w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return;
+  if (full) {
+    // Full screen, and a size to come back to.
+    float k = DpiScale();
+    WindowSize back = FitWithin({static_cast<int>(std::lround(static_cast<float>(w) / k)),
+                                 static_cast<int>(std::lround(static_cast<float>(h) / k))},
+                                UsableArea(window_));
+    windowedW_ = back.w;
+    windowedH_ = back.h;
+    return;
+  }
+  // A maximised window's size is its window manager's: asked to change, some give a window that no
+  // longer matches what is drawn in it.
+  if (Maximized()) return;
   // Asked for in pixels; a high-density window is sized in points.
   float k = DpiScale();
   WindowSize points{static_cast<int>(std::lround(static_cast<float>(w) / k)),
@@ -505,6 +550,7 @@ void SdlBackend::SetResolution(int w, int h, bool full) {
   int cw = 0, ch = 0;
   SDL_GetWindowSize(window_, &cw, &ch);
   if (cw != ww || ch != wh) SDL_SetWindowSize(window_, ww, wh);
+  if (!config_.offscreen) KeepOnScreen(window_);
 }
 
 void SdlBackend::ShowToast(const std::string& text, bool longDuration) {

@@ -38,6 +38,7 @@ struct SdlConfig {
   RendererChoice renderer = RendererChoice::Auto;  // SDL_RENDER_DRIVER, when set, wins over it
   bool fullscreen = false;
   int width = 1280, height = 800;  // the window's drawable size asked for
+  bool followDesktopScale = false;  // that size times the desktop's scale (a first window, none remembered)
   std::string title = "Zoravik";
   std::string titlePhrase;  // the title's phrase, in the current language once attached; empty: `title`
   std::string icon;         // the window's icon, a picture under the assets folder; empty: SDL's own
@@ -64,6 +65,8 @@ class SdlBackend : public Backend {
   int Height() const override { return height_; }
   bool FullScreen() const override;
   void SetResolution(int w, int h, bool full) override;
+  // The window's drawable size out of full screen: now, or the one it comes back to.
+  void WindowedSize(int& w, int& h) const;
   void ShowToast(const std::string& text, bool longDuration) override;
   void ShowDialog(const std::string& title, const std::string& message, const std::string& positive,
                   const std::string& negative, bool cancelable, std::function<void(int)> answer) override;
@@ -99,6 +102,9 @@ class SdlBackend : public Backend {
   void FeedScript(double now);
   void UpdateSize(std::vector<InputEvent>& out);
   float DpiScale() const;
+  // The first window's drawable size: the one asked for, times the desktop's scale when it is to follow it.
+  void FirstSize(int& w, int& h) const;
+  bool Maximized() const;
   void SweepAssets();
 
   SdlConfig config_;

@@ -24,6 +24,9 @@ constexpr const char* kSystemFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
+// The folder of Debian's Andika, whose files have the names the scenes ask for.
+constexpr const char* kSystemAndika = "/usr/share/fonts/truetype/andika";
+
 // Colour emoji for the symbols the text fonts lack (stars, hearts, smiles of the dialogs): the
 // assets' own cut of Noto Color Emoji, else the system's whole one.
 constexpr const char* kSystemEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
@@ -274,9 +277,10 @@ std::string FindEmojiFontFile(const std::string& assetsRoot) {
   return {};
 }
 
-std::string FindFontFile(const std::string& assetsRoot, const std::string& name) {
+namespace {
+// The font files of a folder (no emoji font among them), sorted.
+std::vector<fs::path> FontsIn(const fs::path& dir) {
   std::error_code ec;
-  fs::path dir = fs::path(assetsRoot) / "fonts";
   std::vector<fs::path> found;
   if (fs::is_directory(dir, ec)) {
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -286,6 +290,16 @@ std::string FindFontFile(const std::string& assetsRoot, const std::string& name)
     }
   }
   std::sort(found.begin(), found.end());
+  return found;
+}
+}  // namespace
+
+std::string FindFontFile(const std::string& assetsRoot, const std::string& name) {
+  std::error_code ec;
+  std::vector<fs::path> found = FontsIn(fs::path(assetsRoot) / "fonts");
+  // An installed copy has no fonts of its own: it takes the system's Andika (fonts-sil-andika),
+  // where the same names are.
+  if (found.empty()) found = FontsIn(kSystemAndika);
   if (!name.empty())
     for (auto& p : found)
       if (AsciiLower(p.stem().string()) == AsciiLower(name)) return p.string();

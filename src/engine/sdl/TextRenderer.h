@@ -16,8 +16,9 @@
 
 namespace zv {
 
-// The font to use: a .ttf or .otf in the assets' fonts/ folder (one named `name` if asked for),
-// else Andika or DejaVu Sans from the system. "" if none is there.
+// The font to use: a .ttf or .otf in the assets' fonts/ folder (one named `name` if asked for);
+// where that folder has none (an installed copy), the same from the system's Andika folder; else
+// Andika or DejaVu Sans from the system. "" if none is there.
 std::string FindFontFile(const std::string& assetsRoot, const std::string& name = "");
 // The colour emoji font drawn for the symbols a text font lacks: fonts/Emoji.ttf (or .otf) of the
 // assets, else Noto Color Emoji from the system. "" if none is there.

@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #ifdef ZV_HAVE_X11
 #include <X11/Xatom.h>
@@ -21,17 +23,73 @@ WindowSize FitWithin(WindowSize asked, WindowSize limit) {
   return {static_cast<int>(aw * limit.h / ah), limit.h};
 }
 
+namespace {
+bool Room(SDL_Window* window, SDL_Rect& area, int& top, int& left, int& bottom, int& right);
+}
+
 WindowSize UsableArea(SDL_Window* window) {
-  int d = window ? SDL_GetWindowDisplayIndex(window) : 0;
   SDL_Rect r{};
-  if (d < 0 || SDL_GetDisplayUsableBounds(d, &r) != 0 || r.w <= 0 || r.h <= 0) return {};
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (window && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
-    r.w -= left + right;
-    r.h -= top + bottom;
-  }
+  if (!Room(window, r, top, left, bottom, right)) return {};
+  r.w -= left + right;
+  r.h -= top + bottom;
   if (r.w <= 0 || r.h <= 0) return {};
   return {r.w, r.h};
+}
+
+namespace {
+// The usable area of the window's display and the frame round the window (zero before its window
+// manager has told it); false when the area cannot be known.
+bool Room(SDL_Window* window, SDL_Rect& area, int& top, int& left, int& bottom, int& right) {
+  top = left = bottom = right = 0;
+  int d = window ? SDL_GetWindowDisplayIndex(window) : 0;
+  if (d < 0 || SDL_GetDisplayUsableBounds(d, &area) != 0 || area.w <= 0 || area.h <= 0) return false;
+  if (window && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  return true;
+}
+}  // namespace
+
+void KeepOnScreen(SDL_Window* window) {
+  SDL_Rect area{};
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (!window || !Room(window, area, top, left, bottom, right)) return;
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))
+    return;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  // The frame's far edge first, then its near one: a window wider than the room keeps its title bar on it.
+  auto within = [](int at, int size, int lead, int trail, int from, int room) {
+    at = std::min(at, from + room - size - trail);
+    return std::max(at, from + lead);
+  };
+  int nx = within(x, w, left, right, area.x, area.w), ny = within(y, h, top, bottom, area.y, area.h);
+  if (nx != x || ny != y) SDL_SetWindowPosition(window, nx, ny);
+}
+
+float ScaleFrom(const char* gdkScale, const char* resources) {
+  if (gdkScale && *gdkScale) {
+    char* end = nullptr;
+    long n = std::strtol(gdkScale, &end, 10);
+    if (*end == '\0' && n >= 1 && n <= 8) return static_cast<float>(n);
+  }
+  if (!resources) return 1.f;
+  // Lines of "name:\tvalue"; the last Xft.dpi wins, as in the resource manager.
+  float dpi = 0;
+  const std::string text(resources), name = "Xft.dpi:";
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.compare(0, name.size(), name) != 0) continue;
+    char* stop = nullptr;
+    const char* value = line.c_str() + name.size();
+    float v = std::strtof(value, &stop);
+    while (*stop == ' ' || *stop == '\t') ++stop;
+    if (stop != value && *stop == '\0' && v >= 48 && v <= 960) dpi = v;
+  }
+  return dpi > 0 ? dpi / 96.f : 1.f;
 }
 
 #ifdef ZV_HAVE_X11
@@ -65,6 +123,13 @@ Window ManagerCheck(Display* display, Window of) {
 
 }  // namespace
 
+float DesktopScale(SDL_Window* window) {
+  Display* display = nullptr;
+  Window x = 0;
+  const char* resources = X11Of(window, display, x) ? XResourceManagerString(display) : nullptr;
+  return ScaleFrom(SDL_getenv("GDK_SCALE"), resources);
+}
+
 bool BareX11(SDL_Window* window) {
   Display* display = nullptr;
   Window x = 0;
@@ -94,6 +159,7 @@ void PlaceOnBareX11(SDL_Window* window, bool full, WindowSize windowed) {
   XFlush(display);
 }
 #else
+float DesktopScale(SDL_Window*) { return ScaleFrom(SDL_getenv("GDK_SCALE"), nullptr); }
 bool BareX11(SDL_Window*) { return false; }
 void PlaceOnBareX11(SDL_Window*, bool, WindowSize) {}
 #endif

@@ -17,6 +17,17 @@ WindowSize FitWithin(WindowSize asked, WindowSize limit);
 // frame its window manager puts round it (once it has told it); empty when it cannot be known.
 WindowSize UsableArea(SDL_Window* window);
 
+// Moves the window, frame and all, onto the area UsableArea speaks of where it sticks out of it: a
+// window grown at its place may reach past the screen's edge.
+void KeepOnScreen(SDL_Window* window);
+
+// The desktop's scale for a first window: GDK_SCALE when it is set (a whole number from 1 to 8),
+// else the X resources' Xft.dpi over 96 (what the desktop's scale setting writes there), else 1.
+// SDL 2.26 reads neither on X11, nor a physical size of Xvfb's screen.
+float DesktopScale(SDL_Window* window);
+// The scale `DesktopScale` reads from these two, for a test: 1 when neither says anything usable.
+float ScaleFrom(const char* gdkScale, const char* resources);
+
 // True on an X display with no window manager: nobody there answers a window's wish to be full
 // screen, and the window would stay the size it was, the rest cut off.
 bool BareX11(SDL_Window* window);
