@@ -270,7 +270,7 @@ void SceneRenderer::DropOversized(std::vector<DrawItem>& items) {
     const bool text = it.kind == DrawKind::Text || it.kind == DrawKind::UIText;
     const float w = text ? it.cap : it.w, h = text ? it.cap : it.h;
     if (w <= kMaxDrawSide && h <= kMaxDrawSide && it.w <= kMaxDrawSide) return false;  // NaN is dropped too
-    if (it.object && oversized_.insert(it.object->Path()).second && log_) {
+    if (it.object && oversized_.insert(it.object->GetInstanceId()).second && log_) {
       char size[64];
       if (text) std::snprintf(size, sizeof size, "a text %.0f pixels high", static_cast<double>(it.cap));
       else std::snprintf(size, sizeof size, "%.0f x %.0f pixels", static_cast<double>(it.w), static_cast<double>(it.h));

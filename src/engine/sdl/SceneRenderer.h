@@ -94,7 +94,7 @@ class SceneRenderer {
 
   SDL_Renderer* renderer_;
   LogFn log_;
-  std::unordered_set<std::string> oversized_;  // the objects already said
+  std::unordered_set<InstanceId> oversized_;  // the objects already said, by instance id
   TextureCache textures_;
   OutlineCache outlines_;
   TextRenderer text_;
