@@ -15,6 +15,7 @@
 #include "engine/core/Trace.h"
 #include "engine/core/InputScript.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/WindowPlacement.h"
 #include "platform/Input.h"
 #include "platform/Registry.h"
 #include "sdl/SdlTestSupport.h"
@@ -277,6 +278,8 @@ TEST_F(WindowSizeTest, OddShapesStayAtLeastAPixelAndWithinTheScreen) {
     config.height = c.h;
     Run(config, "", 1.5, [&](int n) {
       if (n == 20 || n == 50) PressKey(SDL_SCANCODE_F11);
+      // Back from full screen to the shape asked for, as a window that had it would be.
+      if (n == 70) zv::PlaceOnBareX11(backend_->window(), false, {c.w, c.h});
     });
     EXPECT_FALSE(full_);
     EXPECT_GE(placed_.w, 1);
