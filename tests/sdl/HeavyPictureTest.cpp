@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -123,6 +124,7 @@ TEST_F(HeavyPictureTest, FramesKeepComingWhileHeavyPicturesAreOffered) {
   ASSERT_GT(gaps.size(), 20u);
   std::vector<double> sorted = gaps;
   std::sort(sorted.rbegin(), sorted.rend());
+  std::printf("%zu frames; the longest gaps %.3f, %.3f, %.3f s\n", gaps.size(), sorted[0], sorted[1], sorted[2]);
   EXPECT_LT(sorted[0], 0.5) << "a frame waited " << sorted[0] << " s";
   EXPECT_LT(sorted[2], 0.1) << "three gaps over 100 ms: " << sorted[0] << ", " << sorted[1] << ", " << sorted[2];
   EXPECT_TRUE(slowShown) << "the heavy picture never showed";
@@ -146,6 +148,7 @@ TEST_F(HeavyPictureTest, SigtermEndsTheProgramAtOnce) {
                                kill(pid, SIGTERM);
                              });
   const double took = std::chrono::duration<double>(Clock::now() - killed).count();
+  std::printf("SIGTERM to the end of the process: %.3f s\n", took);
   ASSERT_FALSE(p.timedOut);
   EXPECT_EQ(p.exitCode, 0) << p.err;
   EXPECT_LT(took, 0.5);
