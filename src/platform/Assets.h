@@ -14,6 +14,7 @@ struct Sprite {
   std::string file;      // the file on disk
   int width = 0, height = 0;  // pixels, 0 when unknown
   float pixelsPerUnit = 100;
+  bool heavy = false;    // may take longer than a frame to draw (a large SVG): drawn when ready
 };
 
 struct AudioClip {

@@ -10,7 +10,8 @@ constexpr std::size_t kLongest = 2048;
 
 bool IsStorePageAddress(const std::string& a) {
   if (a.size() > kLongest) return false;
-  std::size_t scheme = a.rfind("https://", 0) == 0 ? 8 : a.rfind("market://", 0) == 0 ? 9 : 0;
+  // https only: that is what the operating system is handed on every platform (OS::OpenURL).
+  std::size_t scheme = a.rfind("https://", 0) == 0 ? 8 : 0;
   if (scheme == 0 || a.size() == scheme) return false;
   for (unsigned char c : a)
     if (c <= 0x20 || c >= 0x7f) return false;
@@ -20,7 +21,7 @@ bool IsStorePageAddress(const std::string& a) {
 std::string StorePageAddress() {
   std::string a = AppConfig::Get("storePage");
   if (IsStorePageAddress(a)) return a;
-  Debug::Log("config.json: settings.storePage: " + std::string(a.empty() ? "missing" : "not an https:// or market:// address") +
+  Debug::Log("config.json: settings.storePage: " + std::string(a.empty() ? "missing" : "not an https:// address") +
              "; the store page is not opened");
   return "";
 }

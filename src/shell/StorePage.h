@@ -4,7 +4,7 @@
 
 namespace zv {
 
-// The address when it is a plain https:// (or market://) address of printable characters without
+// The address when it is a plain https:// address of printable characters without
 // spaces; empty otherwise, so that nothing else is ever handed to the operating system to open.
 std::string StorePageAddress();
 // Whether `address` is such an address.

@@ -113,6 +113,27 @@ TEST(AppRun, MissingSceneAndMissingTargetAreLogged) {
   EXPECT_EQ(t.Events("log")[0]["text"], "script line 1: no object 'Cards/Card9'");
 }
 
+// A script saved with a byte-order mark plays; a target named with bytes that are not UTF-8, or a
+// name of megabytes, is said cut short, and the trace stays JSON (the bytes as U+FFFD); so does stderr.
+TEST(AppRun, OddScriptsAreReadAndSaidShort) {
+  struct Case {
+    std::string script;
+    std::string log;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "0.5 tap Cards/Card9\n", "script line 1: no object 'Cards/Card9'"},
+      {"0.5 tap Cards/\xFF\xC0\x80x\xE2\x82\n", "script line 1: no object 'Cards/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx\xEF\xBF\xBD\xEF\xBF\xBD'"},
+      {"0.5 tap " + std::string(10 << 20, 'n') + "\n", "script line 1: no object '" + std::string(100, 'n') + "...'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log.substr(0, 60));
+    auto t = RunHeadless({"--scene", "NaidiBukvu", "--until", "1"}, c.script);
+    EXPECT_EQ(t.exitCode, 0) << t.stderrText.substr(0, 300);
+    ASSERT_EQ(t.Events("log").size(), 1u);
+    EXPECT_EQ(t.Events("log")[0]["text"], c.log);
+    EXPECT_LT(t.stderrText.size(), 1000u);
+  }
+}
+
 }  // namespace
 
 namespace {

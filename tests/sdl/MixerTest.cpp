@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -231,6 +232,23 @@ TEST(MixerTest, DecodedFilePlaysItsExactLength) {
     if (out[static_cast<std::size_t>(i)] != 0) last = i;
   EXPECT_NEAR(last, 35999, 2);
   EXPECT_FALSE(m.Playing(1));
+}
+
+}  // namespace
+
+namespace {
+
+// A clip whose rate is not a positive number (a header that lied, as the reader now refuses) would
+// step backwards or nowhere: it is not played, and nothing is read outside its samples.
+TEST(MixerTest, AClipOfABadRateIsNotPlayed) {
+  for (int rate : {INT_MIN, -1, 0}) {
+    SCOPED_TRACE(rate);
+    Mixer m(kRate);
+    m.Play(1, Constant(0.5f, 100, rate), 1, 1, true, 0);
+    m.OneShot(2, Constant(0.5f, 100, rate), 1, 1);
+    EXPECT_EQ(m.voiceCount(), 0u);
+    for (float v : Render(m, 4800)) ASSERT_EQ(v, 0.f);
+  }
 }
 
 }  // namespace

@@ -102,3 +102,54 @@ TEST_F(SceneRendererTest, WrapWidthBreaksAWorldTextIntoLines) {
   EXPECT_LE(boxes[1].first, 4 * ppu + 1);
   EXPECT_GT(boxes[1].second, 2 * boxes[0].second) << "three or more lines";
 }
+
+namespace {
+
+// Pictures of a scene of its own: a green square.
+class OversizedPictureTest : public SceneRendererTest {
+ protected:
+  OversizedPictureTest() { deferStart = true; }
+  void SetUp() override {
+    zvtest::WriteFile(tmp.File("resources/Dot.svg"),
+                      R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#00FF00"/></svg>)");
+    zvtest::WriteFile(tmp.File("scenes/list.json"), R"({"format":1,"scenes":[]})");
+    options.assetsRoot = tmp.path();
+    SceneRendererTest::SetUp();
+    Start();
+  }
+};
+
+// A picture drawn at a size past what drawing can hold (a scene's size within its own limits, many
+// thousand screens tall) is not drawn and said once with its object and size; the rest of the scene
+// is drawn, frame after frame.
+TEST_F(OversizedPictureTest, APictureTooLargeToDrawIsLeftOutAndSaid) {
+  std::vector<std::string> logs;
+  SceneRenderer scene(renderer_, tmp.path(), [&](const std::string& s) { logs.push_back(s); });
+  struct Case {
+    const char* size;
+    const char* says;
+  } cases[] = {
+      {"[16, 100000000]", "Tall: not drawn: Dot at 320 x 2000000000 pixels, larger than 32768 on a side"},
+      {"[100000000, 16]", "Tall: not drawn: Dot at 2000000000 x 320 pixels, larger than 32768 on a side"},
+      {"[1000000000, 1000000000]", "Tall: not drawn: Dot at 20000000000 x 20000000000 pixels, larger than 32768 on a side"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    logs.clear();
+    LoadSceneText(std::string(R"({"format":1,"objects":[
+      {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5,"background":"#000000"}]},
+      {"name":"Tall","components":[{"type":"SpriteRenderer","sprite":"Dot","size":)") + c.size + R"(}]},
+      {"name":"Small","pos":[3,0,0],"components":[{"type":"SpriteRenderer","sprite":"Dot","size":[1,1]}]}]})");
+    for (int frame = 0; frame < 3; ++frame) {
+      Frames(1);
+      scene.Prepare(engine(), now());
+      scene.Draw(now());
+    }
+    EXPECT_EQ(logs, (std::vector<std::string>{c.says}));
+    auto [w, h] = GreenBox(surface_);
+    EXPECT_EQ(w, 20) << "the small one is drawn, the large one not";
+    EXPECT_EQ(h, 20);
+  }
+}
+
+}  // namespace

@@ -19,6 +19,10 @@ TEST(WindowPlacementTest, FitWithinKeepsTheShapeAndTheScreen) {
       {{1280, 800}, {0, 0}, {1280, 800}},         // no screen known: as asked
       {{0, 800}, {1024, 768}, {0, 800}},          // nothing asked: left to the caller
       {{2000000000, 1250000000}, {16, 10}, {16, 10}},
+      // Thin shapes keep at least a pixel across: X refuses an empty window.
+      {{1, 2000}, {1280, 800}, {1, 800}},
+      {{2000, 1}, {1280, 800}, {1280, 1}},
+      {{1, 16384}, {1920, 1080}, {1, 1080}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.asked.w) + "x" + std::to_string(c.asked.h) + " in " + std::to_string(c.limit.w) +

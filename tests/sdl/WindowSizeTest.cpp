@@ -303,6 +303,33 @@ TEST_F(WindowSizeTest, F11SwitchesFullScreenOnAndOff) {
   }
 }
 
+// Windows of odd shapes, asked for at the start and again back from full screen with no window
+// manager: every size handed to X is at least a pixel across and within the screen (X ends the
+// program for an empty one).
+TEST_F(WindowSizeTest, OddShapesStayAtLeastAPixelAndWithinTheScreen) {
+  struct Case {
+    int w, h;
+  } cases[] = {{1, 2000}, {2000, 1}, {1, 1}, {16384, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    lines_.clear();
+    SdlConfig config;
+    config.width = c.w;
+    config.height = c.h;
+    Run(config, "", 1.5, [&](int n) {
+      if (n == 20 || n == 50) PressKey(SDL_SCANCODE_F11);
+      // Back from full screen to the shape asked for, as a window that had it would be.
+      if (n == 70) zv::PlaceOnBareX11(backend_->window(), false, {c.w, c.h});
+    });
+    EXPECT_FALSE(full_);
+    EXPECT_GE(placed_.w, 1);
+    EXPECT_GE(placed_.h, 1);
+    EXPECT_LE(placed_.w, 1600);
+    EXPECT_LE(placed_.h, 1200);
+    TearDownBackend();
+  }
+}
+
 // Esc and the Android Back key are the device's Back key, once per press: a held key's repeats
 // are not more presses, and other keys are not Back.
 TEST_F(WindowSizeTest, EscAndAndroidBackAreTheBackKey) {

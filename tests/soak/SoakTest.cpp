@@ -82,7 +82,12 @@ std::string Script(std::mt19937_64& rng, long count, double length) {
       lastBack = t;
     } else if (k < 0.84) s << "tap " << at();
     else if (k < 0.97) s << "dialog " << answers[rng() % 3];
-    else s << "resize " << 200 + rng() % 2800 << ' ' << 200 + rng() % 2000;
+    else if (rng() % 4 == 0) {
+      // Odd shapes now and then: a pixel across, a sliver, the largest a script may ask for.
+      static const int odd[][2] = {{1, 1}, {1, 2000}, {2000, 1}, {16384, 1}, {1, 16384}, {3, 5}, {16384, 16384}};
+      const auto& o = odd[rng() % 7];
+      s << "resize " << o[0] << ' ' << o[1];
+    } else s << "resize " << 200 + rng() % 2800 << ' ' << 200 + rng() % 2000;
     s << '\n';
   }
   return s.str();

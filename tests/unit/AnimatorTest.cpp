@@ -60,6 +60,19 @@ constexpr const char* kBroken = R"({"format":1,"entry":"Nope","triggers":{"Go":"
                  {"prop":"pos","keys":[{"t":0,"v":"up"}]}],
        "events":[{"t":-1,"op":"X"}],"length":0.1,"wobble":true}}})";
 
+// A looping entry clip "A" of `curves` curves of `keys` keys each and `events` events, all within a second.
+std::string Flood(int curves, int keys, int events) {
+  std::string s = R"({"format":1,"entry":"A","triggers":{"Go":"A"},"clips":{"A":{"loop":true,"length":1,"curves":[)";
+  for (int c = 0; c < curves; ++c) {
+    s += std::string(c ? "," : "") + R"({"prop":"rot","keys":[)";
+    for (int k = 0; k < keys; ++k) s += std::string(k ? "," : "") + R"({"t":)" + std::to_string(k / (keys + 1.0)) + R"(,"v":0})";
+    s += "]}";
+  }
+  s += R"(],"events":[)";
+  for (int e = 0; e < events; ++e) s += std::string(e ? "," : "") + R"({"t":)" + std::to_string(e / (events + 1.0)) + R"(,"op":"Ping"})";
+  return s + "]}}}";
+}
+
 class AnimatorTest : public zvtest::EngineFixture {
  protected:
   AnimatorTest() { deferStart = true; }
@@ -80,6 +93,11 @@ class AnimatorTest : public zvtest::EngineFixture {
     WriteFile(root + "/resources/Animations/Deep.anim.json",
               R"({"format":)" + std::string(100, '[') + std::string(100, ']') + "}");
     WriteFile(root + "/resources/Animations/Future.anim.json", R"({"format":2,"clips":[],"whatever":1})");
+    // Floods: more curves, keys or events in one clip than a frame may go through.
+    WriteFile(root + "/resources/Animations/ManyCurves.anim.json", Flood(257, 1, 0));
+    WriteFile(root + "/resources/Animations/ManyKeys.anim.json", Flood(2, 5001, 0));
+    WriteFile(root + "/resources/Animations/ManyEvents.anim.json", Flood(1, 2, 1001));
+    WriteFile(root + "/resources/Animations/AtTheLimits.anim.json", Flood(2, 5000, 1000));
     options.assetsRoot = root;
     Start();
   }
@@ -225,6 +243,12 @@ TEST_F(AnimatorTest, FaultsInAssetsAreReportedAndLeaveTheAnimatorStill) {
       {"Animations/Deep", {"Animations/Deep.anim.json: line 1, column 74: nested deeper than 64 levels"}},
       {"Animations/Future", {"Animations/Future.anim.json: format: unknown format 2 (this reader knows 1)"}},
       {"Animations/Nowhere", {"Animator on 'Button': no animator asset 'Animations/Nowhere' (animations/nowhere.anim.json)"}},
+      {"Animations/ManyCurves",
+       {"Animations/ManyCurves.anim.json: clips.A.curves: 257 curves, more than a clip may have (256)"}},
+      {"Animations/ManyKeys",
+       {"Animations/ManyKeys.anim.json: clips.A.curves: 10002 keys in all, more than a clip may have (10000)"}},
+      {"Animations/ManyEvents",
+       {"Animations/ManyEvents.anim.json: clips.A.events: 1001 events, more than a clip may have (1000)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.controller);
@@ -243,6 +267,12 @@ TEST_F(AnimatorTest, FaultsInAssetsAreReportedAndLeaveTheAnimatorStill) {
       else EXPECT_EQ(logs[i], c.logs[i]);
     }
   }
+  // At the limits a clip is taken, and plays.
+  ClearTrace();
+  Load("Animations/AtTheLimits");
+  Frames(2);
+  EXPECT_EQ(Anim()->CurrentClip(), "A");
+  EXPECT_TRUE(Logs().empty()) << ::testing::PrintToString(Logs());
   // A second animator of the same broken asset doesn't report it again.
   ClearTrace();
   Load("Animations/Broken");

@@ -77,14 +77,15 @@ TEST_F(AppConfigTest, MissingBrokenOrNewerFiles) {
   }
 }
 
-// Only a plain https:// or market:// address of printable characters is taken as the store page.
+// Only a plain https:// address of printable characters is taken as the store page: what the system
+// is handed to open, on every platform (a market:// address would be checked here and refused there).
 TEST(StorePage, OnlyPlainStoreAddresses) {
   struct Case {
     std::string address;
     bool ok;
   } cases[] = {
       {"https://play.google.com/store/apps/details?id=org.zoravik.alphabet", true},
-      {"market://details?id=org.zoravik.alphabet", true},
+      {"market://details?id=org.zoravik.alphabet", false},
       {"http://play.google.com/store", false},
       {"https://", false},
       {"javascript:alert(1)", false},

@@ -279,6 +279,83 @@ TEST_F(AssetIndexTest, PrefabIsParsedJson) {
   EXPECT_EQ(log[0].rfind(index.Find("Prefabs/Broken", Kind::Prefab) + ": line 3, column ", 0), 0u) << log[0];
 }
 
+// An SVG of `elements` circles, and a path of `segments` line segments, padded to `bytes`.
+std::string Svg(int elements, int segments, std::size_t bytes = 0) {
+  std::string s = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">)";
+  for (int i = 0; i < elements; ++i) s += R"(<circle cx="5" cy="5" r="4"/>)";
+  s += R"(<path d="M0 0)";
+  for (int i = 0; i < segments; ++i) s += " L" + std::to_string(i % 100) + " " + std::to_string(i % 50);
+  s += R"("/>)";
+  if (s.size() + 20 < bytes) s += "<!--" + std::string(bytes - s.size() - 13, ' ') + "-->";
+  return s + "</svg>";
+}
+
+// A picture whose header says a size past what can be drawn or unpacked, or an SVG heavier than the
+// budget of its rasteriser, is refused from the file before anything is decoded: null, said once
+// with the file and the size; at the limits a picture is taken (an SVG past the light one is heavy:
+// drawn in the background).
+TEST_F(AssetIndexTest, PicturesPastTheLimitsAreRefusedWithTheirSize) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;  // null: taken
+    bool heavy = false;
+  } cases[] = {
+      {"tall.png", Png(1, 2147483647), "the picture is 1 x 2147483647 pixels, larger than 16384 on a side"},
+      {"wide.png", Png(0x80000000u, 1), "the picture is 2147483648 x 1 pixels, larger than 16384 on a side"},
+      {"bomb.png", Png(20000, 20000), "the picture is 20000 x 20000 pixels, larger than 16384 on a side"},
+      {"big.png", Png(8192, 8192), "the picture is 8192 x 8192 pixels, more than 16777216 pixels"},
+      {"empty.png", Png(0, 10), "the picture is 0 x 10 pixels: empty"},
+      {"huge.jpg", Jpeg(65535, 65535), "the picture is 65535 x 65535 pixels, larger than 16384 on a side"},
+      {"thin.svg", R"(<svg width="1" height="2000000000"></svg>)", "the picture is 1 x 2000000000 pixels, larger than 16384 on a side"},
+      {"far.svg", R"(<svg width="1e300" height="1"></svg>)", "the picture is 1000000000000 x 1 pixels, larger than 16384 on a side"},
+      {"bytes.svg", Svg(1, 1, (1 << 20) + 1), "the picture is too heavy to draw: 1048577 bytes, more than 1048576"},
+      {"elements.svg", Svg(1001, 1), "the picture is too heavy to draw: 1003 elements, more than 1000"},
+      {"segments.svg", Svg(1, 4100), "the picture is too heavy to draw: about 4104 path segments, more than 4000"},
+      {"limits.png", Png(4096, 4096), nullptr},
+      {"side.png", Png(16384, 1), nullptr},
+      {"light.svg", Svg(50, 500), nullptr, false},
+      {"heavy.svg", Svg(50, 3900), nullptr, true},
+      {"crowded.svg", Svg(998, 10), nullptr, true},
+  };
+  for (const Case& c : cases) WriteFile(res + "Big/" + c.name, c.bytes);
+  auto index = Make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    std::string path = std::string("Big/") + c.name;
+    path = path.substr(0, path.rfind('.'));
+    auto sprite = index.Sprite(path);
+    index.Sprite(path);
+    if (!c.says) {
+      ASSERT_NE(sprite, nullptr) << (log.empty() ? "" : log[0]);
+      EXPECT_EQ(sprite->heavy, c.heavy);
+      EXPECT_TRUE(log.empty()) << log[0];
+      continue;
+    }
+    EXPECT_EQ(sprite, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{res + "Big/" + c.name + ": " + c.says}));
+  }
+}
+
+// A path read from a file names an asset inside resources/ or is a fault of the file.
+TEST(AssetPath, PathsThatLeaveTheResourcesAreFaults) {
+  struct Case {
+    const char* path;
+    bool ok;
+  } cases[] = {
+      {"Sound/x-ray fish", true}, {"UI\\card", true},  {"a..b/c", true},       {"..a/b", true},
+      {"../scenes/_Main", false}, {"UI/../../x", false}, {"UI\\..\\..\\x", false}, {"/etc/passwd", false},
+      {"\\etc\\passwd", false},   {"UI/..", false},      {"..", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string fault = zv::AssetIndex::PathFault(c.path);
+    if (c.ok) EXPECT_EQ(fault, "");
+    else EXPECT_EQ(fault, std::string("'") + c.path + "' is not a path inside resources/ (no '..', not from '/')");
+  }
+}
+
 }  // namespace
 
 // Files that come after the first walk (the browser fetches a scene's files late) are found after a

@@ -23,6 +23,26 @@ std::string Fmt(std::uint16_t format, std::uint16_t channels, std::uint32_t rate
 }
 std::string Chunk(const std::string& id, const std::string& body) { return id + U32(static_cast<std::uint32_t>(body.size())) + body; }
 std::string Riff(const std::string& chunks) { return "RIFF" + U32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
+// The test tone with its identification header's rate and channels replaced, the page's checksum
+// made again (the Ogg reader checks it): a file whose header lies as libvorbis lets it.
+std::string OggSaying(std::uint32_t rate, unsigned char channels) {
+  std::string ogg = zvtest::ReadFile(std::string(ZV_TEST_DATA) + "/audio/tone_22050hz_16537frames.ogg");
+  // The first page: 27 bytes of header, the segment table, then "\x01vorbis", version, channels, rate.
+  const std::size_t body = 27 + static_cast<unsigned char>(ogg[26]);
+  ogg[body + 11] = static_cast<char>(channels);
+  for (int i = 0; i < 4; ++i) ogg[body + 12 + i] = static_cast<char>(rate >> (8 * i) & 0xFF);
+  std::size_t pageSize = body;
+  for (int i = 0; i < static_cast<unsigned char>(ogg[26]); ++i) pageSize += static_cast<unsigned char>(ogg[27 + i]);
+  for (int i = 22; i < 26; ++i) ogg[i] = 0;
+  std::uint32_t crc = 0;
+  for (std::size_t i = 0; i < pageSize; ++i) {
+    crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(ogg[i])) << 24;
+    for (int b = 0; b < 8; ++b) crc = crc & 0x80000000u ? crc << 1 ^ 0x04c11db7u : crc << 1;
+  }
+  for (int i = 0; i < 4; ++i) ogg[22 + i] = static_cast<char>(crc >> (8 * i) & 0xFF);
+  return ogg;
+}
+
 const std::string kFour = U16(1000) + U16(static_cast<std::uint16_t>(-1000)) + U16(16384) + U16(0);  // four mono frames
 
 // Each bad file is refused: null, and a reason that says what is wrong.
@@ -48,6 +68,18 @@ TEST(AudioFileTest, BadHeadersAreRefusedWithAReason) {
       {"text.ogg", "not a sound at all", "Ogg Vorbis"},
       {"riff.ogg", Riff(Chunk("fmt ", Fmt(1, 1, 8000, 2, 16)) + Chunk("data", kFour)), "Ogg Vorbis"},
       {"missing.wav", "", "cannot read"},
+      // Headers that lie about the rate or the channels: nothing is sized from them.
+      {"rate-ffffffff.wav", Riff(Chunk("fmt ", Fmt(1, 1, 0xFFFFFFFFu, 2, 16)) + Chunk("data", kFour)),
+       "bad fmt chunk: the rate 4294967295 Hz is outside 1000..384000"},
+      {"rate-2-31.wav", Riff(Chunk("fmt ", Fmt(1, 1, 0x80000000u, 2, 16)) + Chunk("data", kFour)),
+       "bad fmt chunk: the rate 2147483648 Hz is outside 1000..384000"},
+      {"rate-100.wav", Riff(Chunk("fmt ", Fmt(1, 1, 100, 2, 16)) + Chunk("data", kFour)), "the rate 100 Hz"},
+      {"nine-channels.wav", Riff(Chunk("fmt ", Fmt(1, 9, 8000, 18, 16)) + Chunk("data", std::string(36, '\0'))),
+       "bad fmt chunk: 9 channels, expected 1 to 8"},
+      {"rate-2-31.ogg", OggSaying(0x80000000u, 1), "bad identification header: the rate 2147483648 Hz is outside 1000..384000"},
+      {"rate-ffffffff.ogg", OggSaying(0xFFFFFFFFu, 1), "bad identification header: the rate 4294967295 Hz is outside 1000..384000"},
+      {"rate-500.ogg", OggSaying(500, 1), "bad identification header: the rate 500 Hz is outside 1000..384000"},
+      {"channels-200.ogg", OggSaying(22050, 200), "bad identification header: 200 channels, expected 1 to 8"},
   };
   zvtest::TempDir tmp;
   for (const Case& c : cases) {

@@ -223,6 +223,50 @@ TEST_F(PrefsStoreTest, PathThatIsNotARegularFileIsNeitherReadNorReplaced) {
   }
 }
 
+// A settings file that is a link to a regular file (kept in another folder, say) is written where
+// the link points: the link stays, and its target has the new settings.
+TEST_F(PrefsStoreTest, ALinkToAFileIsWrittenThroughToItsTarget) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const zvtest::TempDir&)> make;  // makes the link, gives the file it ends at
+  } cases[] = {
+      {"a relative link",
+       [](const zvtest::TempDir& d) {
+         fs::create_directory(d.File("kept"));
+         fs::create_symlink("kept/real.json", d.File("settings.json"));
+         return d.File("kept/real.json");
+       }},
+      {"an absolute link",
+       [](const zvtest::TempDir& d) {
+         fs::create_symlink(d.File("real.json"), d.File("settings.json"));
+         return d.File("real.json");
+       }},
+      {"a link to a link",
+       [](const zvtest::TempDir& d) {
+         fs::create_symlink("middle.json", d.File("settings.json"));
+         fs::create_symlink("real.json", d.File("middle.json"));
+         return d.File("real.json");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zvtest::TempDir dir;
+    const std::string real = c.make(dir);
+    zvtest::WriteFile(real, R"({"format":1,"values":{"MusicOn":{"int":0}}})");
+    const std::string f = dir.File("settings.json");
+    std::vector<std::string> lines;
+    {
+      PrefsStore store(f, [&](const std::string& s) { lines.push_back(s); });
+      EXPECT_EQ(store.GetInt("MusicOn"), std::optional<int>(0));
+      store.SetInt("MusicOn", 1);
+    }
+    EXPECT_TRUE(lines.empty()) << lines[0];
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(f)));
+    EXPECT_NE(zvtest::ReadFile(real).find(R"("MusicOn":{"int":1})"), std::string::npos) << zvtest::ReadFile(real);
+    EXPECT_EQ(PrefsStore(f, nullptr).GetInt("MusicOn"), std::optional<int>(1));
+  }
+}
+
 // File operations that fail as the test asks; everything else is the system's.
 struct FailingFiles : zv::PrefsFiles {
   int openErrno = 0, readErrno = 0;

@@ -2,15 +2,18 @@
 // numbers past a double, nesting past the limit, mistyped fixed fields, numbers a script cannot mean.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/InputScript.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/core/Trace.h"
 #include "support/EngineFixture.h"
 
 namespace {
+namespace fs = std::filesystem;
 
 std::string Nested(int depth, const std::string& inner = "0") {
   return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
@@ -80,10 +83,61 @@ TEST(SceneList, FaultyListsAreRefused) {
     EXPECT_FALSE(ok);
     EXPECT_TRUE(scenes.names().empty());
   }
-  zvtest::WriteFile(tmp.File("scenes/list.json"), R"({"format": 1, "scenes": ["A", 2, "B"]})");
-  zv::SceneSystem scenes;
-  EXPECT_TRUE(scenes.LoadList(tmp.path()));
-  EXPECT_EQ(scenes.names(), (std::vector<std::string>{"A", "B"}));
+}
+
+// Every entry of the scene list is a plain scene name in scenes/: a number, a null or a path (out of
+// the folder, from the root, into a subfolder) refuses the list as a fault of the file, with the
+// entry's place, instead of being skipped (which shifts every later scene's number) or read.
+TEST(SceneList, EntriesArePlainNamesOrTheListIsRefused) {
+  zvtest::TempDir tmp;
+  zvtest::WriteFile(tmp.File("outside.json"), R"({"format":1,"objects":[]})");
+  struct Case {
+    const char* entries;
+    const char* says;  // the log line after "list.json: ", or null when the list is taken
+  } cases[] = {
+      {R"("A", 2, "B")", "scenes[1]: expected a scene's name, found 2"},
+      {R"("A", null)", "scenes[1]: expected a scene's name, found null"},
+      {R"(["A"])", "scenes[0]: expected a scene's name, found a list"},
+      {R"("../outside")", "scenes[0]: '../outside': a scene's name is a plain name in scenes/, without '/', '\\' or ':'"},
+      {R"("A", "/etc/passwd")", "scenes[1]: '/etc/passwd': a scene's name is a plain name in scenes/, without '/', '\\' or ':'"},
+      {R"("sub/A")", "scenes[0]: 'sub/A': a scene's name is a plain name in scenes/, without '/', '\\' or ':'"},
+      {R"("..\\outside")", "scenes[0]: '..\\outside': a scene's name is a plain name in scenes/, without '/', '\\' or ':'"},
+      {R"("..")", "scenes[0]: '..' is not a scene's name"},
+      {R"("")", "scenes[0]: an empty name"},
+      {R"("_Main", "A b", "Ё..ж", "...")", nullptr},
+  };
+  std::vector<std::string> logs;
+  zv::trace::SetSink([&](const std::string& l) {
+    auto j = nlohmann::json::parse(l);
+    if (j["ev"] == "log") logs.push_back(j["text"]);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    logs.clear();
+    zvtest::WriteFile(tmp.File("scenes/list.json"), std::string(R"({"format": 1, "scenes": [)") + c.entries + "]}");
+    zv::SceneSystem scenes;
+    const bool ok = scenes.LoadList(tmp.path());
+    if (!c.says) {
+      EXPECT_TRUE(ok);
+      EXPECT_TRUE(logs.empty()) << logs[0];
+      EXPECT_EQ(scenes.names().size(), 4u);
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(scenes.names().empty());
+    EXPECT_EQ(logs, (std::vector<std::string>{tmp.File("scenes/list.json") + ": " + c.says}));
+  }
+  // A list that cannot be read says why.
+  fs::remove(tmp.File("scenes/list.json"));
+  fs::create_directory(tmp.File("scenes/list.json"));
+  logs.clear();
+  EXPECT_FALSE(zv::SceneSystem().LoadList(tmp.path()));
+  EXPECT_EQ(logs, (std::vector<std::string>{tmp.File("scenes/list.json") + ": is a folder, not a file"}));
+  fs::remove(tmp.File("scenes/list.json"));
+  logs.clear();
+  EXPECT_FALSE(zv::SceneSystem().LoadList(tmp.path()));
+  EXPECT_EQ(logs, (std::vector<std::string>{tmp.File("scenes/list.json") + ": cannot be read: no such file"}));
+  zv::trace::SetSink(nullptr);
 }
 
 // Every number of a script is checked: a time, point, finger or size that is not a finite number in
@@ -124,6 +178,27 @@ TEST(InputScript, BadNumbersAreRefusedWithTheLine) {
       EXPECT_TRUE(parsed.commands.empty());
     }
   }
+}
+
+// A script saved with a byte-order mark reads as one without; a file that is not a script at all
+// stops after a few errors; what a message quotes of the script is cut short.
+TEST(InputScript, ByteOrderMarkLongWordsAndBinaryFiles) {
+  auto bom = zv::ParseInputScript("\xEF\xBB\xBF" "1.5 tap @0,0\n", "s.txt");
+  EXPECT_TRUE(bom.errors.empty()) << bom.errors[0];
+  ASSERT_EQ(bom.commands.size(), 1u);
+  EXPECT_EQ(bom.commands[0].time, 1.5);
+
+  auto word = zv::ParseInputScript(std::string(1 << 20, 'x') + " tap @0,0\n1 " + std::string(1 << 20, 'y') + "\n", "s.txt");
+  ASSERT_EQ(word.errors.size(), 2u);
+  EXPECT_EQ(word.errors[0], "s.txt:1: expected a time in seconds, got '" + std::string(60, 'x') + "...'");
+  EXPECT_EQ(word.errors[1], "s.txt:2: unknown command '" + std::string(60, 'y') + "...'");
+
+  std::string binary;
+  for (long i = 0; i < 1 << 20; ++i) binary += static_cast<char>((i * 7919) % 251 + 1 == 0x23 ? 0x78 : (i * 7919) % 251 + 1);
+  auto junk = zv::ParseInputScript(binary, "s.bin");
+  ASSERT_EQ(junk.errors.size(), 11u);
+  EXPECT_NE(junk.errors.back().find(": too many errors; the rest is not read"), std::string::npos) << junk.errors.back();
+  for (const auto& e : junk.errors) EXPECT_LT(e.size(), 200u);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/core/PrefsStore.h"
+#include "engine/core/Trace.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "platform/Assets.h"
 #include "platform/Localization.h"
+#include "platform/OS.h"
 #include "platform/Settings.h"
 #include "support/EngineFixture.h"
 
@@ -215,6 +217,66 @@ TEST(InitLanguage, OptionsThenStoredThenTheLocale) {
     if (c.storedAfter) EXPECT_EQ(after.value_or("(none)"), c.storedAfter);
     else EXPECT_FALSE(after.has_value()) << *after;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The trace says "url" only for an address that is handed on; any other is refused by the one rule
+// every backend keeps, and said in a log line instead.
+TEST_F(ServicesTest, OnlyAddressesHandedOnAreTracedAsUrls) {
+  struct Case {
+    std::string url;
+    bool handedOn;
+  } cases[] = {
+      {"https://play.google.com/store/apps/details?id=org.zoravik.alphabet", true},
+      {"mailto:help@example.org", true},
+      {"market://details?id=org.zoravik.alphabet", false},
+      {"file:///etc/passwd", false},
+      {"https://example.org/a b", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    ClearTrace();
+    zv::OS::OpenURL(c.url);
+    auto urls = Trace("url");
+    auto logs = Trace("log");
+    if (c.handedOn) {
+      ASSERT_EQ(urls.size(), 1u);
+      EXPECT_EQ(urls[0]["url"], c.url);
+      EXPECT_TRUE(logs.empty());
+    } else {
+      EXPECT_TRUE(urls.empty());
+      ASSERT_EQ(logs.size(), 1u);
+      EXPECT_EQ(logs[0]["text"].get<std::string>().rfind("not opened (only http, https and mailto", 0), 0u);
+    }
+  }
+}
+
+// A stored language of the other type (a number) is reported as an unknown one is, the system's
+// language used instead, and the stored value left as it is.
+TEST(InitLanguage, ANumberIsReportedLikeAnUnknownLanguage) {
+  zvtest::TempDir tmp;
+  MakeAssets(tmp.File("assets"));
+  LocaleVars vars("", "", "ru_RU.UTF-8");
+  zv::EngineOptions o;
+  o.assetsRoot = tmp.File("assets");
+  o.prefsFile = tmp.File("prefs.json");
+  zv::PrefsStore(o.prefsFile, [](const std::string& s) { ADD_FAILURE() << s; }).SetInt("Language", 5);
+  std::vector<std::string> logs;
+  zv::trace::SetSink([&](const std::string& l) {
+    auto j = nlohmann::json::parse(l);
+    if (j["ev"] == "log") logs.push_back(j["text"]);
+  });
+  {
+    zv::HeadlessBackend backend;
+    zv::Engine engine(backend, o);
+    EXPECT_EQ(Loc::Language(), "Russian");
+  }
+  zv::trace::SetSink(nullptr);
+  EXPECT_EQ(logs, (std::vector<std::string>{"settings: Language: holds a number, expected \"English\" or \"Russian\"; using Russian"}));
+  EXPECT_EQ(zv::PrefsStore(o.prefsFile, nullptr).GetInt("Language"), std::optional<int>(5));
 }
 
 }  // namespace

@@ -77,6 +77,13 @@ constexpr int kFormat = 1;
 constexpr int kMaxClipsPerFrame = 16;
 // Events of a short looping clip over a long frame: enough for any real clip.
 constexpr int kMaxLoopsPerFrame = 1000;
+// What one clip may hold: a frame samples every key of a playing clip and goes through its events,
+// so these bound a frame's work (the largest clip of ours has a few hundred keys and twenty events).
+constexpr std::size_t kMaxCurvesPerClip = 256;
+constexpr std::size_t kMaxKeysPerClip = 10000;
+constexpr std::size_t kMaxEventsPerClip = 1000;
+// The events one animator may run in one frame, over the loops of a short looping clip.
+constexpr std::size_t kMaxEventsPerFrame = 1000;
 // Clock comparisons allow for the rounding of sums of frame times, as the scheduler's do.
 constexpr double kEps = Engine::kClockEps;
 
@@ -218,12 +225,31 @@ struct Reader {
     }
   }
 
+  // The curves of a clip, and their keys all together, within what a frame may sample.
+  bool WithinLimits(const json& curves, const std::string& place) {
+    if (curves.size() > kMaxCurvesPerClip) {
+      Fault(Member(place, "curves"), std::to_string(curves.size()) + " curves, more than a clip may have (" +
+                                         std::to_string(kMaxCurvesPerClip) + ")");
+      return false;
+    }
+    std::size_t keys = 0;
+    for (const json& c : curves)
+      if (auto k = c.is_object() ? c.find("keys") : c.end(); k != c.end() && k->is_array()) keys += k->size();
+    if (keys > kMaxKeysPerClip) {
+      Fault(Member(place, "curves"), std::to_string(keys) + " keys in all, more than a clip may have (" +
+                                         std::to_string(kMaxKeysPerClip) + ")");
+      return false;
+    }
+    return true;
+  }
+
   void Clip(const json& c, const std::string& place, AnimClip& out, std::string& next) {
     if (!c.is_object()) return Fault(place, "expected a clip { \"curves\": [...], \"events\": [...] }");
     OnlyKeys(c, place, {"length", "loop", "next", "curves", "events"});
     float last = 0;
     if (auto cs = c.find("curves"); cs != c.end()) {
       if (!cs->is_array()) Fault(Member(place, "curves"), "expected a list of curves");
+      else if (!WithinLimits(*cs, place)) return;
       else
         for (std::size_t i = 0; i < cs->size(); ++i) {
           AnimCurve curve;
@@ -234,6 +260,9 @@ struct Reader {
     }
     if (auto es = c.find("events"); es != c.end()) {
       if (!es->is_array()) Fault(Member(place, "events"), "expected a list of events");
+      else if (es->size() > kMaxEventsPerClip)
+        return Fault(Member(place, "events"), std::to_string(es->size()) + " events, more than a clip may have (" +
+                                                  std::to_string(kMaxEventsPerClip) + ")");
       else
         for (std::size_t i = 0; i < es->size(); ++i) {
           AnimEvent ev;
@@ -313,6 +342,10 @@ struct Reader {
 // broken one is reported once.
 std::shared_ptr<const AnimatorAsset> LoadAsset(const std::string& path, const std::string& owner) {
   AssetIndex& index = Engine::Get().assets();
+  if (std::string fault = AssetIndex::PathFault(path); !fault.empty()) {
+    Debug::Log("Animator on '" + owner + "': " + fault);
+    return nullptr;
+  }
   if (index.Find(path, AssetIndex::Kind::Animator).empty()) {
     Debug::Log("Animator on '" + owner + "': no animator asset '" + path + "' (" + AssetIndex::Key(path) + kSuffix + ")");
     return nullptr;
@@ -472,7 +505,9 @@ void Animator::Advance(double now) {
     if (!clip.events.empty()) {
       long first = loops ? static_cast<long>(std::floor(std::max(from, 0.0) / len)) : 0;
       long last = loops ? static_cast<long>(std::floor(reached / len)) : 0;
-      last = std::min(last, first + kMaxLoopsPerFrame);
+      // However short the loop and long the frame, a frame runs a bounded number of events.
+      const long loopsAllowed = static_cast<long>(std::max<std::size_t>(1, kMaxEventsPerFrame / clip.events.size()));
+      last = std::min(last, first + std::min<long>(kMaxLoopsPerFrame, loopsAllowed));
       for (long k = first; k <= last; ++k)
         for (const AnimEvent& e : clip.events) {
           double at = (loops ? static_cast<double>(k) * len : 0.0) + e.t;

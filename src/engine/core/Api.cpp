@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Addresses.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InputRouter.h"
 #include "engine/core/Internals.h"
@@ -223,6 +224,11 @@ void OS::ShowAlertDialog(const std::string& title, const std::string& message, c
 }
 
 void OS::OpenURL(const std::string& url) {
+  // Checked here by the rule every backend keeps: the trace says "url" only for what is handed on.
+  if (!OpenableAddress(url)) {
+    Debug::Log("not opened (only http, https and mailto addresses are handed on): " + Utf8Excerpt(url, 200));
+    return;
+  }
   trace::Line("url").Str("url", url);
   Engine::Get().backend().OpenURL(url);
 }

@@ -1,6 +1,7 @@
 #include "engine/core/AssetIndex.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -39,7 +40,7 @@ std::uint32_t Be32(const unsigned char* p) {
 std::uint16_t Be16(const unsigned char* p) { return std::uint16_t(p[0] << 8 | p[1]); }
 
 // Width and height from the IHDR chunk, which a PNG must start with.
-bool PngSize(std::ifstream& in, int& w, int& h, std::string& error) {
+bool PngSize(std::ifstream& in, long long& w, long long& h, std::string& error) {
   unsigned char b[24];
   static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (!in.read(reinterpret_cast<char*>(b), sizeof b) || !std::equal(kSig, kSig + 8, b) ||
@@ -47,13 +48,13 @@ bool PngSize(std::ifstream& in, int& w, int& h, std::string& error) {
     error = "not a PNG file";
     return false;
   }
-  w = static_cast<int>(Be32(b + 16));
-  h = static_cast<int>(Be32(b + 20));
+  w = Be32(b + 16);
+  h = Be32(b + 20);
   return true;
 }
 
 // Width and height from the first start-of-frame segment.
-bool JpegSize(std::ifstream& in, int& w, int& h, std::string& error) {
+bool JpegSize(std::ifstream& in, long long& w, long long& h, std::string& error) {
   error = "not a JPEG file, or one without a frame header";
   unsigned char b[2];
   if (!in.read(reinterpret_cast<char*>(b), 2) || b[0] != 0xFF || b[1] != 0xD8) return false;
@@ -81,7 +82,7 @@ bool JpegSize(std::ifstream& in, int& w, int& h, std::string& error) {
 }
 
 // A number with no unit or "px"; anything else (mm, %, em) is not a pixel size and gives 0.
-int SvgLength(const std::string& v) {
+double SvgLength(const std::string& v) {
   const char* s = v.c_str();
   char* end = nullptr;
   double d = std::strtod(s, &end);
@@ -89,11 +90,11 @@ int SvgLength(const std::string& v) {
   std::string unit(end);
   while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t')) unit.pop_back();
   if (!unit.empty() && unit != "px") return 0;
-  return static_cast<int>(std::lround(d));
+  return d;
 }
 
 // The width and height attributes of the root <svg> element, 0 where absent.
-bool SvgSize(std::ifstream& in, int& w, int& h, std::string& error) {
+bool SvgSize(std::ifstream& in, long long& w, long long& h, std::string& error) {
   std::string head(64 * 1024, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
@@ -125,9 +126,55 @@ bool SvgSize(std::ifstream& in, int& w, int& h, std::string& error) {
     }
     return {};
   };
-  w = SvgLength(attribute("width"));
-  h = SvgLength(attribute("height"));
+  // Rounded here only when it can be: anything past the largest side is refused by its size anyway.
+  auto whole = [](double d) { return d > 0 && d < 1e12 ? std::llround(d) : d > 0 ? 1000000000000LL : 0LL; };
+  w = whole(SvgLength(attribute("width")));
+  h = whole(SvgLength(attribute("height")));
   return true;
+}
+
+// What a picture may be, checked from its header before anything is decoded or sized from it: a
+// side past kMaxPictureSide overflows the arithmetic of drawing it, and a bitmap past
+// kMaxPicturePixels would unpack to more memory than a tablet has to spare. An SVG's own size only
+// gives its shape (it is drawn at the size it is shown), so only its sides are checked.
+std::string CheckPictureSize(long long w, long long h, bool bitmap) {
+  auto size = [&] { return std::to_string(w) + " x " + std::to_string(h) + " pixels"; };
+  if (bitmap && (w <= 0 || h <= 0)) return "the picture is " + size() + ": empty";
+  if (w > AssetIndex::kMaxPictureSide || h > AssetIndex::kMaxPictureSide)
+    return "the picture is " + size() + ", larger than " + std::to_string(AssetIndex::kMaxPictureSide) + " on a side";
+  if (bitmap && w * h > AssetIndex::kMaxPicturePixels)
+    return "the picture is " + size() + ", more than " + std::to_string(AssetIndex::kMaxPicturePixels) + " pixels";
+  return "";
+}
+
+// The weight of an SVG from its text, before anything parses it: the rasteriser's time grows with
+// its elements and with its path segments (a segment's end is a pair of numbers), and nothing can
+// stop it once it has started.
+std::string CheckSvgWeight(const std::string& file, std::uintmax_t bytes, bool& heavy) {
+  if (bytes > AssetIndex::kMaxSvgBytes)
+    return "the picture is too heavy to draw: " + std::to_string(bytes) + " bytes, more than " +
+           std::to_string(AssetIndex::kMaxSvgBytes);
+  std::string text;
+  if (!ReadWholeFile(file, text)) return "cannot read";
+  // Every number of the file counts, wherever it is written: a bound that no way of writing a path
+  // gets round, and still far above what a picture of ours holds.
+  long long elements = 0, numbers = 0;
+  bool inNumber = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '<' && i + 1 < text.size() && std::isalpha(static_cast<unsigned char>(text[i + 1]))) ++elements;
+    const bool digit = c >= '0' && c <= '9';
+    if (digit && !inNumber) ++numbers;
+    inNumber = digit || (inNumber && c == '.');
+  }
+  if (elements > AssetIndex::kMaxSvgElements)
+    return "the picture is too heavy to draw: " + std::to_string(elements) + " elements, more than " +
+           std::to_string(AssetIndex::kMaxSvgElements);
+  if (numbers / 2 > AssetIndex::kMaxSvgSegments)
+    return "the picture is too heavy to draw: about " + std::to_string(numbers / 2) + " path segments, more than " +
+           std::to_string(AssetIndex::kMaxSvgSegments);
+  heavy = elements > AssetIndex::kLightSvgElements || numbers / 2 > AssetIndex::kLightSvgSegments;
+  return "";
 }
 
 }  // namespace
@@ -147,6 +194,18 @@ std::string AssetIndex::Key(const std::string& path) {
   std::string k = AsciiLower(path);
   std::replace(k.begin(), k.end(), '\\', '/');
   return k;
+}
+
+std::string AssetIndex::PathFault(const std::string& path) {
+  const std::string key = Key(path);
+  bool climbs = false;
+  for (std::size_t start = 0; start <= key.size();) {
+    std::size_t end = std::min(key.find('/', start), key.size());
+    climbs = climbs || key.compare(start, end - start, "..") == 0;
+    start = end + 1;
+  }
+  if (key.empty() || (key[0] != '/' && !climbs && key.find('\0') == std::string::npos)) return "";
+  return "'" + Utf8Excerpt(path, 100) + "' is not a path inside resources/ (no '..', not from '/')";
 }
 
 void AssetIndex::Index() {
@@ -221,16 +280,26 @@ PrefabRef AssetIndex::Prefab(const std::string& path) {
 SpriteRef AssetIndex::LoadSprite(const std::string& path, const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::string error = "cannot read";
-  int w = 0, h = 0;
-  bool ok = false;
+  long long w = 0, h = 0;
+  bool ok = false, heavy = false;
+  const std::string lower = Key(file);
+  const bool svg = EndsWith(lower, ".svg");
   if (in) {
-    std::string lower = Key(file);
     if (EndsWith(lower, ".png"))
       ok = PngSize(in, w, h, error);
-    else if (EndsWith(lower, ".svg"))
+    else if (svg)
       ok = SvgSize(in, w, h, error);
     else
       ok = JpegSize(in, w, h, error);
+  }
+  if (ok) {
+    error = CheckPictureSize(w, h, !svg);
+    if (error.empty() && svg) {
+      std::error_code ec;
+      const std::uintmax_t bytes = fs::file_size(file, ec);
+      error = ec ? "cannot read: " + ec.message() : CheckSvgWeight(file, bytes, heavy);
+    }
+    ok = error.empty();
   }
   if (!ok) {
     log_(file + ": " + error);
@@ -239,8 +308,9 @@ SpriteRef AssetIndex::LoadSprite(const std::string& path, const std::string& fil
   auto s = std::make_shared<zv::Sprite>();
   s->path = path;
   s->file = file;
-  s->width = w;
-  s->height = h;
+  s->width = static_cast<int>(w);
+  s->height = static_cast<int>(h);
+  s->heavy = heavy;
   return s;
 }
 

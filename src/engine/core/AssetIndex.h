@@ -2,6 +2,7 @@
 // The by-path asset store: root/resources/ is walked once, and assets are then found by their path
 // relative to it, without extension and without regard to letter case ("Sound/x-ray fish").
 // Loaded assets are cached, so one asset is one shared object however often it is asked for.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,24 @@ class AssetIndex {
   // which `load` reports) is kept here for the run. Null, and nothing kept, when there is no file.
   using Loaded = std::shared_ptr<const void>;
   Loaded Parsed(const std::string& path, Kind kind, const std::function<Loaded(const std::string& file)>& load);
+
+  // Pictures are refused past these, from their headers, before anything is decoded: a side, the
+  // pixels of a bitmap, and an SVG's bytes, elements and path segments. The rasteriser cannot be
+  // stopped once it has started, and its time grows faster than its segments: at these limits a
+  // picture made to be slow takes a few seconds (ours have at most 50 elements and 800 segments).
+  static constexpr long long kMaxPictureSide = 16384;
+  static constexpr long long kMaxPicturePixels = 4096LL * 4096;
+  static constexpr std::uintmax_t kMaxSvgBytes = 1 << 20;
+  static constexpr long long kMaxSvgElements = 1000;
+  static constexpr long long kMaxSvgSegments = 4000;
+  // Past these an SVG may take longer than a frame to draw (Sprite::heavy): it is drawn in the
+  // background, and shows when it is ready.
+  static constexpr long long kLightSvgElements = 100;
+  static constexpr long long kLightSvgSegments = 1000;
+
+  // Why `path`, read from a file, cannot name an asset (empty when it can): an asset's path is
+  // inside resources/, so it neither starts at the root nor climbs out with "..".
+  static std::string PathFault(const std::string& path);
 
   // The lookup key of a path: ASCII letters lowered, '\' as '/'.
   static std::string Key(const std::string& path);

@@ -23,6 +23,24 @@ std::int16_t ToInt16(float v) {
   return static_cast<std::int16_t>(std::lround(v * 32767.f));
 }
 
+// What a header may say before anything is sized from it: a rate or a channel count past these is a
+// file that lies (a rate of 2^31 read as a signed number is negative), not a sound to play.
+constexpr long kMinRate = 1000, kMaxRate = 384000;
+constexpr long kMaxChannels = 8;
+constexpr double kMaxSeconds = 4 * 3600.0;
+
+// Empty when the header's numbers are within bounds, else what is wrong.
+std::string CheckFormat(long long rate, long long channels, long long frames) {
+  if (rate < kMinRate || rate > kMaxRate)
+    return "the rate " + std::to_string(rate) + " Hz is outside " + std::to_string(kMinRate) + ".." + std::to_string(kMaxRate);
+  if (channels < 1 || channels > kMaxChannels)
+    return std::to_string(channels) + " channels, expected 1 to " + std::to_string(kMaxChannels);
+  if (frames < 0 || static_cast<double>(frames) / static_cast<double>(rate) > kMaxSeconds)
+    return "a length of " + std::to_string(frames) + " frames, more than " + std::to_string(static_cast<int>(kMaxSeconds / 3600)) +
+           " hours";
+  return "";
+}
+
 bool EndsWithOgg(const std::string& file) {
   if (file.size() < 4) return false;
   return AsciiLower(file.substr(file.size() - 4)) == ".ogg";
@@ -93,6 +111,10 @@ class WavFile : public AudioFile {
         dataBytes_ = std::min<std::uint64_t>(len, size > dataStart_ ? size - dataStart_ : 0);
         left_ = dataBytes_;
         format_.frames = static_cast<long long>(dataBytes_ / blockAlign_);
+        if (std::string bad = CheckFormat(rate, channels, format_.frames); !bad.empty()) {
+          error = "bad fmt chunk: " + bad;
+          return false;
+        }
         format_.rate = static_cast<int>(rate);
         format_.channels = static_cast<int>(channels);
         return true;
@@ -155,8 +177,12 @@ class VorbisFile : public AudioFile {
     open_ = true;
     vorbis_info* info = ov_info(&vf_, -1);
     ogg_int64_t frames = ov_pcm_total(&vf_, -1);
-    if (!info || info->rate <= 0 || info->channels <= 0 || frames < 0) {
+    if (!info || frames < 0) {
       error = "cannot find the stream's length";
+      return false;
+    }
+    if (std::string bad = CheckFormat(info->rate, info->channels, frames); !bad.empty()) {
+      error = "bad identification header: " + bad;
       return false;
     }
     format_.frames = frames;

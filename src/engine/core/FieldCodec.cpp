@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "engine/core/FloatText.h"
+#include "engine/core/AssetIndex.h"
+#include "engine/core/Text.h"
 
 namespace zv::scenefile {
 namespace {
@@ -232,20 +234,26 @@ void ReadValue(FileBuild& b, const FieldRef& f, void* slot, const json& v, const
       return;
     case FieldType::Clip:
       if (v.is_null()) *static_cast<ClipRef*>(slot) = nullptr;
+      else if (v.is_string() && !AssetIndex::PathFault(v.get_ref<const std::string&>()).empty())
+        b.Fault(place, AssetIndex::PathFault(v.get_ref<const std::string&>()));
       else if (v.is_string()) *static_cast<ClipRef*>(slot) = Assets::LoadClip(v.get<std::string>());  // absent is no fault
       else b.Fault(place, "expected a clip's path or null");
       return;
     case FieldType::Sprite:
       if (v.is_null()) *static_cast<SpriteRef*>(slot) = nullptr;
+      else if (v.is_string() && !AssetIndex::PathFault(v.get_ref<const std::string&>()).empty())
+        b.Fault(place, AssetIndex::PathFault(v.get_ref<const std::string&>()));
       else if (v.is_string()) *static_cast<SpriteRef*>(slot) = Assets::LoadSprite(v.get<std::string>());
       else b.Fault(place, "expected a sprite's path or null");
       return;
     case FieldType::Prefab:
       if (v.is_null()) {
         *static_cast<PrefabRef*>(slot) = nullptr;
+      } else if (v.is_string() && !AssetIndex::PathFault(v.get_ref<const std::string&>()).empty()) {
+        b.Fault(place, AssetIndex::PathFault(v.get_ref<const std::string&>()));
       } else if (v.is_string()) {
         auto p = Assets::LoadPrefab(v.get<std::string>());
-        if (!p) b.Fault(place, "no prefab '" + v.get<std::string>() + "'");
+        if (!p) b.Fault(place, "no prefab '" + Utf8Excerpt(v.get<std::string>(), 100) + "'");
         *static_cast<PrefabRef*>(slot) = std::move(p);
       } else {
         b.Fault(place, "expected a prefab's path or null");

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/Text.h"
+
 namespace zv {
 namespace {
 
@@ -14,6 +16,11 @@ constexpr double kMaxTime = 1e6;         // seconds of game clock: about eleven 
 constexpr double kMaxCoordinate = 1e5;   // world units, as for a scene's positions
 constexpr double kMaxFinger = 31;
 constexpr double kMaxPixels = 16384;
+// A file that is not a script at all (a picture, a binary) would give an error a line: after these
+// many the rest is not read.
+constexpr std::size_t kMaxErrors = 10;
+// What a message quotes of a word from the script.
+std::string Quoted(const std::string& s) { return "'" + Utf8Excerpt(s, 60) + "'"; }
 
 // A finite number written in full; strtod alone would also take "nan", "inf" and hex.
 bool ParseNumber(const std::string& s, double& out) {
@@ -63,11 +70,16 @@ std::vector<std::string> Words(const std::string& s) {
 
 ParsedScript ParseInputScript(const std::string& text, const std::string& label) {
   ParsedScript out;
-  std::istringstream in(text);
+  // A byte-order mark, as some editors save UTF-8 with, is no part of the first line.
+  std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
   std::string raw;
   int lineNo = 0;
   auto fail = [&](const std::string& msg) { out.errors.push_back(label + ":" + std::to_string(lineNo) + ": " + msg); };
   while (std::getline(in, raw)) {
+    if (out.errors.size() >= kMaxErrors) {
+      out.errors.push_back(label + ":" + std::to_string(lineNo + 1) + ": too many errors; the rest is not read");
+      break;
+    }
     ++lineNo;
     auto hash = raw.find('#');
     std::string line = hash == std::string::npos ? raw : raw.substr(0, hash);
@@ -76,7 +88,7 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& label)
     ScriptCommand c;
     c.line = lineNo;
     if (!ParseNumber(w[0], c.time) || c.time < 0 || c.time > kMaxTime) {
-      fail("expected a time in seconds, got '" + w[0] + "'");
+      fail("expected a time in seconds, got " + Quoted(w[0]));
       continue;
     }
     if (w.size() < 2) {
@@ -146,7 +158,7 @@ ParsedScript ParseInputScript(const std::string& text, const std::string& label)
         continue;
       }
     } else {
-      fail("unknown command '" + cmd + "'");
+      fail("unknown command " + Quoted(cmd));
       continue;
     }
     out.commands.push_back(c);

@@ -46,6 +46,19 @@ const char* TypeName(const json& j) {
   }
 }
 
+// Where the settings are written: a settings file that is a symbolic link (to a file kept elsewhere)
+// is written where it points, so that the link stays a link and its target gets the new content.
+fs::path WriteTarget(const std::string& file) {
+  fs::path p(file);
+  std::error_code ec;
+  for (int hop = 0; hop < 16 && fs::is_symlink(fs::symlink_status(p, ec)); ++hop) {
+    fs::path to = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return p;
+}
+
 bool ToInt(const json& j, int& out) {
   if (j.is_number_unsigned()) {
     auto u = j.get<std::uint64_t>();
@@ -433,7 +446,7 @@ void PrefsStore::Save() {
 }
 
 bool PrefsStore::WriteAtomically(const std::string& content, std::string& error) {
-  fs::path target(file_);
+  const fs::path target = WriteTarget(file_);
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   if (!files_.MakeFolders(dir.string(), error)) {
@@ -473,7 +486,7 @@ bool PrefsStore::WriteAtomically(const std::string& content, std::string& error)
   int closed = files_.Close(fd);
   fd = -1;
   if (closed != 0) return fail("cannot close");
-  if (files_.Rename(tmp, file_) != 0) return fail("cannot replace the file");
+  if (files_.Rename(tmp, target.string()) != 0) return fail("cannot replace the file");
   // The rename itself lives in the folder: flush it too. The new content is in place either way, so a
   // folder that cannot be flushed is no reason to report the change as lost.
   files_.FsyncFolder(dir.string());

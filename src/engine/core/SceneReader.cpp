@@ -5,11 +5,13 @@
 #include <optional>
 #include <set>
 
+#include "engine/core/AssetIndex.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Internals.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/RegistryInternal.h"
 #include "engine/core/SceneFile.h"
+#include "engine/core/Text.h"
 #include "platform/Registry.h"
 
 namespace zv {
@@ -224,12 +226,14 @@ std::unique_ptr<GameObject> BuildInstance(FileBuild& b, const json& j, const std
   std::string fallbackName = "prefab";
   if (!pj.is_string()) {
     b.Fault(Member(place, "prefab"), "expected a prefab's path");
+  } else if (std::string fault = AssetIndex::PathFault(pj.get_ref<const std::string&>()); !fault.empty()) {
+    b.Fault(Member(place, "prefab"), fault);
   } else {
     const auto& path = pj.get_ref<const std::string&>();
     fallbackName = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     PrefabRef p = Assets::LoadPrefab(path);
     if (!p) {
-      b.Fault(Member(place, "prefab"), "no prefab '" + path + "'");
+      b.Fault(Member(place, "prefab"), "no prefab '" + Utf8Excerpt(path, 100) + "'");
     } else {
       std::vector<std::string> faults;
       copy = BuildPrefabCopy(*p, faults);

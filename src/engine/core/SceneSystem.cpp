@@ -9,6 +9,7 @@
 #include "engine/core/JsonFile.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneFiles.h"
+#include "engine/core/Text.h"
 #include "platform/OS.h"
 #include "platform/Time.h"
 
@@ -33,17 +34,12 @@ class SceneSystem::Async : public AsyncSceneLoad {
 bool SceneSystem::LoadList(const std::string& assetsRoot) {
   root_ = assetsRoot;
   std::string file = assetsRoot + "/scenes/list.json";
-  std::string text;
-  if (!ReadWholeFile(file, text)) {
-    Debug::Log(file + ": cannot be read");
+  JsonFileRead r = ReadJsonFile(file);
+  if (r.status != JsonFileRead::Ok) {
+    Debug::Log(file + ": " + (r.status == JsonFileRead::Missing ? std::string("cannot be read: no such file") : r.error));
     return false;
   }
-  nlohmann::json j;
-  std::string error;
-  if (!ParseJsonText(text, j, error)) {
-    Debug::Log(file + ": " + error);
-    return false;
-  }
+  const nlohmann::json& j = r.value;
   // Every field is checked for its type before it is read: a mistyped one is a fault of the file.
   auto format = j.is_object() ? j.find("format") : j.end();
   auto scenes = j.is_object() ? j.find("scenes") : j.end();
@@ -52,11 +48,31 @@ bool SceneSystem::LoadList(const std::string& assetsRoot) {
     Debug::Log(file + ": not a scene list (expected {\"format\":1,\"scenes\":[...]})");
     return false;
   }
-  names_.clear();
-  for (auto& n : *scenes) {
-    if (n.is_string()) names_.push_back(n.get<std::string>());
+  // Every entry is a scene's plain name, read as scenes/NAME.json: a list that names anything else
+  // (a number, a path out of the folder) is a fault of the file, not an entry to skip, which would
+  // shift the number of every scene after it.
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < scenes->size(); ++i) {
+    const nlohmann::json& n = (*scenes)[i];
+    std::string fault = n.is_string() ? SceneNameFault(n.get_ref<const std::string&>()) : "expected a scene's name, found " + JsonExcerpt(n);
+    if (!fault.empty()) {
+      Debug::Log(file + ": scenes[" + std::to_string(i) + "]: " + fault);
+      return false;
+    }
+    names.push_back(n.get<std::string>());
   }
+  names_ = std::move(names);
   return true;
+}
+
+std::string SceneSystem::SceneNameFault(const std::string& name) {
+  if (name.empty()) return "an empty name";
+  const std::string quoted = "'" + Utf8Excerpt(name, 100) + "'";
+  if (name == "." || name == "..") return quoted + " is not a scene's name";
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == '\0' || c == ':')
+      return quoted + ": a scene's name is a plain name in scenes/, without '/', '\\' or ':'";
+  return "";
 }
 
 int SceneSystem::IndexOf(const std::string& name) const {

@@ -17,6 +17,8 @@ class SceneSystem {
   bool LoadList(const std::string& assetsRoot);
   int IndexOf(const std::string& name) const;
   const std::vector<std::string>& names() const { return names_; }
+  // Why `name` cannot be a scene's name in the list (empty when it can): a plain name, no path.
+  static std::string SceneNameFault(const std::string& name);
 
   void RequestLoad(const std::string& name);
   std::shared_ptr<AsyncSceneLoad> RequestAsync(const std::string& name, bool allow);

@@ -1,6 +1,7 @@
 #include "engine/core/ScriptPlayer.h"
 
 #include "engine/core/Background.h"
+#include "engine/core/Text.h"
 #include "engine/core/Engine.h"
 #include "platform/Component.h"
 #include "platform/OS.h"
@@ -31,7 +32,7 @@ bool ScriptPlayer::ToScreen(const ScriptCommand& c, bool second, Vec2& out) cons
   const std::string& path = second ? c.path2 : c.path;
   GameObject* o = FindObject(path);
   if (!o) {
-    Debug::Log("script line " + std::to_string(c.line) + ": no object '" + path + "'");
+    Debug::Log("script line " + std::to_string(c.line) + ": no object '" + Utf8Excerpt(path, 100) + "'");
     return false;
   }
   out = cam->WorldToScreenPoint(o->WorldPosition());

@@ -52,6 +52,10 @@ void InitLanguage(const std::string& fromOptions) {
       Debug::Log("settings: Language: \"" + Utf8Excerpt(*stored) + "\" is not English or Russian; using " +
                  g_language);
     }
+  } else if (Engine::Get().prefs().HasKey("Language")) {
+    // The other type is no language of any version: said as an unknown one is, and left as it is.
+    g_language = LanguageOfLocale();
+    Debug::Log("settings: Language: holds a number, expected \"English\" or \"Russian\"; using " + g_language);
   } else {
     // The first start: the system's language, remembered so that a later change of locale doesn't
     // switch the app's language behind the user's back.

@@ -1,6 +1,8 @@
 #include "engine/core/Trace.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 #include "engine/core/FloatText.h"
@@ -28,9 +30,39 @@ std::string Number(double v) {
   return s;
 }
 
+namespace {
+// The length of the UTF-8 character at s[i] when it is one (shortest form, no surrogate), else 0.
+std::size_t Utf8Length(const std::string& s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  std::uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1Fu : n == 3 ? c & 0x0Fu : c & 0x07u;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (b(i + k) & 0x3Fu);
+  }
+  const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+}  // namespace
+
 std::string Quote(const std::string& s) {
   std::string o = "\"";
-  for (unsigned char c : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      // A line stays JSON whatever the bytes: one that is not part of a UTF-8 character is written
+      // as the replacement character.
+      if (std::size_t n = Utf8Length(s, i)) {
+        o.append(s, i, n);
+        i += n - 1;
+      } else {
+        o += "\\ufffd";
+      }
+      continue;
+    }
     switch (c) {
       case '"': o += "\\\""; break;
       case '\\': o += "\\\\"; break;

@@ -11,7 +11,10 @@ Mixer::Mixer(int outputRate)
 double Mixer::Step(const ClipSamples& c, float pitch) const {
   // The engine counts a pitch of 0 or less as 1 for a clip's length; so does the mixer.
   double p = pitch > 0 ? pitch : 1;
-  return static_cast<double>(c.rate) / rate_ * p;
+  double step = static_cast<double>(c.rate) / rate_ * p;
+  // A clip's rate comes from its file: one that is not a positive number would step backwards, before
+  // the samples, or nowhere. Such a clip is not played (0).
+  return c.rate > 0 && std::isfinite(step) && step > 0 ? step : 0;
 }
 
 void Mixer::Release(Voice& v) {
@@ -29,7 +32,7 @@ void Mixer::Play(std::uint64_t source, std::shared_ptr<const ClipSamples> clip, 
                  double delaySeconds) {
   for (auto& v : voices_)
     if (v.source == source && !v.oneShot) Release(v);
-  if (!clip || clip->frames <= 0 || clip->channels <= 0) return;
+  if (!clip || clip->frames <= 0 || clip->channels <= 0 || Step(*clip, pitch) <= 0) return;
   Voice v;
   v.source = source;
   v.step = Step(*clip, pitch);
@@ -41,7 +44,7 @@ void Mixer::Play(std::uint64_t source, std::shared_ptr<const ClipSamples> clip, 
 }
 
 void Mixer::OneShot(std::uint64_t source, std::shared_ptr<const ClipSamples> clip, float volume, float pitch) {
-  if (!clip || clip->frames <= 0 || clip->channels <= 0) return;
+  if (!clip || clip->frames <= 0 || clip->channels <= 0 || Step(*clip, pitch) <= 0) return;
   Voice v;
   v.source = source;
   v.oneShot = true;

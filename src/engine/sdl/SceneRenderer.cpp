@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Engine.h"
@@ -72,6 +73,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   CollectAll(engine, view_, lists_);
   auto& items = lists_.world;
   auto& ui = lists_.ui;
+  for (auto* list : {&items, &ui, &lists_.soon}) DropOversized(*list);
   if (pixelSnap_) {
     // On whole pixels, as the software renderer draws anyway: a frame whose pixels would not change
     // (a slow breathing of a button moves it by a pixel now and then) is then known to be the same.
@@ -260,6 +262,22 @@ void SceneRenderer::DrawDialog() {
   };
   centreIn(neg, dialog_.negativeRect);
   centreIn(pos, dialog_.positiveRect);
+}
+
+void SceneRenderer::DropOversized(std::vector<DrawItem>& items) {
+  std::erase_if(items, [&](const DrawItem& it) {
+    const bool text = it.kind == DrawKind::Text || it.kind == DrawKind::UIText;
+    const float w = text ? it.cap : it.w, h = text ? it.cap : it.h;
+    if (w <= kMaxDrawSide && h <= kMaxDrawSide && it.w <= kMaxDrawSide) return false;  // NaN is dropped too
+    if (it.object && oversized_.insert(it.object->GetInstanceId()).second && log_) {
+      char size[64];
+      if (text) std::snprintf(size, sizeof size, "a text %.0f pixels high", static_cast<double>(it.cap));
+      else std::snprintf(size, sizeof size, "%.0f x %.0f pixels", static_cast<double>(it.w), static_cast<double>(it.h));
+      log_(it.object->Path() + ": not drawn: " + (it.sprite ? it.sprite->path + " at " : std::string()) + size +
+           ", larger than " + std::to_string(static_cast<int>(kMaxDrawSide)) + " on a side");
+    }
+    return true;
+  });
 }
 
 void SceneRenderer::DrawOne(const DrawItem& it) {

@@ -67,6 +67,9 @@ class SceneRenderer {
 
   // After a scene change: frees the pictures that no component holds.
   void Sweep(const std::unordered_set<const Sprite*>& held);
+  // The largest picture or text drawn, in pixels on a side: far past any screen, and well within
+  // what the arithmetic of drawing one holds. A larger one is not drawn.
+  static constexpr float kMaxDrawSide = 32768;
   // The renderer lost its textures (device reset): everything is made again.
   void DeviceReset();
 
@@ -86,9 +89,12 @@ class SceneRenderer {
   SDL_Texture* Circle();
   SDL_Texture* RoundedRect(int w, int h, int radius, unsigned rgb);
   float ToastAlpha(double now) const;
+  // Takes out of the frame what is too large to draw, said once for each object.
+  void DropOversized(std::vector<DrawItem>& items);
 
   SDL_Renderer* renderer_;
   LogFn log_;
+  std::unordered_set<InstanceId> oversized_;  // the objects already said, by instance id
   TextureCache textures_;
   OutlineCache outlines_;
   TextRenderer text_;

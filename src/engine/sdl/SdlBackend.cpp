@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Text.h"
 #include "engine/sdl/OwnDialog.h"
 #include "engine/sdl/Platform.h"
 #include "engine/sdl/SceneRenderer.h"
@@ -317,6 +318,13 @@ void SdlBackend::FeedScript(double now) {
   std::vector<InputEvent> events;
   script_->Poll(now, events);
   float k = DpiScale();
+  // SDL's queue holds 65535 events: when a frame's script gives more, what is queued is read out,
+  // in order, before the rest goes in, so that the window plays every event as headless runs do.
+  auto push = [this](SDL_Event& s) {
+    if (SDL_PushEvent(&s) >= 0) return;
+    for (SDL_Event q; SDL_PollEvent(&q);) Translate(q, pending_);
+    if (SDL_PushEvent(&s) < 0) Debug::Log(std::string("a scripted event was dropped: ") + SDL_GetError());
+  };
   for (const InputEvent& e : events) {
     SDL_Event s{};
     switch (e.kind) {
@@ -348,7 +356,7 @@ void SdlBackend::FeedScript(double now) {
           s.tfinger.pressure = 1;
           s.tfinger.windowID = SDL_GetWindowID(window_);
         }
-        SDL_PushEvent(&s);
+        push(s);
         break;
       case InputEvent::KeyBack:
         s.type = SDL_KEYDOWN;
@@ -356,7 +364,7 @@ void SdlBackend::FeedScript(double now) {
         s.key.state = SDL_PRESSED;
         s.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
         s.key.keysym.sym = SDLK_ESCAPE;
-        SDL_PushEvent(&s);
+        push(s);
         break;
       case InputEvent::Resize:
         // The window itself takes the size; its own size event tells the engine.
@@ -369,8 +377,8 @@ void SdlBackend::FeedScript(double now) {
 }
 
 void SdlBackend::PollInput(double now, std::vector<InputEvent>& out) {
-  FeedScript(now);
   pending_.clear();
+  FeedScript(now);
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e, pending_);
   if (!config_.offscreen) platform::FitWindow(window_);
@@ -542,8 +550,8 @@ void SdlBackend::SetResolution(int w, int h, bool full) {
   if (Maximized()) return;
   // Asked for in pixels; a high-density window is sized in points.
   float k = DpiScale();
-  WindowSize points{static_cast<int>(std::lround(static_cast<float>(w) / k)),
-                    static_cast<int>(std::lround(static_cast<float>(h) / k))};
+  WindowSize points{std::max(1, static_cast<int>(std::lround(static_cast<float>(w) / k))),
+                    std::max(1, static_cast<int>(std::lround(static_cast<float>(h) / k)))};
   // Never larger than the screen, at the shape asked: a window cut off at the edge hides buttons.
   if (!config_.offscreen) points = FitWithin(points, UsableArea(window_));
   int ww = points.w, wh = points.h;
@@ -599,7 +607,7 @@ void SdlBackend::RunOffMainThread(std::function<void()> fn) {
 void SdlBackend::OpenURL(const std::string& url) {
   if (config_.offscreen) return;
   if (!sysinfo::SafeToOpen(url)) {
-    Debug::Log("not opened (only http, https and mailto addresses are handed on): " + url.substr(0, 200));
+    Debug::Log("not opened (only http, https and mailto addresses are handed on): " + Utf8Excerpt(url, 200));
     return;
   }
   std::string error;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/Addresses.h"
 #include "engine/core/Text.h"
 
 namespace zv::sysinfo {
@@ -107,12 +108,6 @@ std::string DeviceModel() {
   return m.empty() ? "desktop" : m;
 }
 
-bool SafeToOpen(const std::string& url) {
-  if (url.empty() || url.size() > 8192 || url[0] == '-') return false;
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\') return false;
-  const std::string lower = AsciiLower(url.substr(0, 8));
-  return lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
-}
+bool SafeToOpen(const std::string& url) { return OpenableAddress(url); }
 
 }  // namespace zv::sysinfo

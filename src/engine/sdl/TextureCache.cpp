@@ -126,6 +126,8 @@ TextureCache::~TextureCache() {
 
 int TextureCache::Bucket(float n) {
   if (!(n > 32)) return 32;
+  // Past any texture's size (the loads take at most 4096): kept where the arithmetic below holds.
+  n = std::min(n, 65536.f);
   if (n > 512) return static_cast<int>(std::ceil(n / 64 - 1e-6)) * 64;
   double k = std::ceil(std::log2(n) * 2 - 1e-9);
   return static_cast<int>(std::ceil(std::pow(2.0, k / 2)));
@@ -326,8 +328,8 @@ bool TextureCache::Poll() {
     auto e = entries_.find(it->sprite);
     if (e != entries_.end() && e->second.file == it->file && e->second.pending) {
       e->second.pending = 0;
-      // A failure here keeps the small copy on the screen.
-      if (job.surface) Install(e->second, job);
+      // A failure here keeps the small copy on the screen; with none, the picture is reported and not tried again.
+      if (job.surface || !e->second.tex) Install(e->second, job);
       any = true;
     } else {
       FreePicture(job.surface);  // swept meanwhile
@@ -385,7 +387,10 @@ SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* 
   e.needW = std::max(e.needW, needW);
   e.needH = std::max(e.needH, needH);
   int size = LoadSize(s, e, needW, needH);
-  if (size && !StartProgressive(s, e, size)) {
+  if (size && s.heavy && progressive_) {
+    // No frame waits for it: made in the background, drawn from the next frame after it is ready.
+    Warm({{&s, needW, needH}});
+  } else if (size && !StartProgressive(s, e, size)) {
     Job job{&s, e.svg, size};
     Load(job);
     Install(e, job);
@@ -418,7 +423,7 @@ void TextureCache::Preload(const std::vector<Need>& needs) {
     e.needW = std::max(e.needW, n.w);
     e.needH = std::max(e.needH, n.h);
     int size = LoadSize(*n.sprite, e, n.w, n.h);
-    if (!size || StartProgressive(*n.sprite, e, size)) continue;
+    if (!size || (n.sprite->heavy && progressive_) || StartProgressive(*n.sprite, e, size)) continue;  // heavy: Get
     bool dup = false;
     for (Job& j : jobs)
       if (j.sprite == n.sprite) {

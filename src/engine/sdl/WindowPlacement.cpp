@@ -18,9 +18,10 @@ WindowSize FitWithin(WindowSize asked, WindowSize limit) {
   if (asked.w <= 0 || asked.h <= 0 || limit.w <= 0 || limit.h <= 0) return asked;
   if (asked.w <= limit.w && asked.h <= limit.h) return asked;
   // The tighter side decides; 64-bit products keep large sizes exact.
+  // Never below one pixel: a window system refuses an empty window (X ends the program for it).
   long long aw = asked.w, ah = asked.h;
-  if (aw * limit.h >= ah * limit.w) return {limit.w, static_cast<int>(ah * limit.w / aw)};
-  return {static_cast<int>(aw * limit.h / ah), limit.h};
+  if (aw * limit.h >= ah * limit.w) return {limit.w, static_cast<int>(std::max(1LL, ah * limit.w / aw))};
+  return {static_cast<int>(std::max(1LL, aw * limit.h / ah)), limit.h};
 }
 
 namespace {
