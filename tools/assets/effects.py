@@ -575,6 +575,8 @@ SOUNDS = {
 }
 # Loops play again from their start: their ends are already joined, so nothing may be trimmed from them.
 LOOPS = {'Sound/LetterScenes/E/rain', 'Sound/LetterScenes/R/pulse'}
+# The rain goes on under the verse and the scene's voices: a background, well under the speech.
+KIND = {'Sound/LetterScenes/E/rain': 'ambience'}
 
 
 def make(item):
@@ -583,13 +585,13 @@ def make(item):
     x = x / max(1e-9, np.max(np.abs(x)))
     wav = os.path.join(work, clip.replace('/', '_') + '.wav')
     audiolib.write_wav(wav, x * 0.7, SR)
+    kind = KIND.get(clip, 'effect')
     if clip in LOOPS:
-        tmp = wav + '.22k.wav'
-        audiolib.resample(wav, tmp)
-        y, rate = audiolib.read_wav(tmp)
-        audiolib.encode(audiolib.level(y, rate, 'effect'), os.path.join(res, clip + '.ogg'), res, work)
+        y = audiolib.load(wav, work)
+        audiolib.encode_checked(audiolib.level(y, audiolib.RATE, kind), os.path.join(res, clip + '.ogg'), res, work,
+                                kind, loop=True)
     else:
-        audiolib.finish(wav, os.path.join(res, clip + '.ogg'), res, work, kind='effect')
+        audiolib.finish(wav, os.path.join(res, clip + '.ogg'), res, work, kind=kind)
     return clip
 
 
