@@ -75,13 +75,9 @@ echo "phrases"
 echo "checking"
 "$py" "$tools/check.py" "$root/assets"
 
-# The independent listener's figures. Its bars are not all met yet (the letter names, the phrases' word
-# error rate): ZV_ASSETS_LISTEN=strict makes a miss fail the run.
+# The independent listener: the run fails when it understands too little of the English speech.
 echo "listening"
-if ! "$py" "$tools/listen.py" "$res" "$work"; then
-  [ "${ZV_ASSETS_LISTEN:-}" = strict ] && exit 1
-  echo "make_assets: the listener's bars are not met (above)" >&2
-fi
+"$py" "$tools/listen.py" "$res" "$work"
 
 kib() { du -sk "$@" | awk '{ s += $1 } END { printf "%.1f MiB", s / 1024 }'; }
 echo "made in $(($(date +%s) - start)) s; assets/ holds $(kib "$root/assets")"

@@ -98,7 +98,7 @@ print(f'  every clip: true peak up to {max(tp for _, tp in measured.values()):+.
 for rel in files:
     if True:
         path = os.path.join(res, rel)
-        pcm = subprocess.run(['sox', path, '-t', 'raw', '-e', 'signed-integer', '-b', '16', '-c', '1', '-'],
+        pcm = subprocess.run(['sox', '-R', path, '-t', 'raw', '-e', 'signed-integer', '-b', '16', '-c', '1', '-'],
                              capture_output=True, check=True).stdout
         s = np.frombuffer(pcm, dtype='<i2').astype(np.int32)
         rate = int(subprocess.run(['soxi', '-r', path], capture_output=True, text=True).stdout)
@@ -115,10 +115,10 @@ for rel in files:
         if rel not in LOOPS and 20 * np.log10(max(end, 1e-9)) > END_DB:
             faults.append(f'{rel}: stops while sounding (its last 10 ms at {20 * np.log10(end):.0f} dB of its peak)')
         group = os.path.dirname(rel).split('/')[:2]
-        levels['/'.join(group)].append(audiolib.loudness(s / 32768.0, rate))
+        levels['/'.join(group)].append(measured[rel][0])
 
 for group, lufs in sorted(levels.items()):
-    print(f'  {group}: {len(lufs)} clips, {min(lufs):.1f} to {max(lufs):.1f} LUFS')
+    print(f'  folder {group}: {len(lufs)} clips, {min(lufs):.1f} to {max(lufs):.1f} LUFS')
 for f in faults:
     print('FAULT ' + f, file=sys.stderr)
 sys.exit(1 if faults else 0)

@@ -63,7 +63,8 @@ def grammar(name, items, phones_of):
 
 def hear(clip, args):
     wav = os.path.join(work, clip.replace('/', '_') + '.wav')
-    subprocess.run(['sox', os.path.join(res, clip + '.ogg'), '-r', '16000', '-c', '1', '-b', '16', wav,
+    # sox's repeatable dither: the same clip is always heard the same.
+    subprocess.run(['sox', '-R', os.path.join(res, clip + '.ogg'), '-r', '16000', '-c', '1', '-b', '16', wav,
                     'pad', str(PAD_S), str(PAD_S)], check=True)
     out = subprocess.run(['pocketsphinx_continuous', '-infile', wav, '-hmm', os.path.join(MODEL, 'en-us'),
                           '-logfn', '/dev/null'] + args, capture_output=True, text=True).stdout

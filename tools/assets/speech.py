@@ -27,6 +27,8 @@ RU_VOWELS = 'аеёиоуыэюя'
 # Silence between the sentences of a clip, and around the English letter and word inside a verse, by the
 # punctuation that ends the text before it.
 PAUSE = {'.': 0.38, '!': 0.38, '?': 0.38, ':': 0.25, ';': 0.25, ',': 0.16, '': 0.08}
+# The English phrases' sentences stand further apart: the listener follows them better so.
+PAUSE_SCALE_EN = 1.6
 
 
 def scheme_string(s):
@@ -79,7 +81,8 @@ def english_words(path, text, rate):
 
 def said_in_sentences(path, voice, text, rate):
     parts = sentences(text)
-    clips[path] = [(voice, s, rate, PAUSE[p] if i < len(parts) - 1 else 0.0) for i, (s, p) in enumerate(parts)]
+    scale = PAUSE_SCALE_EN if voice == 'en' else 1.0
+    clips[path] = [(voice, s, rate, scale * PAUSE[p] if i < len(parts) - 1 else 0.0) for i, (s, p) in enumerate(parts)]
 
 
 for name in texts.picture_names():
@@ -213,19 +216,22 @@ for pieces in clips.values():
 
 
 def run_english():
-    script = os.path.join(work, 'en.scm')
-    with open(script, 'w', encoding='utf-8') as f:
-        f.write('(voice_cmu_us_slt_arctic_hts)\n')
-        for w, syls in texts.LEXICON_EN.items():
-            f.write(f"(lex.add.entry '({scheme_string(w)} nil {syls}))\n")
-        f.write('(define base_params hts_engine_params)\n')
-        for (voice, text, rate), wav in recordings.items():
-            if voice != 'en':
-                continue
-            f.write(f'(set! hts_engine_params (append base_params (list (list "-r" {rate:.3f}))))\n')
-            f.write(f'(set! u (SynthText {scheme_string(plain(text))}))\n')
-            f.write(f'(utt.save.wave u {scheme_string(wav)} \'riff)\n')
-    festival(script, script + '.log')
+    """Each recording by a festival of its own: the voice then says a text the same whatever was said
+    before it (the HTS engine carries state from one utterance to the next)."""
+    head = '(voice_cmu_us_slt_arctic_hts)\n' + ''.join(
+        f"(lex.add.entry '({scheme_string(w)} nil {syls}))\n" for w, syls in texts.LEXICON_EN.items())
+
+    def one(item):
+        (voice, text, rate), wav = item
+        script = wav[:-len('.wav')] + '.scm'
+        with open(script, 'w', encoding='utf-8') as f:
+            f.write(head + f'(set! hts_engine_params (append hts_engine_params (list (list "-r" {rate:.3f}))))\n'
+                    f'(set! u (SynthText {scheme_string(plain(text))}))\n'
+                    f'(utt.save.wave u {scheme_string(wav)} \'riff)\n')
+        festival(script, script + '.log')
+
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        list(pool.map(one, [(k, w) for k, w in recordings.items() if k[0] == 'en']))
 
 
 def run_russian(lexicon):

@@ -17,9 +17,10 @@ def picture_names():
 ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'
 
 # Letter names as a teacher says them, written so that the voice says the name and not the article or a
-# spelling ("a" alone is the article; "h" alone is spelt). Entries of LEXICON_EN fix the rest.
-LETTER_NAMES_EN = ['ay', 'bee', 'see', 'dee', 'ee', 'eff', 'gee', 'aitch', 'eye', 'jay', 'kay', 'el', 'em',
-                   'en', 'oh', 'pee', 'cue', 'are', 'ess', 'tee', 'you', 'vee', 'double you', 'ex', 'why', 'zee']
+# spelling ("a" alone is the article; "h" alone is spelt); "eee" and "peee" draw the vowel out and "ohw"
+# rounds it off, where the listener took the plain spelling for another letter. Entries of LEXICON_EN fix the rest.
+LETTER_NAMES_EN = ['ay', 'bee', 'see', 'dee', 'eee', 'eff', 'gee', 'aitch', 'eye', 'jay', 'kay', 'el', 'em',
+                   'en', 'ohw', 'peee', 'cue', 'are', 'ess', 'tee', 'you', 'vee', 'double you', 'ex', 'why', 'zee']
 
 # Pronunciations the English voice gets wrong from its dictionary or its spelling rules: festival
 # lexicon entries (word, syllables of CMU phones with stress).
@@ -34,29 +35,33 @@ LEXICON_EN = {
 WORD_RATE = 0.9
 WORD_OVERRIDES = {
     # name: (text, rate). Set where the independent listener (listen.py) missed the word at the common rate
-    # and heard it at another, or from another spelling of the same sound ("eer" for ear).
+    # and heard it at another, or from another spelling of the same sound ("threee").
     'bee': ('bee', 0.95),
     'bird': ('bird', 0.85),
-    'book': ('book', 1.1),
     'corn': ('corn', 1.0),
     'door': ('door', 0.85),
-    'ear': ('eer', 0.9),
+    'ear': ('ear', 0.95),
     'egg': ('egg', 0.85),
+    'fish': ('fish', 1.2),
     'eight': ('eight', 1.0),
-    'four': ('four', 1.0),
+    'four': ('four', 1.1),
+    'nut': ('nut', 1.0),
     'spoon': ('spoon', 0.8),
     'stork': ('stork', 1.0),
+    'three': ('threee', 0.9),
     'two': ('two', 0.75),
 }
 
-# The letter names' speaking rate, where one is said better at another than the common 0.85.
-LETTER_RATES = {}
+# The letter names' speaking rate, where the independent listener heard one better at another than the
+# common 0.85 (a drawn-out "ay" or "dee" it takes for "K" or "J").
+LETTER_RATES = {'A': 1.2, 'D': 1.1, 'Z': 1.1}
 
 # The scene words (Sound/LetterScenes/<letter>/word) are said slowly, at 0.8; here another text or rate.
 SCENE_WORD_OVERRIDES = {}
 
-# The English phrases' speaking rate: slow enough for a child, not so slow that the voice smears.
-PHRASE_RATE_EN = 1.0
+# The English phrases' speaking rate: the voice's own pace, a little quicker (slowed, the voice smears
+# and the listener mishears it); they are slowed by the pauses between their sentences instead.
+PHRASE_RATE_EN = 1.1
 
 # English phrases: clip path under Sound/ -> text.
 PRAISE_EN = ['Well done!', 'Great job!', 'Excellent!', 'Super!', 'You are right!', 'Good job!', 'Wonderful!',
