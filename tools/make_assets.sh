@@ -48,8 +48,9 @@ effects_pid=$!
 music_pid=$!
 
 echo "pictures"
-"$py" "$tools/pictures.py" "$twemoji" "$res" "$root/docs/pictures.png" "$work/svgrender" "$work"
+# The interface first: the pictures' contact sheet shows them on its background.
 "$py" "$tools/ui.py" "$res"
+"$py" "$tools/pictures.py" "$twemoji" "$res" "$root/docs/pictures.png" "$work/svgrender" "$work"
 echo "letter scenes' artwork"
 "$py" "$tools/letterart.py" build "$twemoji" "$res"
 echo "colouring pictures"
