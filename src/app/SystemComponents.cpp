@@ -22,6 +22,7 @@
 #include "letters/Giraf.h"
 #include "letters/N_controller.h"
 #include "letters/O_sova.h"
+#include "letters/ZvukiZhivotnogo.h"
 #include "letters/Ovca.h"
 #include "letters/P_popugai.h"
 #include "letters/Q_quail.h"
@@ -97,6 +98,7 @@ void RegisterSystemComponents() {
   // Letter scenes N to S.
   RegisterComponent<N_controller>();
   RegisterComponent<O_sova>();
+  RegisterComponent<ZvukiZhivotnogo>();
   RegisterComponent<P_popugai>();
   RegisterComponent<Ovca>();
   RegisterComponent<Q_quail>();

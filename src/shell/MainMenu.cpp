@@ -59,8 +59,8 @@ void MainMenu::NajaliOcenit() {
   const std::string storePage = StorePageAddress();
   AndroidDialogs::ShowAlertDialog(
       RateText("RateDialogTitle", language), RateText("RateDialogMessage", language),
-      RateText("RateDialogYes", language), RateText("RateDialogLater", language), [storePage] { NajaliOcenitAndroid(storePage); }, [] { NajaliPozje(); },
-      true);
+      RateText("RateDialogYes", language), RateText("RateDialogLater", language),
+      [storePage] { NajaliOcenitAndroid(storePage); }, [] { NajaliPozje(); }, true);
 }
 
 void MainMenu::NajaliOcenitAndroid(const std::string& storePage) {

@@ -28,12 +28,14 @@ struct LetterScene {
   const char* animal;  // what a child taps
   const char* src;     // the source the animal's sounds play on
   std::vector<Cue> cues;
+  const char* press = nullptr;  // the sound a tap on the animal makes at once
 };
 
 const std::vector<LetterScene> kScenes = {
     {"H", "G", "I", "Stage/Hamster", "Stage",
      {{3.4, "oneshot", "Sound/LetterScenes/H/crunch"}, {4.4, "oneshot", "Sound/LetterScenes/H/crunch"},
-      {6.0, "oneshot", "Sound/LetterScenes/H/clink"}, {8.0, "oneshot", "Sound/LetterScenes/H/ooh"}}},
+      {6.0, "oneshot", "Sound/LetterScenes/H/clink"}, {8.0, "oneshot", "Sound/LetterScenes/H/ooh"}},
+     "Sound/LetterScenes/H/squeak"},
     {"I", "H", "J", "Stage/Iguana", "Stage",
      {{0.8, "play", "Sound/LetterScenes/I/lick"}, {3.4, "oneshot", "Sound/LetterScenes/I/kick"},
       {5.0, "play", "Sound/LetterScenes/I/lick"}, {7.2, "oneshot", "Sound/LetterScenes/I/kick"},
@@ -45,8 +47,11 @@ const std::vector<LetterScene> kScenes = {
      {{0.6, "oneshot", "Sound/LetterScenes/K/hop"}, {1.2, "oneshot", "Sound/LetterScenes/K/hop"},
       {1.8, "oneshot", "Sound/LetterScenes/K/hop"}, {5.0, "oneshot", "Sound/LetterScenes/K/hop"},
       {6.2, "oneshot", "Sound/LetterScenes/K/hop"}}},
-    // The ladybug's act is all flight: it has no sounds of its own.
-    {"L", "K", "M", "Stage/Ladybug", "Stage", {}},
+    // The ladybug buzzes each time it takes off.
+    {"L", "K", "M", "Stage/Ladybug", "Stage",
+     {{1.0, "oneshot", "Sound/LetterScenes/L/buzz"}, {5.2, "oneshot", "Sound/LetterScenes/L/buzz"},
+      {8.0, "oneshot", "Sound/LetterScenes/L/buzz"}},
+     "Sound/LetterScenes/L/buzz"},
     {"M", "L", "N", "Stage/Mouse", "Stage",
      {{2.0, "oneshot", "Sound/LetterScenes/M/glasses"}, {3.2, "oneshot", "Sound/LetterScenes/M/pencil"},
       {4.2, "oneshot", "Sound/LetterScenes/M/pencil"}, {7.0, "oneshot", "Sound/LetterScenes/M/coin"}}},
@@ -83,7 +88,8 @@ TEST(LetterScenesHM, EachAnimalActsOnItsCuesFor30Seconds) {
   }
 }
 
-// A tap on the animal in its idle plays the act again from its start, cues and all.
+// A tap on the animal in its idle makes its sound at once (where it has one) and plays the act again from
+// its start, cues and all.
 TEST(LetterScenesHM, ATapOnTheAnimalActsAgain) {
   constexpr double kTap = 12;
   for (const LetterScene& s : kScenes) {
@@ -98,7 +104,9 @@ TEST(LetterScenesHM, ATapOnTheAnimalActsAgain) {
     std::vector<nlohmann::json> again;
     for (auto& j : AnimalSounds(run, s))
       if (T(j) >= kTap) again.push_back(j);
-    ExpectCues(again, s.cues, kTap);
+    std::vector<Cue> expected = s.cues;
+    if (s.press) expected.insert(expected.begin(), Cue{0, "oneshot", s.press});
+    ExpectCues(again, expected, kTap);
   }
 }
 

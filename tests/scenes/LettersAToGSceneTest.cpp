@@ -1,7 +1,9 @@
 // The letter scenes A to G played through their real scenes: each acts for 30 s on its cues without a
-// fault, its buttons lead to the right scenes, and a tap on its animal plays the act again.
+// fault, its buttons lead to the right scenes, and a tap on its animal makes its sound and plays the act again.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,19 +38,26 @@ struct SceneCase {
 };
 
 const std::vector<SceneCase> kScenes = {
-    {"A", {{3.6, "active", "Apple1", "off"}, {7.7, "active", "Apple2", "off"}}},
+    {"A", {{3.6, "active", "Apple1", "off"}, {7.7, "active", "Apple2", "off"},
+           {3.5, "sound", "Alligator", "Sound/LetterScenes/A/chomp/oneshot"},
+           {7.6, "sound", "Alligator", "Sound/LetterScenes/A/chomp/oneshot"}}},
     {"B", {{4.5, "trigger", "Bear", "off"},
            {5.0, "sound", "Butterfly", "Sound/LetterScenes/B/butterfly/play"},
            {8.5, "sound", "Butterfly", "Sound/Effects/whoosh/oneshot"}}},
-    {"C", {{10.0, "trigger", "Cat", "Rest"}}},
-    {"D", {{10.0, "trigger", "Duck", "Swim"}}},
+    {"C", {{10.0, "trigger", "Cat", "Rest"}, {6.3, "sound", "Cat", "Sound/LetterScenes/C/meow/oneshot"}}},
+    {"D", {{10.0, "trigger", "Duck", "Swim"}, {3.3, "sound", "Duck", "Sound/LetterScenes/D/quack/oneshot"},
+           {8.3, "sound", "Duck", "Sound/LetterScenes/D/quack/oneshot"}}},
     {"E", {{4.6, "sound", "Elephant", "Sound/LetterScenes/E/rain/play"},
-           {9.0, "sound", "Elephant", "Sound/LetterScenes/E/rain/stop"}}},
-    {"F", {{10.0, "trigger", "Fox", "Idle"}}},
-    {"G", {{11.0, "trigger", "Giraffe", "Idle"}}},
+           {9.0, "sound", "Elephant", "Sound/LetterScenes/E/rain/stop"},
+           {6.4, "sound", "Elephant", "Sound/LetterScenes/E/trumpet/oneshot"}}},
+    {"F", {{10.0, "trigger", "Fox", "Idle"}, {1.0, "sound", "Fox", "Sound/LetterScenes/F/rustle/oneshot"},
+           {4.7, "sound", "Fox", "Sound/LetterScenes/F/rustle/oneshot"},
+           {6.4, "sound", "Fox", "Sound/LetterScenes/F/rustle/oneshot"}}},
+    {"G", {{11.0, "trigger", "Giraffe", "Idle"}, {4.8, "sound", "Giraffe", "Sound/LetterScenes/G/munch/oneshot"},
+           {6.2, "sound", "Giraffe", "Sound/LetterScenes/G/munch/oneshot"}}},
 };
 
-// 30 s of each scene: no fault logged, every cue of its act at its moment, and once only.
+// 30 s of each scene: no fault logged, every cue of its act at its moment, and only as often as its act has it.
 TEST(LetterScenesAToG, EachSceneActsOnItsCuesFor30Seconds) {
   for (const SceneCase& sc : kScenes) {
     SCOPED_TRACE(sc.scene);
@@ -59,8 +68,11 @@ TEST(LetterScenesAToG, EachSceneActsOnItsCuesFor30Seconds) {
     for (const Cue& c : sc.cues) {
       SCOPED_TRACE(c.who + " " + c.what);
       auto hits = zvtest::Where(run, c.ev, [&](const nlohmann::json& j) { return Matches(j, c); });
-      ASSERT_EQ(hits.size(), 1u);
-      EXPECT_NEAR(T(hits[0]), c.t, kTraceTol);
+      std::size_t same = 0, near = 0;
+      for (const Cue& o : sc.cues) same += o.ev == c.ev && o.who == c.who && o.what == c.what ? 1 : 0;
+      for (const auto& h : hits) near += std::abs(T(h) - c.t) <= kTraceTol ? 1 : 0;
+      EXPECT_EQ(hits.size(), same);
+      EXPECT_EQ(near, 1u);
     }
   }
 }
@@ -115,20 +127,22 @@ TEST(LetterScenesAToG, ButtonsLeadToTheirScenes) {
   }
 }
 
-// A tap on the animal starts its act again from the beginning, with the act's cues after it.
+// A tap on the animal makes its sound at once and starts its act again from the beginning, with the
+// act's cues after it.
 TEST(LetterScenesAToG, TapOnTheAnimalPlaysTheActAgain) {
   struct Replay {
     std::string scene, animal;
     Cue after;  // `t` counted from the tap
+    std::string press;  // the sound the tap makes at once
   };
   const std::vector<Replay> replays = {
-      {"A", "Alligator", {0, "trigger", "Alligator", "Act"}},
-      {"B", "Bear", {4.5, "trigger", "Bear", "off"}},
-      {"C", "Cat", {10, "trigger", "Cat", "Rest"}},
-      {"D", "Duck", {10, "trigger", "Duck", "Swim"}},
-      {"E", "Elephant", {4.6, "sound", "Elephant", "Sound/LetterScenes/E/rain/play"}},
-      {"F", "Fox", {10, "trigger", "Fox", "Idle"}},
-      {"G", "Giraffe", {11, "trigger", "Giraffe", "Idle"}},
+      {"A", "Alligator", {0, "trigger", "Alligator", "Act"}, "Sound/LetterScenes/A/chomp"},
+      {"B", "Bear", {4.5, "trigger", "Bear", "off"}, "Sound/LetterScenes/B/growl"},
+      {"C", "Cat", {10, "trigger", "Cat", "Rest"}, "Sound/LetterScenes/C/meow"},
+      {"D", "Duck", {10, "trigger", "Duck", "Swim"}, "Sound/LetterScenes/D/quack"},
+      {"E", "Elephant", {4.6, "sound", "Elephant", "Sound/LetterScenes/E/rain/play"}, "Sound/LetterScenes/E/trumpet"},
+      {"F", "Fox", {10, "trigger", "Fox", "Idle"}, "Sound/LetterScenes/F/rustle"},
+      {"G", "Giraffe", {11, "trigger", "Giraffe", "Idle"}, "Sound/LetterScenes/G/munch"},
   };
   constexpr double kTap = 14;
   for (const Replay& r : replays) {
@@ -141,6 +155,11 @@ TEST(LetterScenesAToG, TapOnTheAnimalPlaysTheActAgain) {
     auto cue = zvtest::FirstAfter(run, r.after.ev, kTap, [&](const auto& j) { return Matches(j, r.after); });
     ASSERT_TRUE(cue);
     EXPECT_NEAR(T(*cue), kTap + r.after.t, kTraceTol);
+    auto press = zvtest::FirstAfter(run, "sound", kTap, [&](const auto& j) { return zvtest::ClipOf(j) == r.press; });
+    ASSERT_TRUE(press) << "no " << r.press;
+    EXPECT_NEAR(T(*press), kTap, kTraceTol);
+    EXPECT_EQ((*press)["how"], "oneshot");
+    EXPECT_EQ((*press)["src"], r.animal);
   }
 }
 
