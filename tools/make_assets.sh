@@ -16,7 +16,7 @@ work=${ZV_ASSETS_WORK:-$root/build/assets-work}
 # Debian's own interpreter: the one first on PATH may be another build, without Debian's numpy and scipy.
 py=/usr/bin/python3
 
-for tool in festival espeak-ng sox oggenc abc2midi fluidsynth montage rsvg-convert gcc pkg-config npm "$py"; do
+for tool in festival sox ffmpeg pocketsphinx_continuous oggenc abc2midi fluidsynth montage rsvg-convert gcc pkg-config npm "$py"; do
   command -v "$tool" >/dev/null || { echo "make_assets: $tool is missing (run tools/assets/deps.sh)" >&2; exit 1; }
 done
 for file in /usr/share/sounds/sf2/FluidR3_GM.sf2 /usr/share/fonts/truetype/andika/Andika-Regular.ttf \
@@ -48,15 +48,16 @@ effects_pid=$!
 music_pid=$!
 
 echo "pictures"
-"$py" "$tools/pictures.py" "$twemoji" "$res" "$root/docs/pictures.png" "$work/svgrender" "$work"
+# The interface first: the pictures' contact sheet shows them on its background.
 "$py" "$tools/ui.py" "$res"
+"$py" "$tools/pictures.py" "$twemoji" "$res" "$root/docs/pictures.png" "$work/svgrender" "$work"
 echo "letter scenes' artwork"
 "$py" "$tools/letterart.py" build "$twemoji" "$res"
 echo "colouring pictures"
 "$root/tools/make_colouring.sh" "$twemoji"
 
 echo "speech"
-"$py" "$tools/speech.py" "$res" "$strings" "$work"
+"$py" "$tools/speech.py" "$res" "$strings" "$work" "$root"
 
 wait "$effects_pid" || { cat "$work/effects.log" >&2; exit 1; }
 cat "$work/effects.log"
@@ -70,10 +71,14 @@ cp /usr/share/fonts/truetype/andika/Andika-Regular.ttf /usr/share/fonts/truetype
   --unicodes=U+2764,U+2B50,U+2605,U+FE0F,U+1F60A,U+1F44D,U+1F91E --output-file="$fonts/Emoji.ttf"
 
 echo "phrases"
-"$py" "$tools/strings.py" "$strings"
+"$py" "$tools/strings.py" "$strings" "$root/docs/russian.md"
 
 echo "checking"
 "$py" "$tools/check.py" "$root/assets"
+
+# The independent listener: the run fails when it understands too little of the English speech.
+echo "listening"
+"$py" "$tools/listen.py" "$res" "$work"
 
 kib() { du -sk "$@" | awk '{ s += $1 } END { printf "%.1f MiB", s / 1024 }'; }
 echo "made in $(($(date +%s) - start)) s; assets/ holds $(kib "$root/assets")"

@@ -12,7 +12,7 @@ const std::vector<std::string>& Nachalnyi() {
     "bag", "ball", "banana", "bear", "bed", "bee", "beet", "beetle", "bird", "blackberry", "book", "bread", "bus",
     "butterfly",
     // c
-    "cactus", "cake", "camel", "candy", "car", "carrot", "cat", "cheese", "cherry", "chocolate", "clown", "cock",
+    "cactus", "cake", "camel", "candy", "car", "carrot", "cat", "cheese", "cherry", "chick", "chocolate", "clown",
     "cookie", "corn", "cow", "crown", "cucumber",
     // d
     "deer", "dog", "doll", "donut", "door", "dove", "dress", "duck",
@@ -81,6 +81,17 @@ bool NachinaetsyaS(const std::string& imya, char16_t l) {
   return !imya.empty() && static_cast<char16_t>(static_cast<unsigned char>(imya[0])) == l;
 }
 
+// Letters a name can be heard to begin with besides its own, by the start of its spelling: a c or q sounds
+// as k, k as c, g as j and j as g; a few words sound like another letter's name.
+struct Pohozhaya {
+  const char* nachalo;
+  const char* bukvy;
+};
+constexpr Pohozhaya kPohozhie[] = {
+    {"c", "k"}, {"k", "c"}, {"q", "ck"}, {"g", "j"}, {"j", "g"},
+    {"eight", "a"}, {"one", "w"}, {"x", "e"}, {"unicorn", "y"},
+};
+
 }  // namespace
 
 const std::vector<std::string>& ImenaKartinok::NachalnyiPoryadok() { return Nachalnyi(); }
@@ -118,5 +129,15 @@ SpriteRef ImenaKartinok::VernutRandomSprite(char16_t c) {
 }
 
 void ImenaKartinok::ResetForTests() { T() = Tablica{}; }
+
+bool ImenaKartinok::ZvuchitNaBukvu(const std::string& imya, char16_t bukva) {
+  const char16_t l = (bukva >= u'A' && bukva <= u'Z') ? static_cast<char16_t>(bukva - u'A' + u'a') : bukva;
+  for (const Pohozhaya& p : kPohozhie) {
+    if (imya.rfind(p.nachalo, 0) != 0) continue;
+    for (const char* b = p.bukvy; *b; ++b)
+      if (static_cast<char16_t>(*b) == l) return true;
+  }
+  return false;
+}
 
 }  // namespace zv

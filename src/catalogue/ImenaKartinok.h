@@ -43,6 +43,11 @@ class ImenaKartinok {
   // Moves the cursor on to the next name that does not begin with the letter and returns its sprite.
   static SpriteRef VernutRandomSprite(char16_t c);
 
+  // True when a child could hear the name begin with the letter (upper or lower case) although it is
+  // spelled with another: cat with K, giraffe with J, eight with A, one with W. Find the letter never
+  // offers such a letter as a wrong answer.
+  static bool ZvuchitNaBukvu(const std::string& imya, char16_t bukva);
+
   // Tests only: the starting order and a cursor of -1, as when the process began.
   static void ResetForTests();
 };

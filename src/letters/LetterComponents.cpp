@@ -29,6 +29,7 @@
 #include "letters/X_ryba.h"
 #include "letters/Y_yak.h"
 #include "letters/Z_zebra.h"
+#include "letters/ZvukiZhivotnogo.h"
 #include "platform/Registry.h"
 
 namespace zv {
@@ -64,6 +65,7 @@ void RegisterLetterComponents() {
   RegisterComponent<X_ryba>();
   RegisterComponent<Y_yak>();
   RegisterComponent<Z_zebra>();
+  RegisterComponent<ZvukiZhivotnogo>();
 }
 
 }  // namespace zv

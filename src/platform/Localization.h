@@ -12,6 +12,8 @@ std::string Language();
 void SetLanguage(const std::string& language);
 // The phrase's text in the current language; empty when the table lacks it.
 std::string Text(const std::string& phrase);
+// The phrase's text in the given language, whatever the current one; empty when the table lacks it.
+std::string TextIn(const std::string& phrase, const std::string& language);
 // The phrase's clip in the current language; null when absent.
 ClipRef Clip(const std::string& phrase);
 bool HasPhrase(const std::string& phrase);

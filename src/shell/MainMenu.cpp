@@ -12,29 +12,11 @@ constexpr float kBeforeFirstButton = 1.0f;
 constexpr float kBetweenButtons = 0.1f;
 constexpr float kExitWindow = 2.0f;  // a second Back press within this quits
 
-struct RateTexts {
-  const char* title;
-  const char* message;
-  const char* positive;
-  const char* negative;
-};
-
-// Every star is U+2B50 with the emoji variation selector U+FE0F.
-#define ZV_STARS "\u2B50\uFE0F\u2B50\uFE0F\u2B50\uFE0F\u2B50\uFE0F\u2B50\uFE0F"
-constexpr RateTexts kRussian{
-    "\u2764Оцените игру\u2764\uFE0F " ZV_STARS,
-    "Если Вам понравилась наша игра,\nпожалуйста, найдите время, чтобы\nоценить её. Это не займет больше\n"
-    "минуты. Спасибо за вашу поддержку! \U0001F60A",
-    "Оценить сейчас\U0001F44D",
-    "Позже\U0001F91E",
-};
-constexpr RateTexts kEnglish{
-    ZV_STARS,
-    "If you like this application,\nplease rate it!\n",
-    "Rate now\U0001F44D",
-    "Later\U0001F91E",
-};
-#undef ZV_STARS
+// The rate dialog's texts are phrases of the table, in Russian when the language is Russian and in English
+// for any other language.
+std::string RateText(const char* phrase, const std::string& language) {
+  return Localization::TextIn(phrase, language == "Russian" ? "Russian" : "English");
+}
 }  // namespace
 
 void MainMenu::reflect(Visitor& v) {
@@ -72,12 +54,13 @@ Task MainMenu::ProveritVixod() {
 void MainMenu::NajaliExit() { OS::Quit(); }
 
 void MainMenu::NajaliOcenit() {
-  const RateTexts& t = Localization::Language() == "Russian" ? kRussian : kEnglish;
+  const std::string language = Localization::Language();
   // Read here, on the main thread; the answer carries the address with it.
   const std::string storePage = StorePageAddress();
   AndroidDialogs::ShowAlertDialog(
-      t.title, t.message, t.positive, t.negative, [storePage] { NajaliOcenitAndroid(storePage); }, [] { NajaliPozje(); },
-      true);
+      RateText("RateDialogTitle", language), RateText("RateDialogMessage", language),
+      RateText("RateDialogYes", language), RateText("RateDialogLater", language),
+      [storePage] { NajaliOcenitAndroid(storePage); }, [] { NajaliPozje(); }, true);
 }
 
 void MainMenu::NajaliOcenitAndroid(const std::string& storePage) {

@@ -15,7 +15,7 @@
 namespace {
 
 const std::string kGolden = std::string(ZV_TEST_DATA) + "/golden/menu-and-find-the-letter";
-constexpr std::uint64_t kPinnedHash = 0xa064dc2dcb547ecdull;
+constexpr std::uint64_t kPinnedHash = 0x9b91ede29b6e6adbull;
 
 std::uint64_t Fnv1a(const std::string& s) {
   std::uint64_t h = 1469598103934665603ull;
@@ -39,7 +39,7 @@ TEST(GoldenTrace, MenuAndAWholeFindTheLetterGame) {
   ASSERT_FALSE(expected.empty()) << "no pinned trace " << kGolden << ".trace.jsonl";
   EXPECT_EQ(Fnv1a(expected), kPinnedHash) << "the pinned trace file and the pinned hash differ";
 
-  zvtest::Run run = zvtest::RunHeadless({"--seed", "7", "--lang", "English", "--until", "76.8", "--trace-objects"},
+  zvtest::Run run = zvtest::RunHeadless({"--seed", "7", "--lang", "English", "--until", "75.9", "--trace-objects"},
                                         zvtest::ReadFile(kGolden + ".txt"));
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   const std::uint64_t got = Fnv1a(run.traceText);

@@ -166,8 +166,8 @@ class MainMenuTest : public zvtest::EngineFixture {
   }
 };
 
-// The texts of the rate dialog, byte for byte: the Russian ones in Russian, the English ones in any
-// other language.
+// The texts of the rate dialog, byte for byte, from the phrase table: the Russian ones in Russian, the
+// English ones in any other language.
 TEST_F(MainMenuTest, RateDialogTextsPerLanguage) {
   const std::string stars = "\u2B50\uFE0F\u2B50\uFE0F\u2B50\uFE0F\u2B50\uFE0F\u2B50\uFE0F";
   struct Case {
@@ -175,11 +175,11 @@ TEST_F(MainMenuTest, RateDialogTextsPerLanguage) {
     std::string title, message, positive, negative;
   } cases[] = {
       {"Russian", "\u2764\u041E\u0446\u0435\u043D\u0438\u0442\u0435 \u0438\u0433\u0440\u0443\u2764\uFE0F " + stars,
-       "\u0415\u0441\u043B\u0438 \u0412\u0430\u043C \u043F\u043E\u043D\u0440\u0430\u0432\u0438\u043B\u0430\u0441\u044C "
+       "\u0415\u0441\u043B\u0438 \u0432\u0430\u043C \u043F\u043E\u043D\u0440\u0430\u0432\u0438\u043B\u0430\u0441\u044C "
        "\u043D\u0430\u0448\u0430 \u0438\u0433\u0440\u0430,\n\u043F\u043E\u0436\u0430\u043B\u0443\u0439\u0441\u0442\u0430, "
        "\u043D\u0430\u0439\u0434\u0438\u0442\u0435 \u0432\u0440\u0435\u043C\u044F, \u0447\u0442\u043E\u0431\u044B\n"
        "\u043E\u0446\u0435\u043D\u0438\u0442\u044C \u0435\u0451. \u042D\u0442\u043E \u043D\u0435 "
-       "\u0437\u0430\u0439\u043C\u0435\u0442 \u0431\u043E\u043B\u044C\u0448\u0435\n\u043C\u0438\u043D\u0443\u0442\u044B. "
+       "\u0437\u0430\u0439\u043C\u0451\u0442 \u0431\u043E\u043B\u044C\u0448\u0435\n\u043C\u0438\u043D\u0443\u0442\u044B. "
        "\u0421\u043F\u0430\u0441\u0438\u0431\u043E \u0437\u0430 \u0432\u0430\u0448\u0443 "
        "\u043F\u043E\u0434\u0434\u0435\u0440\u0436\u043A\u0443! \U0001F60A",
        "\u041E\u0446\u0435\u043D\u0438\u0442\u044C \u0441\u0435\u0439\u0447\u0430\u0441\U0001F44D",

@@ -256,6 +256,26 @@ TEST(NaidiBukvuScene, EachRoundLaysOutAPictureAndFourLetters) {
   EXPECT_EQ(words.size(), 10u) << "ten different pictures";
 }
 
+// A wrong answer is never a letter the word could be heard to begin with (K for cat, J for giraffe,
+// A for eight): the first rounds of many games, among them words of every such start.
+TEST(NaidiBukvuScene, WrongAnswersAreNeverSoundAlikes) {
+  int withSoundAlikes = 0;
+  for (int seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    zvtest::Run run = zvtest::RunHeadless({"--scene", "NaidiBukvu", "--seed", std::to_string(seed), "--until", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<Round> rounds = Rounds(run);
+    ASSERT_FALSE(rounds.empty());
+    const Round& r = rounds[0];
+    bool any = false;
+    for (char l = 'A'; l <= 'Z'; ++l) any = any || zv::ImenaKartinok::ZvuchitNaBukvu(r.word, static_cast<char16_t>(l));
+    withSoundAlikes += any ? 1 : 0;
+    for (const std::string& l : r.letters)
+      EXPECT_FALSE(zv::ImenaKartinok::ZvuchitNaBukvu(r.word, static_cast<char16_t>(l[0]))) << r.word << ": " << l;
+  }
+  EXPECT_GE(withSoundAlikes, 5) << "too few words with a sound-alike letter to tell";
+}
+
 // A right tap: click and spoken letter, yellow; 1 s later green with the word and the picture's pulse;
 // the praise after the word's length, the star after the word's length again, the next round after
 // the praise's length.

@@ -190,4 +190,23 @@ TEST_F(ImenaKartinokTest, TableOutlivesSceneChanges) {
   EXPECT_EQ(ImenaKartinok::VernutRandomSprite(kNoLetter)->path, order[5]);
 }
 
+// The letters a name can be heard to begin with besides its own, in either case; others are not.
+TEST(ImenaKartinokZvuchit, SoundAlikeLetters) {
+  struct Case {
+    const char* imya;
+    char16_t bukva;
+    bool zvuchit;
+  } cases[] = {
+      {"camel", u'K', true},  {"cat", u'k', true},     {"carrot", u'S', false}, {"kangaroo", u'C', true},
+      {"key", u'Q', false},   {"quail", u'K', true},   {"queen", u'C', true},   {"giraffe", u'J', true},
+      {"goat", u'j', true},   {"jaguar", u'G', true},  {"jam", u'D', false},    {"eight", u'A', true},
+      {"egg", u'A', false},   {"one", u'W', true},     {"orange", u'W', false}, {"x-ray fish", u'E', true},
+      {"unicorn", u'Y', true}, {"umbrella", u'Y', false}, {"chick", u'T', false}, {"dog", u'T', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.imya);
+    EXPECT_EQ(ImenaKartinok::ZvuchitNaBukvu(c.imya, c.bukva), c.zvuchit);
+  }
+}
+
 }  // namespace

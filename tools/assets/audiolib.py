@@ -2,6 +2,7 @@
 # loudness set to its kind's target, peaks held under the ceiling, Ogg Vorbis with a serial derived from its
 # path (so that an unchanged run writes the same bytes).
 import os
+import re
 import threading
 import subprocess
 import wave
@@ -11,12 +12,16 @@ import numpy as np
 from scipy.signal import lfilter
 
 RATE = 22050
-CEILING_DB = -1.5     # peak ceiling before encoding; the codec's overshoot stays under full scale
+CEILING_DB = -2.5     # sample peak ceiling before encoding: the codec's overshoot stays under the true peak's
+TRUE_PEAK_DB = -1.0   # no clip's true peak (ffmpeg's ebur128, 4x oversampled) goes over this
 LEAD_S = 0.010        # kept before the first sound
+PAD_S = 0.5           # each clip is measured padded with this much silence on both sides
 
 # Loudness targets in LUFS (ITU-R BS.1770 K-weighted, gated): speech the loudest, so that it carries over
 # the music; effects a little under it; the music well under both.
-TARGET = {'speech': -18.0, 'effect': -20.0, 'music': -26.0}
+TARGET = {'word': -21.0, 'speech': -20.0, 'effect': -21.0, 'music': -27.0, 'ambience': -30.0}
+# Within this of its target every clip's measured loudness lands; the checks allow 1.5 LU around a group.
+LEVEL_TOLERANCE = 0.4
 
 
 def read_wav(path):
@@ -84,19 +89,31 @@ def loudness(x, rate):
 SOUND_DBFS = -48.0     # a sample above this is sound, for the cut and for the checks
 
 
-def trim(x, rate, floor_dbfs=SOUND_DBFS, tail_s=0.06):
-    """Cuts the silence at both ends of levelled samples, keeping LEAD_S before the first sound; returns the
-    samples and how many were cut at the start."""
-    above = np.nonzero(np.abs(x) > 10 ** (floor_dbfs / 20))[0]
-    if not len(above):
+def trim(x, rate, floor_dbfs=SOUND_DBFS, tail_floor_db=-62.0, fade_s=0.04):
+    """Cuts the silence at both ends, keeping LEAD_S before the first sample above floor_dbfs (relative to
+    full scale for a levelled clip) and, at the end, everything down to tail_floor_db under the peak, so that
+    a decay or the hiss of a final /s/ is kept whole; the last fade_s fade to silence. Returns the samples
+    and how many were cut at the start."""
+    peak = float(np.max(np.abs(x))) if len(x) else 0.0
+    above = np.nonzero(np.abs(x) > min(10 ** (floor_dbfs / 20), peak * 0.5))[0]
+    if not len(above) or peak <= 0:
         return x.copy(), 0
     start = max(0, int(above[0]) - int(LEAD_S * rate))
-    end = min(len(x), int(above[-1]) + int(tail_s * rate))
+    # The end: where a 10 ms running level last stands above the tail floor.
+    win = max(1, int(0.01 * rate))
+    env = np.sqrt(np.convolve(x * x, np.ones(win) / win, mode='same'))
+    tail = np.nonzero(env > peak * 10 ** (tail_floor_db / 20))[0]
+    end = min(len(x), int(tail[-1]) + 1 + int(fade_s * rate)) if len(tail) else len(x)
     y = x[start:end].copy()
-    fade = min(len(y), int(0.005 * rate))
-    if fade:
-        y[-fade:] *= np.linspace(1, 0, fade)
-    return y, start
+    return fade_out(y, rate, fade_s), start
+
+
+def fade_out(y, rate, fade_s):
+    """The last fade_s of y fall smoothly to silence (a raised-cosine ramp), and the very last sample is 0."""
+    n = min(len(y), int(fade_s * rate))
+    if n > 1:
+        y[-n:] *= (0.5 * (1 + np.cos(np.linspace(0, np.pi, n)))) ** 2
+    return y
 
 
 def limit(x, rate, ceiling_db=CEILING_DB):
@@ -119,10 +136,28 @@ def limit(x, rate, ceiling_db=CEILING_DB):
     return x * np.minimum(out, need)
 
 
+def padded(x, rate):
+    pad = np.zeros(int(PAD_S * rate))
+    return np.concatenate([pad, x, pad])
+
+
 def level(x, rate, kind):
-    """Scales to the kind's loudness target, then limits."""
-    gain = 10 ** ((TARGET[kind] - loudness(x, rate)) / 20)
+    """Scales to the kind's loudness target (measured padded, as the checks measure it), then limits."""
+    gain = 10 ** ((TARGET[kind] - loudness(padded(x, rate), rate)) / 20)
     return limit(x * gain, rate)
+
+
+def measure(path):
+    """(integrated loudness in LUFS, true peak in dBTP) of an encoded clip, by ffmpeg's ebur128 filter,
+    padded with PAD_S of silence on both sides."""
+    ms = int(PAD_S * 1000)
+    out = subprocess.run(['ffmpeg', '-nostdin', '-hide_banner', '-nostats', '-i', path, '-af',
+                          f'adelay={ms}:all=1,apad=pad_dur={PAD_S},ebur128=peak=true', '-f', 'null', '-'],
+                         capture_output=True, text=True, check=True).stderr
+    summary = out[out.rindex('Summary:'):]
+    lufs = float(re.search(r'I:\s+(-?[0-9.]+|-inf) LUFS', summary).group(1))
+    peak = re.search(r'True peak:\s+Peak:\s+(-?[0-9.]+|-inf) dBFS', summary).group(1)
+    return lufs, float(peak)
 
 
 def serial_for(rel):
@@ -140,13 +175,50 @@ def encode(x, out_ogg, res, work, quality=3, rate=RATE):
     os.remove(tmp)
 
 
-def finish(path_in, out_ogg, res, work, kind='speech', effects=()):
-    """Resampled, levelled, trimmed and encoded; returns (seconds cut at the start, final length)."""
-    tmp = os.path.join(work, 'finish-%d-%d.wav' % (os.getpid(), threading.get_ident()))
+def load(path_in, work, effects=()):
+    """A recording as samples at RATE, mono."""
+    tmp = os.path.join(work, 'load-%d-%d.wav' % (os.getpid(), threading.get_ident()))
     resample(path_in, tmp, effects)
-    x, rate = read_wav(tmp)
+    x, _ = read_wav(tmp)
     os.remove(tmp)
+    return x
+
+
+def encode_checked(x, out_ogg, res, work, kind, rate=RATE, loop=False):
+    """Encodes, then measures the file as the checks do and corrects the gain until its loudness is within
+    LEVEL_TOLERANCE of the kind's target (a loop or a short effect: within reach of it) and its true peak
+    under TRUE_PEAK_DB. Returns the samples encoded."""
+    gain_db = 0.0
+    for _ in range(6):
+        y = x * 10 ** (gain_db / 20)
+        if not loop:
+            y = limit(y, rate)
+        encode(y, out_ogg, res, work, rate=rate)
+        lufs, peak = measure(out_ogg)
+        over = peak - (TRUE_PEAK_DB - 0.3)
+        off = TARGET[kind] - lufs
+        if over <= 0 and abs(off) <= LEVEL_TOLERANCE:
+            return y
+        # Louder only as far as the peak allows; quieter whenever the peak is over.
+        step = min(off, -over) if over > 0 or off > 0 else off
+        if abs(step) < 0.05:
+            return y
+        gain_db += step
+    return y
+
+
+def finish_samples(x, out_ogg, res, work, kind='speech', rate=RATE):
+    """Levelled, trimmed and encoded under the checks' limits; returns (seconds cut at the start, final
+    length in seconds)."""
     # Levelled before the cut, so that what counts as sound is the same for every clip.
     y, cut = trim(level(x, rate, kind), rate)
-    encode(y, out_ogg, res, work)
+    y = encode_checked(y, out_ogg, res, work, kind, rate)
     return cut / rate, len(y) / rate
+
+
+def finish(path_in, out_ogg, res, work, kind='speech', effects=()):
+    """Resampled, levelled, trimmed and encoded; returns (seconds cut at the start, final length)."""
+    x = load(path_in, work, effects)
+    y, cut = trim(level(x, RATE, kind), RATE, fade_s=0.04 if kind == 'speech' else 0.08)
+    y = encode_checked(y, out_ogg, res, work, kind)
+    return cut / RATE, len(y) / RATE

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 # Fails the run, naming the file, on a picture, clip or phrase that is missing, and on a clip that is
-# silent, starts after 50 ms of silence or has clipped samples; prints the loudness of each folder.
+# silent, starts after 50 ms of silence, has clipped samples, goes over -1 dBTP, stops while still sounding,
+# or is said more than 1.5 LU off its group's level (ffmpeg's ebur128, each clip padded with 0.5 s of
+# silence on both sides); prints the loudness of each folder and of each group of speech.
 #   check.py ASSETS_DIR
 import collections
 import json
@@ -47,14 +49,56 @@ for letter, v in verses.items():
     if not 0 <= v['bukvaDelay'] < v['slovoDelay'] < v['length']:
         faults.append(f'verse {letter}: moments {v["bukvaDelay"]}, {v["slovoDelay"]} do not fit its {v["length"]} s')
 
+# Clips that play looped: their end runs into their start, so they need not fade out.
+LOOPS = {'Sound/LetterScenes/E/rain.ogg', 'Sound/LetterScenes/R/pulse.ogg', 'Sound/LetterScenes/U/disco.ogg',
+         'Music/standard.ogg', 'Music/winter.ogg'}
+END_DB = -30.0      # the last 10 ms of a clip lie this far under its peak, or further
+SPREAD_LU = 1.5     # every speech clip within this of its group's level (the median)
+names = set(texts.picture_names())
+
+
+def speech_group(rel):
+    clip = rel[:-len('.ogg')]
+    if clip.startswith('Sound/') and clip[len('Sound/'):] in names:
+        return 'words'
+    if clip.startswith('Sound/Letters/'):
+        return 'letters'
+    if clip.startswith('Sound/LetterScenes/') and clip.endswith('/word'):
+        return 'scene words'
+    if clip.startswith('Sound/en/'):
+        return 'English phrases'
+    if clip.startswith('Sound/ru/verse_'):
+        return 'verses'
+    if clip.startswith('Sound/ru/'):
+        return 'Russian phrases'
+    return None
+
+
 levels = collections.defaultdict(list)
-for d, _, files in os.walk(res):
-    for f in sorted(files):
-        if not f.endswith('.ogg'):
-            continue
-        path = os.path.join(d, f)
-        rel = os.path.relpath(path, res)
-        pcm = subprocess.run(['sox', path, '-t', 'raw', '-e', 'signed-integer', '-b', '16', '-c', '1', '-'],
+files = sorted(os.path.relpath(os.path.join(d, f), res) for d, _, fs in os.walk(res) for f in fs if f.endswith('.ogg'))
+from concurrent.futures import ThreadPoolExecutor  # noqa: E402
+with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+    measured = dict(zip(files, pool.map(lambda rel: audiolib.measure(os.path.join(res, rel)), files)))
+groups = collections.defaultdict(list)
+for rel, (lufs, tp) in measured.items():
+    if tp > audiolib.TRUE_PEAK_DB:
+        faults.append(f'{rel}: true peak {tp:+.1f} dBTP, over {audiolib.TRUE_PEAK_DB:.0f}')
+    g = speech_group(rel)
+    if g:
+        groups[g].append((lufs, rel))
+for g, items in sorted(groups.items()):
+    mid = float(np.median([l for l, _ in items]))
+    worst = max(abs(l - mid) for l, _ in items)
+    print(f'  {g}: {len(items)} clips at {mid:.1f} LUFS, all within {worst:.1f} LU; '
+          f'true peaks up to {max(measured[r][1] for _, r in items):+.1f} dBTP')
+    for l, rel in items:
+        if abs(l - mid) > SPREAD_LU:
+            faults.append(f'{rel}: {l:.1f} LUFS, {l - mid:+.1f} LU off its group ({g}, {mid:.1f})')
+print(f'  every clip: true peak up to {max(tp for _, tp in measured.values()):+.1f} dBTP')
+for rel in files:
+    if True:
+        path = os.path.join(res, rel)
+        pcm = subprocess.run(['sox', '-R', path, '-t', 'raw', '-e', 'signed-integer', '-b', '16', '-c', '1', '-'],
                              capture_output=True, check=True).stdout
         s = np.frombuffer(pcm, dtype='<i2').astype(np.int32)
         rate = int(subprocess.run(['soxi', '-r', path], capture_output=True, text=True).stdout)
@@ -67,11 +111,14 @@ for d, _, files in os.walk(res):
         clipped = int(np.sum((s >= 32767) | (s <= -32767)))
         if clipped:
             faults.append(f'{rel}: {clipped} clipped samples')
+        end = np.max(np.abs(s[-int(0.01 * rate):])) / max(1, np.max(np.abs(s)))
+        if rel not in LOOPS and 20 * np.log10(max(end, 1e-9)) > END_DB:
+            faults.append(f'{rel}: stops while sounding (its last 10 ms at {20 * np.log10(end):.0f} dB of its peak)')
         group = os.path.dirname(rel).split('/')[:2]
-        levels['/'.join(group)].append(audiolib.loudness(s / 32768.0, rate))
+        levels['/'.join(group)].append(measured[rel][0])
 
 for group, lufs in sorted(levels.items()):
-    print(f'  {group}: {len(lufs)} clips, {min(lufs):.1f} to {max(lufs):.1f} LUFS')
+    print(f'  folder {group}: {len(lufs)} clips, {min(lufs):.1f} to {max(lufs):.1f} LUFS')
 for f in faults:
     print('FAULT ' + f, file=sys.stderr)
 sys.exit(1 if faults else 0)

@@ -475,6 +475,109 @@ def neigh():
     return band(voice, 300, 4000) * np.minimum(1, t / 0.05) * np.exp(-2.5 * t / d)
 
 
+# --- the animals' own sounds: each a voice (a tone with its harmonics, shaped by formant bands) or noise ----
+def voiced(f, formants, d, seed, breath=0.05):
+    """A voice whose pitch follows f (Hz per sample), through formant bands (centre, width, gain)."""
+    r = rng(seed)
+    ph = 2 * np.pi * np.cumsum(f) / SR
+    src = sum(np.sin(k * ph) / k for k in range(1, 16)) + breath * r.standard_normal(len(f))
+    return sum(g * band(src, max(60, c - w / 2), c + w / 2) for c, w, g in formants)
+
+
+def rise_fall(d, up=0.15):
+    t = t_(d)
+    return np.minimum(1, t / (up * d)) * np.minimum(1, (d - t) / (0.45 * d)) ** 1.5
+
+
+def chomp():
+    """A bite: jaws snap shut on something crisp, twice."""
+    r = rng(51)
+    parts = []
+    for at in (0.0, 0.28):
+        snap = sweep(180, 70, 0.09) * env(0.09, 0.001, curve=6)
+        crisp = band(r.standard_normal(int(0.12 * SR)), 1200, 5000) * env(0.12, 0.001, curve=7) * 0.6
+        parts += [(at, snap), (at + 0.005, crisp)]
+    return place(0.6, *parts)
+
+
+def meow():
+    """A cat's "meow": the pitch climbs and falls while the mouth opens (formants rise) and closes."""
+    d = 0.75
+    t = t_(d)
+    f = 520 + 230 * np.sin(np.pi * t / d) ** 0.8
+    x = voiced(f, [(900 + 700 * np.sin(np.pi * t.mean() / d), 500, 1.0), (2600, 900, 0.5), (4200, 1200, 0.2)], d, 52)
+    return x * rise_fall(d, 0.2)
+
+
+def quack():
+    """A duck's "quack, quack": short nasal buzzes."""
+    parts = []
+    for k, at in enumerate((0.0, 0.32)):
+        d = 0.22
+        t = t_(d)
+        f = (300 - 60 * t / d) * (1 + 0.03 * np.sin(2 * np.pi * 35 * t))
+        x = voiced(f, [(1100, 500, 1.0), (2400, 800, 0.6), (3600, 900, 0.3)], d, 53 + k, breath=0.2)
+        parts.append((at, x * rise_fall(d, 0.1) * (1 - 0.15 * k)))
+    return place(0.62, *parts)
+
+
+def growl():
+    """A bear's friendly rumbling "hmm-mm"."""
+    d = 0.9
+    t = t_(d)
+    f = 105 * (1 + 0.06 * np.sin(2 * np.pi * 3 * t)) * (1 - 0.12 * t / d)
+    rough = 1 + 0.35 * np.sin(2 * np.pi * 27 * t)
+    return voiced(f, [(350, 300, 1.0), (900, 500, 0.4)], d, 54, breath=0.15) * rough * rise_fall(d, 0.2)
+
+
+def trumpet():
+    """An elephant's trumpet: a bright, wavering call that climbs."""
+    d = 0.9
+    t = t_(d)
+    f = (380 + 260 * np.minimum(1, t / 0.35)) * (1 + 0.025 * np.sin(2 * np.pi * 7 * t))
+    x = voiced(f, [(1300, 900, 1.0), (2600, 1200, 0.8), (4000, 1500, 0.4)], d, 55, breath=0.1)
+    return x * rise_fall(d, 0.1)
+
+
+def rustle(d=0.8, seed=56):
+    """Leaves rustling as something moves in a bush: a crackle of many small noises."""
+    r = rng(seed)
+    parts = []
+    for _ in range(70):
+        n = int(r.uniform(0.004, 0.02) * SR)
+        parts.append((r.uniform(0, d - 0.05), band(r.standard_normal(n), 1800, 7000) * r.uniform(0.2, 1.0)
+                      * np.hanning(n)))
+    return place(d, *parts) * rise_fall(d, 0.2)
+
+
+def munch():
+    """Chewing leaves: soft, wet crunches, three."""
+    r = rng(57)
+    parts = []
+    for k in range(3):
+        for _ in range(25):
+            parts.append((0.22 * k + r.uniform(0, 0.1), band(r.standard_normal(300), 600, 3500)
+                          * env(300 / SR, 0.0005, curve=6) * r.uniform(0.3, 1.0)))
+    return place(0.75, *parts)
+
+
+def squeak():
+    """A hamster's squeak: two quick high chirps."""
+    parts = []
+    for at, f0, f1 in ((0.0, 2600, 3400), (0.16, 2800, 3700)):
+        parts.append((at, sweep(f0, f1, 0.09) * rise_fall(0.09, 0.2)))
+    return place(0.3, *parts)
+
+
+def buzz():
+    """A ladybird's wings: a soft buzz that swells and fades."""
+    d = 0.8
+    t = t_(d)
+    f = 190 * (1 + 0.04 * np.sin(2 * np.pi * 6 * t))
+    x = voiced(f, [(800, 900, 1.0), (2200, 1200, 0.5)], d, 58, breath=0.1) * (1 + 0.4 * np.sin(2 * np.pi * 38 * t))
+    return x * rise_fall(d, 0.3)
+
+
 # --- General MIDI --------------------------------------------------------------------------------------------
 SOUNDFONT = '/usr/share/sounds/sf2/FluidR3_GM.sf2'
 
@@ -572,9 +675,20 @@ SOUNDS = {
     'Sound/LetterScenes/Z/gallop': gallop,
     'Sound/LetterScenes/Z/neigh': neigh,
     'Sound/LetterScenes/Z/jump': lambda: jump(200, 800, 0.4),
+    'Sound/LetterScenes/A/chomp': chomp,
+    'Sound/LetterScenes/B/growl': growl,
+    'Sound/LetterScenes/C/meow': meow,
+    'Sound/LetterScenes/D/quack': quack,
+    'Sound/LetterScenes/E/trumpet': trumpet,
+    'Sound/LetterScenes/F/rustle': rustle,
+    'Sound/LetterScenes/G/munch': munch,
+    'Sound/LetterScenes/H/squeak': squeak,
+    'Sound/LetterScenes/L/buzz': buzz,
 }
 # Loops play again from their start: their ends are already joined, so nothing may be trimmed from them.
 LOOPS = {'Sound/LetterScenes/E/rain', 'Sound/LetterScenes/R/pulse'}
+# The rain goes on under the verse and the scene's voices: a background, well under the speech.
+KIND = {'Sound/LetterScenes/E/rain': 'ambience'}
 
 
 def make(item):
@@ -583,13 +697,13 @@ def make(item):
     x = x / max(1e-9, np.max(np.abs(x)))
     wav = os.path.join(work, clip.replace('/', '_') + '.wav')
     audiolib.write_wav(wav, x * 0.7, SR)
+    kind = KIND.get(clip, 'effect')
     if clip in LOOPS:
-        tmp = wav + '.22k.wav'
-        audiolib.resample(wav, tmp)
-        y, rate = audiolib.read_wav(tmp)
-        audiolib.encode(audiolib.level(y, rate, 'effect'), os.path.join(res, clip + '.ogg'), res, work)
+        y = audiolib.load(wav, work)
+        audiolib.encode_checked(audiolib.level(y, audiolib.RATE, kind), os.path.join(res, clip + '.ogg'), res, work,
+                                kind, loop=True)
     else:
-        audiolib.finish(wav, os.path.join(res, clip + '.ogg'), res, work, kind='effect')
+        audiolib.finish(wav, os.path.join(res, clip + '.ogg'), res, work, kind=kind)
     return clip
 
 

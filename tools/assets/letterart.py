@@ -293,7 +293,7 @@ def build_letter(twemoji, res, letter, desc):
         fw = f'{where}: figures.{fname}'
         if not NAME.match(fname) or not isinstance(fig, dict):
             raise Fault(f'{fw}: a figure is named by letters and digits and is an object')
-        unknown = set(fig) - {'source', 'height', 'origin', 'flipX', 'sortingOrder', 'parts'}
+        unknown = set(fig) - {'source', 'height', 'origin', 'flipX', 'sortingOrder', 'parts', 'recolour'}
         if unknown:
             raise Fault(f'{fw}: unknown key {sorted(unknown)[0]}')
         try:
@@ -301,6 +301,14 @@ def build_letter(twemoji, res, letter, desc):
                         else (None, [0.0, 0.0, 36.0, 36.0]))
         except Fault as e:
             raise Fault(f'{fw}: {e}' if not str(e).startswith(where) else str(e))
+        # "recolour": {"#OLD": "#NEW"} gives the source's fills other colours (a nightingale's browns for a
+        # red songbird's reds).
+        recolour = {k.upper(): v for k, v in fig.get('recolour', {}).items()}
+        if root is not None and recolour:
+            for el in root.iter():
+                fill = (el.get('fill') or '').upper()
+                if fill in recolour:
+                    el.set('fill', recolour[fill])
         shapes = leaves(root) if root is not None else []
         defs = [d for d in (root if root is not None else []) if local(d.tag) == 'defs']
         height = need(fig, 'height', float, fw)

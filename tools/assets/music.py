@@ -59,9 +59,15 @@ def render(clip, tune, beats, bpm):
     # 44100 to 22050 halves the count exactly, so the loop keeps its length to the sample.
     audiolib.resample(mono, small)
     y, r = audiolib.read_wav(small)
-    audiolib.encode(audiolib.level(y, r, 'music'), os.path.join(res, clip + '.ogg'), res, work)
+    y = audiolib.level(y, r, 'music')
+    if clip in ONE_SHOTS:
+        y = audiolib.fade_out(y, r, 0.4)
+    audiolib.encode_checked(y, os.path.join(res, clip + '.ogg'), res, work, 'music', rate=r, loop=True)
     return clip, len(y) / r
 
+
+# Played once and stopped, not looped: its end fades out instead of stopping on a loud sample.
+ONE_SHOTS = {'Sound/LetterScenes/V/camel_song'}
 
 for clip, parts in TRACKS.items():
     c, seconds = render(clip, *parts)

@@ -21,6 +21,29 @@ if len(rows) != 146 or len({n for n, _ in rows}) != 146:
     sys.exit(f'pictures.tsv: {len(rows)} rows, expected 146 different names')
 
 
+# A dark edge round every picture: on the games' light-blue background a pale figure (a goat, an egg, rain)
+# would otherwise all but vanish. It is the figure's own outline, grown and drawn in one colour behind it.
+OUTLINE = '#46556E'
+OUTLINE_WIDTH = 1.3   # in the artwork's 36-unit square: about 0.65 units show outside the figure
+
+
+def outlined(svg):
+    m = re.search(r'<svg\b[^>]*>', svg)
+    end = svg.rindex('</svg>')
+    body = svg[m.end():end]
+    shadow = re.sub(r'\bfill="[^"]*"', f'fill="{OUTLINE}"', body)
+    shadow = re.sub(r'\bstroke="[^"]*"', f'stroke="{OUTLINE}"', shadow)
+    edge = (f'<g fill="{OUTLINE}" stroke="{OUTLINE}" stroke-width="{OUTLINE_WIDTH}" stroke-linejoin="round" '
+            f'stroke-linecap="round">{shadow}</g>')
+    # The view grows by the edge's width on every side, so that a figure touching its square keeps its edge.
+    def grow(v):
+        x, y, w, h = (float(t) for t in v.group(1).split())
+        d = OUTLINE_WIDTH / 2 + 0.2
+        return f'viewBox="{x - d:g} {y - d:g} {w + 2 * d:g} {h + 2 * d:g}"'
+    tag = re.sub(r'viewBox="([^"]*)"', grow, m.group(0), count=1)
+    return svg[:m.start()] + tag + edge + body + svg[end:]
+
+
 def sized(svg):
     """The root element with a pixel size of its own: the asset index reads the sprite's size from it."""
     m = re.search(r'<svg\b[^>]*>', svg)
@@ -35,7 +58,7 @@ for name, source in rows:
     svg = open(path, encoding='utf-8').read()
     out = os.path.join(res, name + '.svg')
     with open(out, 'w', encoding='utf-8') as f:
-        f.write(sized(svg))
+        f.write(sized(outlined(svg)))
     written.append(out)
     # One file per name: a picture of another format would shadow or double this one.
     for ext in ('.png', '.jpg', '.jpeg'):
@@ -48,9 +71,12 @@ os.makedirs(renders, exist_ok=True)
 # Fails, naming the file, on one that SDL_image cannot draw or that draws next to nothing.
 subprocess.run([svgrender, '160', renders] + written, check=True)
 
-# The contact sheet, of what SDL_image drew, each under its name.
+# The contact sheet, of what SDL_image drew, each under its name, on the games' background (its gradient
+# behind every picture).
 font = '/usr/share/fonts/truetype/andika/Andika-Regular.ttf'
-args = ['montage', '-font', font, '-pointsize', '17', '-background', '#DCE3EA', '-fill', '#333333',
+texture = os.path.join(work, 'sheet-background.png')
+subprocess.run(['convert', os.path.join(res, 'UI', 'background.png'), '-resize', '180x193!', texture], check=True)
+args = ['montage', '-font', font, '-pointsize', '17', '-texture', texture, '-background', 'none', '-fill', '#333333',
         '-tile', '12x', '-geometry', '160x160+10+6']
 for name, _ in rows:
     args += ['-label', name, os.path.join(renders, name + '.png')]

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # Every spoken clip: English by festival's cmu_us_slt_arctic_hts voice, Russian by its msu_ru_nsh_clunits
-# voice with stress checked against espeak-ng; then trimmed, levelled and encoded (audiolib). Writes the
-# verses' letter and word moments, from the synthesiser's own word timings, to strings/verses.json.
-#   speech.py RESOURCES_DIR STRINGS_DIR WORK_DIR
+# voice with every word's stress from ru_stress.txt; then levelled, trimmed and encoded (audiolib). Speech is
+# slowed only by the voice's own duration control and by pauses between its sentences: the waveform is never
+# stretched. A Russian verse says its English letter and word in the English voice, and the moments at which
+# they begin are written to strings/verses.json for the scene's pulses.
+#   speech.py RESOURCES_DIR STRINGS_DIR WORK_DIR [ROOT]
 import json
 import os
 import re
@@ -10,86 +12,27 @@ import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
+import numpy as np
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import audiolib  # noqa: E402
 import texts  # noqa: E402
 
 res, strings_dir, work = sys.argv[1:4]
+root = sys.argv[4] if len(sys.argv) > 4 else None
 work = os.path.join(work, 'speech')
 os.makedirs(work, exist_ok=True)
 
-INSTRUCTION_RATE = 3.0   # syllables a second, for the games' instructions
-PHRASE_RATE = 3.3        # praises, wrong answers, closings and verses: slow, but not dragged
 RU_VOWELS = 'аеёиоуыэюя'
+# Silence between the sentences of a clip, and around the English letter and word inside a verse, by the
+# punctuation that ends the text before it.
+PAUSE = {'.': 0.38, '!': 0.38, '?': 0.38, ':': 0.25, ';': 0.25, ',': 0.16, '': 0.08}
+# The English phrases' sentences stand further apart: the listener follows them better so.
+PAUSE_SCALE_EN = 1.6
 
 
 def scheme_string(s):
     return '"' + s.replace('\\', '\\\\').replace('"', '\\"') + '"'
-
-
-# --- what to say --------------------------------------------------------------------------------------------
-# Each item: (clip path under resources without extension, text, kind, rate or None)
-#   kind 'word' and 'voice': a fixed speaking rate; 'instruction' and 'phrase': the rate is set per clip so
-#   that it is spoken at INSTRUCTION_RATE or PHRASE_RATE syllables a second.
-english, russian = [], []
-for name in texts.picture_names():
-    text, rate = texts.WORD_OVERRIDES.get(name, (name, texts.WORD_RATE))
-    english.append((f'Sound/{name}', text, 'word', rate))
-for letter, spoken in zip(texts.ALPHABET, texts.LETTER_NAMES_EN):
-    english.append((f'Sound/Letters/{letter}', spoken, 'word', 0.85))
-for i, t in enumerate(texts.PRAISE_EN):
-    english.append((f'Sound/en/praise_{i + 1}', t, 'phrase', None))
-for i, t in enumerate(texts.WRONG_EN):
-    english.append((f'Sound/en/wrong_{i + 1}', t, 'phrase', None))
-for i, t in enumerate(texts.PRAISE_RU):
-    russian.append((f'Sound/ru/praise_{i + 1}', t, 'phrase', None))
-for i, t in enumerate(texts.WRONG_RU):
-    russian.append((f'Sound/ru/wrong_{i + 1}', t, 'phrase', None))
-for clip, (en, ru) in texts.INSTRUCTIONS.items():
-    english.append((f'Sound/en/{clip}', en, 'instruction', None))
-    russian.append((f'Sound/ru/{clip}', ru, 'instruction', None))
-for clip, (en, ru) in texts.CLOSING.items():
-    english.append((f'Sound/en/{clip}', en, 'phrase', None))
-    russian.append((f'Sound/ru/{clip}', ru, 'phrase', None))
-verse_marks = {}
-for letter, (word, verse) in texts.LETTER_SCENES.items():
-    english.append((f'Sound/LetterScenes/{letter}/word', word, 'word', 0.8))
-    bukva = re.search(r'\[([^\]]+)\]', verse).group(1)
-    slovo = re.search(r'\{([^}]+)\}', verse).group(1)
-    verse_marks[letter] = (bukva, slovo)
-    russian.append((f'Sound/ru/verse_{letter}', verse.replace('[', '').replace(']', '').replace('{', '')
-                    .replace('}', ''), 'phrase', None))
-for (letter, clip), (text, rate) in texts.SCENE_VOICES.items():
-    english.append((f'Sound/LetterScenes/{letter}/{clip}', text, 'word', rate))
-
-
-def plain(text):
-    """The text as the synthesiser gets it: no stress marks, and no dashes or quotes its rules lack."""
-    return re.sub(r'[—–«»]', ',', text.replace('+', ''))
-
-
-# --- Russian stress ------------------------------------------------------------------------------------------
-def ru_words(text):
-    return [w for w in re.split(r'[^а-яёА-ЯЁ+]+', text) if w.replace('+', '')]
-
-
-def espeak_stress(words):
-    """The stressed vowel (0-based among the word's vowels) that espeak-ng gives each word, or None."""
-    out = subprocess.run(['espeak-ng', '-v', 'ru', '-q', '-x', '\n'.join(words)], capture_output=True,
-                         text=True, check=True).stdout
-    # One clause a line; espeak-ng marks the main stress with ' before the vowel.
-    got = [t for t in re.split(r'\s+', out) if t]
-    if len(got) != len(words):
-        return {w: None for w in words}
-    result = {}
-    for w, ph in zip(words, got):
-        if "'" not in ph:
-            result[w] = None
-            continue
-        # "@-" is espeak-ng's helper vowel before a sonorant, not a syllable of the word.
-        before = re.sub(r'@-', '', ph.split("'")[0])
-        result[w] = sum(1 for ch in before if ch in 'aAoOeEiIyuUV08@')
-    return result
 
 
 def festival(script, log):
@@ -98,185 +41,282 @@ def festival(script, log):
                               check=True).stdout
 
 
-def parse_lex(line):
-    """('word' pos (((ph ph) 1) ...)) as printed by festival: the syllables and their stresses."""
-    m = re.match(r'\("([^"]+)" \S+ (.*)\)$', line.strip())
-    if not m:
-        return None, None
-    syls = re.findall(r'\(\(([^()]*)\) (\d)\)', m.group(2))
-    return m.group(1), [(ph, int(st)) for ph, st in syls]
+def plain(text):
+    """The text as the synthesiser gets it: no quotes or dashes its rules lack, hyphenated repeats as words."""
+    text = re.sub(r'[«»"]', '', text)
+    text = re.sub(r'\s*[—–]\s*', ', ', text)
+    return re.sub(r'(?<=\w)-(?=\w)', ' ', text).strip()
 
 
-def russian_lexicon(items):
-    """festival lexicon entries that move the stress where it differs from the wanted one: the "+" of our
-    texts, else espeak-ng's."""
-    wanted = {}
-    for _, text, _, _ in items:
-        for w in ru_words(text):
-            lw = w.lower()
-            key = lw.replace('+', '')
-            if '+' in lw:
-                wanted[key] = sum(1 for ch in lw.split('+')[0] if ch in RU_VOWELS)
-            else:
-                wanted.setdefault(key, None)
-    plain_words = sorted(k for k, v in wanted.items() if v is None)
-    for w, v in espeak_stress(plain_words).items():
-        wanted[w] = v
+def sentences(text):
+    """[(sentence, punctuation that ends it)]: a clip is said one sentence at a time, with a pause after each."""
+    out = []
+    for m in re.finditer(r'[^.!?]+[.!?]*', text):
+        s = m.group(0).strip()
+        if re.search(r'\w', s):
+            end = s.rstrip('»"')[-1:]
+            out.append((s, end if end in PAUSE else ''))
+    return out
+
+
+def tail_punct(text):
+    t = text.rstrip().rstrip('»"').rstrip()
+    return t[-1] if t and t[-1] in PAUSE else ''
+
+
+# --- what to say --------------------------------------------------------------------------------------------
+# A clip is a list of pieces, each a recording of the English or the Russian voice, with a pause after it:
+#   clips[path] = [(voice, text, rate, pause_after)], rate for English only (1 is the voice's own pace).
+WORD_RATE_LETTER = 0.85
+SCENE_WORD_RATE = 0.8
+clips = {}
+# Words and letters are levelled as words (short, most of their loudness in one syllable); the rest as speech.
+word_clips = set()
+
+
+def english_words(path, text, rate):
+    clips[path] = [('en', text, rate, 0.0)]
+    word_clips.add(path)
+
+
+def said_in_sentences(path, voice, text, rate):
+    parts = sentences(text)
+    scale = PAUSE_SCALE_EN if voice == 'en' else 1.0
+    clips[path] = [(voice, s, rate, scale * PAUSE[p] if i < len(parts) - 1 else 0.0) for i, (s, p) in enumerate(parts)]
+
+
+for name in texts.picture_names():
+    text, rate = texts.WORD_OVERRIDES.get(name, (name, texts.WORD_RATE))
+    english_words(f'Sound/{name}', text, rate)
+for letter, spoken in zip(texts.ALPHABET, texts.LETTER_NAMES_EN):
+    english_words(f'Sound/Letters/{letter}', spoken, texts.LETTER_RATES.get(letter, WORD_RATE_LETTER))
+phrases_en = []
+for i, t in enumerate(texts.PRAISE_EN):
+    phrases_en.append((f'Sound/en/praise_{i + 1}', t))
+for i, t in enumerate(texts.WRONG_EN):
+    phrases_en.append((f'Sound/en/wrong_{i + 1}', t))
+for clip, (en, _) in list(texts.INSTRUCTIONS.items()) + list(texts.CLOSING.items()):
+    phrases_en.append((f'Sound/en/{clip}', en))
+for path, t in phrases_en:
+    said_in_sentences(path, 'en', t, texts.PHRASE_RATE_EN)
+for i, t in enumerate(texts.PRAISE_RU):
+    said_in_sentences(f'Sound/ru/praise_{i + 1}', 'ru', t, None)
+for i, t in enumerate(texts.WRONG_RU):
+    said_in_sentences(f'Sound/ru/wrong_{i + 1}', 'ru', t, None)
+for clip, (_, ru) in list(texts.INSTRUCTIONS.items()) + list(texts.CLOSING.items()):
+    said_in_sentences(f'Sound/ru/{clip}', 'ru', ru, None)
+for letter, (word, _) in texts.LETTER_SCENES.items():
+    text, rate = texts.SCENE_WORD_OVERRIDES.get(word, (word, SCENE_WORD_RATE))
+    english_words(f'Sound/LetterScenes/{letter}/word', text, rate)
+for (letter, clip), (text, rate) in texts.SCENE_VOICES.items():
+    english_words(f'Sound/LetterScenes/{letter}/{clip}', text, rate)
+
+# The verses: Russian sentences around the English letter and word, which are the very recordings of the
+# letter's clip and the scene word's clip.
+verse_parts = {}
+for letter, (word, verse) in texts.LETTER_SCENES.items():
+    m = re.fullmatch(r'(.*?)\[([^\]]+)\](.*?)\{([^}]+)\}(.*)', verse)
+    if not m or m.group(2) != letter or m.group(4) != word:
+        sys.exit(f'verse {letter}: needs [{letter}] and then {{{word}}}')
+    before, _, between, _, after = m.groups()
+    pieces = []
+    for s, p in sentences(before):
+        pieces.append(('ru', s, None, PAUSE[p]))
+    pieces.append(('ref', f'Sound/Letters/{letter}', None, PAUSE[between.lstrip()[:1]]
+                   if between.lstrip()[:1] in PAUSE else PAUSE['']))
+    for s, p in sentences(between.lstrip('.!?:;, ')):
+        pieces.append(('ru', s, None, PAUSE[p]))
+    pieces.append(('ref', f'Sound/LetterScenes/{letter}/word', None, PAUSE[after.lstrip()[:1]]
+                   if after.lstrip()[:1] in PAUSE else PAUSE['']))
+    for s, p in sentences(after.lstrip('.!?:;, ')):
+        pieces.append(('ru', s, None, PAUSE[p]))
+    pieces[-1] = pieces[-1][:3] + (0.0,)
+    clips[f'Sound/ru/verse_{letter}'] = pieces
+    verse_parts[letter] = pieces
+
+
+# --- Russian stress ------------------------------------------------------------------------------------------
+def ru_words(text):
+    return [w.lower() for w in re.split(r'[^а-яёА-ЯЁ]+', text) if w]
+
+
+def read_stress():
+    """word -> the stressed vowel (0-based among its vowels), or None for a clitic said unstressed."""
+    stress = {}
+    for n, line in enumerate(open(os.path.join(texts.HERE, 'ru_stress.txt'), encoding='utf-8')):
+        w = line.strip()
+        if not w or w.startswith('#'):
+            continue
+        key = w.replace('+', '')
+        vowels = sum(1 for ch in key if ch in RU_VOWELS)
+        if w.count('+') > 1 or ('+' in w and w[w.index('+') + 1:][:1] not in RU_VOWELS):
+            sys.exit(f'ru_stress.txt:{n + 1}: "{w}": one "+", before a vowel')
+        if '+' in w:
+            at = sum(1 for ch in w.split('+')[0] if ch in RU_VOWELS)
+        elif 'ё' in key:
+            at = sum(1 for ch in key.split('ё')[0] if ch in RU_VOWELS)
+        elif vowels <= 1:
+            at = None
+        else:
+            sys.exit(f'ru_stress.txt:{n + 1}: "{w}" has {vowels} syllables and no stress')
+        stress[key] = at
+    return stress
+
+
+STRESS = read_stress()
+
+
+def russian_lexicon():
+    """festival lexicon entries for every Russian word said: the voice's own phones, our stress."""
+    words = sorted({w for pieces in clips.values() for v, t, _, _ in pieces if v == 'ru' for w in ru_words(t)})
+    missing = [w for w in words if w not in STRESS]
+    if missing:
+        sys.exit('speech: no stress in tools/assets/ru_stress.txt for: ' + ', '.join(missing))
     script = os.path.join(work, 'ru_lookup.scm')
     with open(script, 'w', encoding='utf-8') as f:
         f.write('(voice_msu_ru_nsh_clunits)\n')
-        for w in sorted(wanted):
+        for w in words:
             f.write(f'(print (lex.lookup {scheme_string(w)} nil))\n')
-    entries, changed = [], []
+    entries = []
     for line in festival(script, os.path.join(work, 'ru_lookup.log')).splitlines():
-        w, syls = parse_lex(line)
-        # A word of one syllable has nowhere else to put its stress; festival leaves function words unstressed.
-        if not w or len(syls) < 2 or wanted.get(w) is None or wanted[w] >= len(syls):
+        m = re.match(r'\("([^"]+)" \S+ (.*)\)$', line.strip())
+        if not m:
             continue
-        want = wanted[w]
-        have = [i for i, (_, st) in enumerate(syls) if st]
-        if have == [want]:
-            continue
-        body = ' '.join(f'(({ph}) {1 if i == want else 0})' for i, (ph, _) in enumerate(syls))
+        w = m.group(1)
+        syls = re.findall(r'\(\(([^()]*)\) \d\)', m.group(2))
+        want = STRESS[w]
+        vowels = sum(1 for ch in w if ch in RU_VOWELS)
+        if len(syls) != max(1, vowels):
+            sys.exit(f'speech: the Russian voice splits "{w}" into {len(syls)} syllables')
+        body = ' '.join(f'(({ph}) {1 if i == want else 0})' for i, ph in enumerate(syls))
         entries.append(f'(lex.add.entry \'({scheme_string(w)} nil ({body})))')
-        changed.append(w)
-    return entries, changed
+    if len(entries) != len(words):
+        sys.exit('speech: the Russian voice did not look up every word')
+    return entries, words
 
 
 # --- synthesis -----------------------------------------------------------------------------------------------
-SCHEME_COMMON = r'''
-(define (word-start w) (item.feat w "R:SylStructure.daughter1.daughter1.segment_start"))
-(define (report file u)
-  (format t "CLIP %s %d" file (length (utt.relation.items u 'Syllable)))
-  (mapcar (lambda (w) (format t " %s:%f:%f" (item.name w) (word-start w) (item.feat w 'word_end)))
+# Each word's syllables and their stress as the voice said them, to check the Russian stresses.
+SCHEME_REPORT = r'''
+(define (report tag u)
+  (format t "SAID %s" tag)
+  (mapcar (lambda (w)
+            (format t " %s:" (item.name w))
+            (mapcar (lambda (s) (format t "%s" (item.feat s 'stress)))
+                    (item.relation.daughters w 'SylStructure)))
           (utt.relation.items u 'Word))
   (format t "\n"))
 '''
 
-
-def run_english(items, rates, save):
-    script = os.path.join(work, 'en.scm' if save else 'en_measure.scm')
-    with open(script, 'w', encoding='utf-8') as f:
-        f.write('(voice_cmu_us_slt_arctic_hts)\n' + SCHEME_COMMON)
-        for w, syls in texts.LEXICON_EN.items():
-            f.write(f"(lex.add.entry '({scheme_string(w)} nil {syls}))\n")
-        f.write('(define base_params hts_engine_params)\n')
-        for i, (clip, text, _, _) in enumerate(items):
-            wav = os.path.join(work, f'en_{i:03d}.wav')
-            f.write(f'(set! hts_engine_params (append base_params (list (list "-r" {rates[i]:.3f}))))\n')
-            f.write(f'(set! u (SynthText {scheme_string(plain(text))}))\n')
-            if save:
-                f.write(f'(utt.save.wave u {scheme_string(wav)} \'riff)\n')
-            f.write(f'(report {scheme_string(str(i))} u)\n')
-    return parse_report(festival(script, script + '.log'))
+recordings = {}   # (voice, text, rate) -> wav path
+for pieces in clips.values():
+    for voice, text, rate, _ in pieces:
+        if voice != 'ref':
+            recordings.setdefault((voice, text, rate), os.path.join(work, f'{voice}_{len(recordings):04d}.wav'))
 
 
-def run_russian(items, lexicon):
+def run_english():
+    """Each recording by a festival of its own: the voice then says a text the same whatever was said
+    before it (the HTS engine carries state from one utterance to the next)."""
+    head = '(voice_cmu_us_slt_arctic_hts)\n' + ''.join(
+        f"(lex.add.entry '({scheme_string(w)} nil {syls}))\n" for w, syls in texts.LEXICON_EN.items())
+
+    def one(item):
+        (voice, text, rate), wav = item
+        script = wav[:-len('.wav')] + '.scm'
+        with open(script, 'w', encoding='utf-8') as f:
+            f.write(head + f'(set! hts_engine_params (append hts_engine_params (list (list "-r" {rate:.3f}))))\n'
+                    f'(set! u (SynthText {scheme_string(plain(text))}))\n'
+                    f'(utt.save.wave u {scheme_string(wav)} \'riff)\n')
+        festival(script, script + '.log')
+
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        list(pool.map(one, [(k, w) for k, w in recordings.items() if k[0] == 'en']))
+
+
+def run_russian(lexicon):
     script = os.path.join(work, 'ru.scm')
     with open(script, 'w', encoding='utf-8') as f:
-        f.write('(voice_msu_ru_nsh_clunits)\n' + SCHEME_COMMON + '\n'.join(lexicon) + '\n')
-        for i, (clip, text, _, _) in enumerate(items):
-            wav = os.path.join(work, f'ru_{i:03d}.wav')
+        f.write('(voice_msu_ru_nsh_clunits)\n' + SCHEME_REPORT + '\n'.join(lexicon) + '\n')
+        for (voice, text, rate), wav in recordings.items():
+            if voice != 'ru':
+                continue
             f.write(f'(set! u (SynthText {scheme_string(plain(text))}))\n')
-            f.write(f'(utt.save.wave u {scheme_string(wav)} \'riff)\n(report {scheme_string(str(i))} u)\n')
-    return parse_report(festival(script, script + '.log'))
-
-
-def parse_report(out):
-    """index -> (syllables, [(word, start, end)])"""
-    result = {}
-    for line in out.splitlines():
-        if not line.startswith('CLIP '):
+            f.write(f'(utt.save.wave u {scheme_string(wav)} \'riff)\n(report {scheme_string(wav)} u)\n')
+    said = festival(script, script + '.log')
+    # Every word was said with the stress of the dictionary, and no other.
+    faults, checked = [], 0
+    for line in said.splitlines():
+        if not line.startswith('SAID '):
             continue
-        parts = line.split()
-        words = []
-        for p in parts[3:]:
-            name, start, end = p.rsplit(':', 2)
-            words.append((name, float(start), float(end)))
-        result[int(parts[1])] = (int(parts[2]), words)
-    return result
+        checked += 1
+        for item in line.split()[2:]:
+            w, st = item.rsplit(':', 1)
+            w = w.lower()
+            if w not in STRESS:
+                continue
+            want = STRESS[w]
+            got = [i for i, c in enumerate(st) if c == '1']
+            if got != ([] if want is None else [want]):
+                faults.append(f'{w}: said with stress {st}')
+    if checked != sum(1 for v, _, _ in recordings if v == 'ru'):
+        sys.exit(f'speech: the Russian voice reported {checked} recordings')
+    if faults:
+        sys.exit('speech: Russian stress not as in ru_stress.txt: ' + '; '.join(sorted(set(faults))))
 
 
-def speech_span(words):
-    voiced = [w for w in words if w[2] > w[1]]
-    return (voiced[0][1], voiced[-1][2]) if voiced else (0.0, 0.0)
-
-
-# English: measure at the voice's own rate, then speak each instruction and phrase at its target rate.
-base_rates = [r if r else 1.0 for _, _, _, r in english]
-measured = run_english(english, base_rates, save=False)
-rates = []
-for i, (_, _, kind, rate) in enumerate(english):
-    if rate:
-        rates.append(rate)
-        continue
-    syllables, words = measured[i]
-    start, end = speech_span(words)
-    natural = syllables / max(end - start, 0.1)
-    target = INSTRUCTION_RATE if kind == 'instruction' else PHRASE_RATE
-    rates.append(min(1.0, max(0.65, target / natural)))
-timing_en = run_english(english, rates, save=True)
-
-lexicon, restressed = russian_lexicon(russian)
-timing_ru = run_russian(russian, lexicon)
+lexicon, ru_vocabulary = russian_lexicon()
+with ThreadPoolExecutor(max_workers=2) as pool:
+    jobs = [pool.submit(run_english), pool.submit(run_russian, lexicon)]
+    for j in jobs:
+        j.result()
 
 
 # --- finishing -----------------------------------------------------------------------------------------------
-def finish_english(i):
-    clip, text, kind, _ = english[i]
-    cut, length = audiolib.finish(os.path.join(work, f'en_{i:03d}.wav'), os.path.join(res, clip + '.ogg'), res,
-                                  work)
-    return clip, length
+def piece_samples(voice, text, rate):
+    """A recording at the common rate, its silence cut and its loudness set, so that the pieces of one
+    clip match."""
+    wav = recordings[(voice, text, rate)]
+    x = audiolib.load(wav, work)
+    return audiolib.level(audiolib.trim(x, audiolib.RATE)[0], audiolib.RATE, 'word')
 
 
-def russian_tempo(i):
-    """The clunits voice speaks at its own pace; sox's tempo (which keeps the pitch) slows it to the target."""
-    _, _, kind, _ = russian[i]
-    syllables, words = timing_ru[i]
-    start, end = speech_span(words)
-    natural = syllables / max(end - start, 0.1)
-    target = INSTRUCTION_RATE if kind == 'instruction' else PHRASE_RATE
-    return min(1.0, max(0.7, target / natural))
+samples = {}
 
 
-def finish_russian(i):
-    clip, text, kind, _ = russian[i]
-    tempo = russian_tempo(i)
-    cut, length = audiolib.finish(os.path.join(work, f'ru_{i:03d}.wav'), os.path.join(res, clip + '.ogg'), res,
-                                  work, effects=['tempo', '-s', f'{tempo:.4f}'])
-    return clip, length, cut, tempo
+def make_clip(path):
+    pieces = clips[path]
+    parts, marks = [], []
+    at = 0.0
+    for voice, text, rate, pause in pieces:
+        if voice == 'ref':
+            # The English letter or word inside a verse: the same recording as that clip.
+            ref = clips[text][0]
+            x = piece_samples(*ref[:3])
+            marks.append(at)
+        else:
+            x = piece_samples(voice, text, rate)
+        parts.append(x)
+        at += len(x) / audiolib.RATE
+        if pause:
+            parts.append(np.zeros(int(round(pause * audiolib.RATE))))
+            at += pause
+    x = np.concatenate(parts)
+    kind = 'word' if path in word_clips else 'speech'
+    cut, length = audiolib.finish_samples(x, os.path.join(res, path + '.ogg'), res, work, kind)
+    return path, length, [round(max(0.0, m - cut), 3) for m in marks]
 
 
 with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
-    done_en = list(pool.map(finish_english, range(len(english))))
-    done_ru = list(pool.map(finish_russian, range(len(russian))))
+    done = {p: (length, marks) for p, length, marks in pool.map(make_clip, sorted(clips))}
 
 
 # --- the verses' moments -------------------------------------------------------------------------------------
-def first_word(marked):
-    return re.sub(r'[^а-яёa-z-]', '', marked.split()[0].replace('+', '').lower())
-
-
 verses = {}
-ru_index = {clip: i for i, (clip, _, _, _) in enumerate(russian)}
-for letter, (bukva, slovo) in verse_marks.items():
-    i = ru_index[f'Sound/ru/verse_{letter}']
-    clip, length, cut, tempo = done_ru[i]
-    words = timing_ru[i][1]
-    moments = []
-    at = 0
-    for marked in (bukva, slovo):
-        want = first_word(marked)
-        while at < len(words) and re.sub(r'[^а-яёa-z-]', '', words[at][0].lower()) != want:
-            at += 1
-        if at == len(words):
-            sys.exit(f'verse {letter}: the synthesiser has no word "{want}"')
-        # The synthesiser's time, after the silence cut at the start and the slowing by `tempo`.
-        moments.append(round(max(0.0, (words[at][1] - cut) / tempo), 3))
-        at += 1
-    word = texts.LETTER_SCENES[letter][0]
-    verses[letter] = {'clip': clip, 'bukvaDelay': moments[0], 'slovoDelay': moments[1], 'length': round(length, 3),
-                      'word': word, 'bukvaClip': f'Sound/Letters/{letter}',
+for letter, (word, _) in texts.LETTER_SCENES.items():
+    length, (bukva, slovo) = done[f'Sound/ru/verse_{letter}']
+    verses[letter] = {'clip': f'Sound/ru/verse_{letter}', 'bukvaDelay': bukva, 'slovoDelay': slovo,
+                      'length': round(length, 3), 'word': word, 'bukvaClip': f'Sound/Letters/{letter}',
                       'slovoClip': f'Sound/LetterScenes/{letter}/word'}
 
 with open(os.path.join(strings_dir, 'verses.json'), 'w', encoding='utf-8') as f:
@@ -284,4 +324,18 @@ with open(os.path.join(strings_dir, 'verses.json'), 'w', encoding='utf-8') as f:
     f.write(',\n'.join(f'    "{k}": ' + json.dumps(v, ensure_ascii=False) for k, v in sorted(verses.items())))
     f.write('\n  } }\n')
 
-print(f'  {len(done_en)} English clips, {len(done_ru)} Russian clips; stress moved in: {", ".join(restressed)}')
+# A scene that still carries its verse's moments itself gets the new ones.
+if root:
+    for letter, v in verses.items():
+        scene = os.path.join(root, 'assets', 'scenes', f'{letter}.json')
+        if not os.path.exists(scene):
+            continue
+        s = open(scene, encoding='utf-8').read()
+        t = re.sub(r'"bukvaDelay": [0-9.]+, "slovoDelay": [0-9.]+',
+                   f'"bukvaDelay": {v["bukvaDelay"]}, "slovoDelay": {v["slovoDelay"]}', s)
+        if t != s:
+            open(scene, 'w', encoding='utf-8').write(t)
+
+n_en = sum(1 for p in clips if not p.startswith('Sound/ru/'))
+print(f'  {n_en} English clips, {len(clips) - n_en} Russian clips; {len(ru_vocabulary)} Russian words, '
+      f'each with its stress from ru_stress.txt')

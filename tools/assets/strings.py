@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 # The phrase table, assets/strings/strings.json, in the format the localisation service reads: every
 # phrase with its English and its Russian, a text or a clip (a resource path without extension).
-#   strings.py STRINGS_DIR
+#   strings.py STRINGS_DIR [RUSSIAN_TABLE.md]
+# With a second argument it also writes the Russian texts for a reader: every phrase, and the verses with the
+# stress of each word marked as ru_stress.txt gives it.
 import json
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -35,3 +38,44 @@ with open(out, 'w', encoding='utf-8') as f:
                        for k, v in phrases.items()))
     f.write('\n  } }\n')
 print(f'  {len(phrases)} phrases')
+
+
+def stressed(text):
+    """The text with an acute accent on the stressed vowel of every word of two or more syllables."""
+    marks = {}
+    for line in open(os.path.join(texts.HERE, 'ru_stress.txt'), encoding='utf-8'):
+        w = line.strip()
+        if w and not w.startswith('#') and '+' in w:
+            i = w.index('+')
+            marks[w.replace('+', '')] = i
+    vowels = 'аеёиоуыэюяАЕЁИОУЫЭЮЯ'
+
+    def one(m):
+        w = m.group(0)
+        at = marks.get(w.lower())
+        if at is None or sum(1 for ch in w if ch in vowels) < 2 or 'ё' in w.lower():
+            return w
+        return w[:at + 1] + '\u0301' + w[at + 1:]
+    return re.sub(r'[а-яёА-ЯЁ]+', one, text)
+
+
+if len(sys.argv) > 2:
+    rows = ['# Russian texts', '',
+            'Every Russian text of the app, from `tools/assets/texts.py`; made by `tools/assets/strings.py`. In the '
+            'spoken texts an accent marks the stressed vowel of each word of two or more syllables, as the voice '
+            'is given it (`tools/assets/ru_stress.txt`; ё is always stressed). In the verses the English letter '
+            'and word, in Latin letters, are said by the English voice.', '',
+            '## Spoken phrases', '', '| phrase | English | Russian |', '|---|---|---|']
+    for name, v in phrases.items():
+        if isinstance(v['English'], dict):
+            rows.append(f"| `{name}` | {v['English']['text']} | {stressed(v['Russian']['text'])} |")
+    rows += ['', '## The letter scenes\' verses', '', '| letter | word | verse |', '|---|---|---|']
+    for letter, (word, verse) in texts.LETTER_SCENES.items():
+        rows.append(f"| {letter} | {word} | {stressed(verse.replace('[', '**').replace(']', '**').replace('{', '*').replace('}', '*'))} |")
+    rows += ['', '## Interface texts', '', '| phrase | English | Russian |', '|---|---|---|']
+    for name, v in phrases.items():
+        if not isinstance(v['English'], dict):
+            cell = lambda t: t.replace('\n', ' / ').replace('|', '\\|')
+            rows.append(f"| `{name}` | {cell(v['English'])} | {cell(v['Russian'])} |")
+    with open(sys.argv[2], 'w', encoding='utf-8') as f:
+        f.write('\n'.join(rows) + '\n')

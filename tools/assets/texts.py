@@ -17,9 +17,10 @@ def picture_names():
 ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'
 
 # Letter names as a teacher says them, written so that the voice says the name and not the article or a
-# spelling ("a" alone is the article; "h" alone is spelt). Entries of LEXICON_EN fix the rest.
-LETTER_NAMES_EN = ['ay', 'bee', 'see', 'dee', 'ee', 'eff', 'gee', 'aitch', 'eye', 'jay', 'kay', 'el', 'em',
-                   'en', 'oh', 'pee', 'cue', 'are', 'ess', 'tee', 'you', 'vee', 'double you', 'ex', 'why', 'zee']
+# spelling ("a" alone is the article; "h" alone is spelt); "eee" and "peee" draw the vowel out and "ohw"
+# rounds it off, where the listener took the plain spelling for another letter. Entries of LEXICON_EN fix the rest.
+LETTER_NAMES_EN = ['ay', 'bee', 'see', 'dee', 'eee', 'eff', 'gee', 'aitch', 'eye', 'jay', 'kay', 'el', 'em',
+                   'en', 'ohw', 'peee', 'cue', 'are', 'ess', 'tee', 'you', 'vee', 'double you', 'ex', 'why', 'zee']
 
 # Pronunciations the English voice gets wrong from its dictionary or its spelling rules: festival
 # lexicon entries (word, syllables of CMU phones with stress).
@@ -33,19 +34,34 @@ LEXICON_EN = {
 # are spoken a little slower than that) and, where it helps, another spelling of the same word.
 WORD_RATE = 0.9
 WORD_OVERRIDES = {
-    # name: (text, rate). Set where the independent listener (check_speech.sh) missed the word at the
-    # common rate and heard it at another.
+    # name: (text, rate). Set where the independent listener (listen.py) missed the word at the common rate
+    # and heard it at another, or from another spelling of the same sound ("threee").
     'bee': ('bee', 0.95),
     'bird': ('bird', 0.85),
-    'book': ('book', 0.8),
     'corn': ('corn', 1.0),
     'door': ('door', 0.85),
+    'ear': ('ear', 0.95),
     'egg': ('egg', 0.85),
+    'fish': ('fish', 1.2),
     'eight': ('eight', 1.0),
-    'four': ('four', 1.0),
+    'four': ('four', 1.1),
+    'nut': ('nut', 1.0),
     'spoon': ('spoon', 0.8),
     'stork': ('stork', 1.0),
+    'three': ('threee', 0.9),
+    'two': ('two', 0.75),
 }
+
+# The letter names' speaking rate, where the independent listener heard one better at another than the
+# common 0.85 (a drawn-out "ay" or "dee" it takes for "K" or "J").
+LETTER_RATES = {'A': 1.2, 'D': 1.1, 'Z': 1.1}
+
+# The scene words (Sound/LetterScenes/<letter>/word) are said slowly, at 0.8; here another text or rate.
+SCENE_WORD_OVERRIDES = {}
+
+# The English phrases' speaking rate: the voice's own pace, a little quicker (slowed, the voice smears
+# and the listener mishears it); they are slowed by the pauses between their sentences instead.
+PHRASE_RATE_EN = 1.1
 
 # English phrases: clip path under Sound/ -> text.
 PRAISE_EN = ['Well done!', 'Great job!', 'Excellent!', 'Super!', 'You are right!', 'Good job!', 'Wonderful!',
@@ -60,14 +76,14 @@ WRONG_RU = ['Попробуй ещё!', 'Нет, попробуй ещё раз!
 INSTRUCTIONS = {
     'find_the_letter': ('Find the letter that the word begins with!',
                         'Найди букву, с которой начинается слово!'),
-    'instruction_find_the_picture': ('Find the picture that begins with this letter!',
-                                     'Найди картинку, которая начинается с этой буквы!'),
-    'instruction_pictures_to_letters': ('Put each picture on the letter it begins with!',
-                                        'Перенеси каждую картинку к букве, с которой она начинается!'),
+    'instruction_find_the_picture': ('Find the picture whose word begins with this letter!',
+                                     'Найди картинку на эту букву!'),
+    'instruction_pictures_to_letters': ('Put each picture on the letter its word begins with!',
+                                        'Перенеси каждую картинку к первой букве её слова!'),
     'instruction_compose_the_word': ('Make the word! Put the letters in the right order.',
                                      'Составь слово! Поставь буквы по порядку.'),
-    'instruction_colouring_book': ('Pick a brush, and colour the parts with its letter!',
-                                   'Выбери кисточку и раскрась части с её буквой!'),
+    'instruction_colouring_book': ('Pick a brush, and colour the parts with the same letter!',
+                                   'Выбери кисточку и раскрась все части с той же буквой!'),
 }
 
 # Said when a game is finished.
@@ -76,36 +92,36 @@ CLOSING = {
     'you_did_it': ('You did it! Hooray!', 'У тебя получилось! Ура!'),
 }
 
-# The letter scenes: the word of each scene, how a Russian speaker says the English letter and the English
-# word (a "+" before the stressed vowel), and the verse. In a verse, [..] marks where the letter is said and
-# {..} where the word is said: those moments are written to verses.json for the scene's pulses.
+# The letter scenes: the word of each scene and its Russian verse. In a verse, [..] is the English letter and
+# {..} the English word, said there by the English voice (the clips of the letter and of the scene's word):
+# those moments are written to verses.json for the scene's pulses. Every Russian word is in ru_stress.txt.
 LETTER_SCENES = {
-    'A': ('alligator', 'Буква [Эй] открыла рот, {эллиг+ейтор} к нам плывёт!'),
-    'B': ('bear', 'Буква [Б+и] стучит в окно: {б+эр}, медведь, пришёл давно.'),
-    'C': ('cat', 'Буква [С+и] пришла к ребятам: {к+эт}, котёнок, рад котятам!'),
-    'D': ('duck', 'Буква [Д+и] плывёт по речке: {д+ак}, утёнок, у крылечка.'),
-    'E': ('elephant', 'Буква [+И] трубит в трубу: {+элефант}, слон, на лугу!'),
-    'F': ('fox', 'Буква [+Эф] в лесу живёт: {ф+окс}, лисичка, в гости ждёт.'),
-    'G': ('giraffe', 'Буква [Дж+и] до неба тянется: {джир+аф}, жирафу это нравится!'),
-    'H': ('hamster', 'Буква [+Эйч], хрум-хрум, зерно! {Х+эмстер}, хомячок, смешно!'),
-    'I': ('iguana', 'Буква [+Ай] на солнце греется: {игу+ана}, ящерка, веселится!'),
-    'J': ('jaguar', 'Буква [Дж+ей], прыжок, и вот: {дж+эгуар}, ягуар, идёт!'),
-    'K': ('kangaroo', 'Буква [К+ей] скакать пошла: {кенгур+у} к нам пришла!'),
-    'L': ('ladybug', 'Буква [+Эл] ползёт по ветке: {л+эдибаг}, жучок в горошке!'),
-    'M': ('mouse', 'Буква [+Эм] пищит: пи-пи! {М+аус}, мышка, посмотри!'),
-    'N': ('nightingale', 'Буква [+Эн] поёт в ночи: {н+айтингейл}, соловей, звучит!'),
-    'O': ('owl', 'Буква [+Оу], как круглый глаз: {+аул}, сова, глядит на нас!'),
-    'P': ('parrot', 'Буква [П+и] болтает много: {п+эррот}, попугай, потрогай!'),
-    'Q': ('quail', 'Буква [Кь+ю] в траве сидит: {кв+эйл}, перепёлка, спит.'),
-    'R': ('rabbit', 'Буква [+Ар] скакать готова: {р+эббит}, кролик, прыг, и снова!'),
-    'S': ('sheep', 'Буква [+Эс], как змейка, вьётся: {ш+ип}, овечка, улыбнётся!'),
-    'T': ('turtle', 'Буква [Т+и] заварит чай: {т+ёртл}, черепаха, не скучай!'),
-    'U': ('umbrella', 'Буква [+Ю], а дождь идёт: {амбр+элла}, зонтик, в путь вперёд!'),
-    'V': ('vulture', 'Буква [В+и] летит высоко: {в+алчер}, гриф, глядит далеко.'),
-    'W': ('wolf', 'Буква [Дабл +ю] в лесу гуляет: {в+улф}, волк, громко завывает!'),
-    'X': ('x-ray fish', 'Буква [+Экс], как крестик, вот: {+экс рэй ф+иш}, рыбка, плывёт!'),
-    'Y': ('yak', 'Буква [У+ай] в горах живёт: {+як}, лохматый бык, идёт!'),
-    'Z': ('zebra', 'Буква [З+и] в полоску вся: {з+ибра}, зебра, вот она!'),
+    'A': ('alligator', 'Буква [A]! Разинув рот, {alligator}, аллигатор, яблоки жуёт.'),
+    'B': ('bear', 'Буква [B]! Идёт дорожкой {bear}, медведь, с бабочкой-крошкой.'),
+    'C': ('cat', 'Буква [C]! Ночь у ворот. {cat}, кот, по забору идёт.'),
+    'D': ('duck', 'Буква [D]! Вот пруд, а в нём {duck}, утка, плавает кругом.'),
+    'E': ('elephant', 'Буква [E]! Дождь на лугу. {elephant}, слон: «Не убегу!»'),
+    'F': ('fox', 'Буква [F]! Кусты растут. {fox}, лиса, спряталась тут.'),
+    'G': ('giraffe', 'Буква [G]! Ох, как высок {giraffe}, жираф! Жуёт листок.'),
+    'H': ('hamster', 'Буква [H]! Хрум-хрум, зерно! {hamster}, хомячок, пьёт сок заодно.'),
+    'I': ('iguana', 'Буква [I]! Мяч, и гол! {iguana}, ящерка, играет в футбол.'),
+    'J': ('jaguar', 'Буква [J]! Прыжок, второй! {jaguar}, ягуар, герой!'),
+    'K': ('kangaroo', 'Буква [K]! Прыг-скок, дружок! {kangaroo}, кенгуру, а в сумке сынок.'),
+    'L': ('ladybug', 'Буква [L]! Сидит на тюльпане {ladybug}, божья коровка, в красном сарафане.'),
+    'M': ('mouse', 'Буква [M]! Очки, карандаш. {mouse}, мышка, художник наш!'),
+    'N': ('nightingale', 'Буква [N]! Поёт с ветвей {nightingale}, соловей.'),
+    'O': ('owl', 'Буква [O], как круглый глаз. {owl}, сова, глядит на нас!'),
+    'P': ('parrot', 'Буква [P]! Банан на обед. {parrot}, попугай, кричит: «Привет!»'),
+    'Q': ('quail', 'Буква [Q]! Тук-тук, и вот {quail}, перепёлка, птенчика ждёт.'),
+    'R': ('rabbit', 'Буква [R]! Морковка, вот! {rabbit}, кролик, к ней идёт.'),
+    'S': ('sheep', 'Буква [S]! Кофе, помада. {sheep}, овечка, нарядиться рада.'),
+    'T': ('turtle', 'Буква [T]! Горячий чай. {turtle}, черепаха, наливай!'),
+    'U': ('umbrella', 'Буква [U]! Танцует утка. {umbrella}, зонтик, вот так шутка!'),
+    'V': ('vulture', 'Буква [V]! Вулкан гремит. {vulture}, гриф, изюм жуёт, не грустит.'),
+    'W': ('wolf', 'Буква [W]! Щёлк-щёлк-щёлк, печатает {wolf}, серый волк.'),
+    'X': ('x-ray fish', 'Буква [X]! Рентген, смотри: {x-ray fish}, рыбка, косточки внутри!'),
+    'Y': ('yak', 'Буква [Y] в горах живёт. {yak}, лохматый бык, идёт.'),
+    'Z': ('zebra', 'Буква [Z]! Цок-цок-цок, {zebra}, зебра, и прыжок!'),
 }
 
 # Short voiced sounds of the letter scenes (Sound/LetterScenes/<letter>/<name>): text and speaking rate.
@@ -132,6 +148,13 @@ INTERFACE = {
     'RateMessage': ('Please rate it: it takes less than a minute. Thank you!',
                     'Пожалуйста, оцените её: это займёт меньше минуты. Спасибо!'),
     'RateNow': ('Rate now', 'Оценить сейчас'),
+    # The main menu's star button asks in a dialog of the system.
+    'RateDialogTitle': ('\u2B50\uFE0F' * 5, '\u2764Оцените игру\u2764\uFE0F ' + '\u2B50\uFE0F' * 5),
+    'RateDialogMessage': ('If you like this application,\nplease rate it!\n',
+                          'Если вам понравилась наша игра,\nпожалуйста, найдите время, чтобы\nоценить её. '
+                          'Это не займёт больше\nминуты. Спасибо за вашу поддержку! \U0001F60A'),
+    'RateDialogYes': ('Rate now\U0001F44D', 'Оценить сейчас\U0001F44D'),
+    'RateDialogLater': ('Later\U0001F91E', 'Позже\U0001F91E'),
     'Later': ('Later', 'Позже'),
     'Close': ('Close', 'Закрыть'),
     'WindowTitle': ('Zoravik', 'Зоравик'),

@@ -163,6 +163,10 @@ void SetLanguage(const std::string& language) {
 
 std::string Text(const std::string& phrase) { return Engine::Get().strings().Text(phrase, g_language); }
 
+std::string TextIn(const std::string& phrase, const std::string& language) {
+  return Engine::Get().strings().Text(phrase, language);
+}
+
 ClipRef Clip(const std::string& phrase) {
   std::string path = Engine::Get().strings().ClipPath(phrase, g_language);
   return path.empty() ? nullptr : Assets::LoadClip(path);

@@ -143,13 +143,13 @@ Task NaidiBukvuController::NachatNovuyuIgru() {
   char16_t bukvaRaunda = static_cast<char16_t>(static_cast<unsigned char>(tekSlovo.empty() ? ' ' : tekSlovo[0]));
   if (bukvaRaunda >= u'a' && bukvaRaunda <= u'z') bukvaRaunda = static_cast<char16_t>(bukvaRaunda - u'a' + u'A');
 
-  // Four different letters: the first ones of the shuffle that are not the round's letter, then
-  // the round's letter over the right card.
+  // Four different letters: the first ones of the shuffle that are neither the round's letter nor one
+  // the word could be heard to begin with, then the round's letter over the right card.
   PeremeshatMassivBukv();
   int kartochka = 0;
   for (char16_t b : massivBukv) {
     if (kartochka >= kolichestvoKartochek) break;
-    if (b == bukvaRaunda) continue;
+    if (b == bukvaRaunda || ImenaKartinok::ZvuchitNaBukvu(tekSlovo, b)) continue;
     if (TextMesh* t = Element(Bukovki, kartochka)) t->SetText(std::string(1, static_cast<char>(b)));
     kartochka += 1;
   }
