@@ -6,6 +6,7 @@
 
 #include "engine/core/Backend.h"
 #include "engine/sdl/ClipSamples.h"
+#include "engine/sdl/Limiter.h"
 #include "engine/sdl/Mixer.h"
 
 struct SDL_Thread;
@@ -38,8 +39,9 @@ class SdlAudio : public AudioOut {
   static void Callback(void* self, unsigned char* stream, int len);
   static int OpenDevice(void* self);
   ClipCache cache_;
-  std::mutex mutex_;  // guards mixer_ between the main thread and the audio thread
+  std::mutex mutex_;  // guards mixer_ and limiter_ between the main thread and the audio thread
   Mixer mixer_{kRate};
+  Limiter limiter_{kRate};
   // An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own threads end.
   SDL_Thread* opener_ = nullptr;
   unsigned device_ = 0;
