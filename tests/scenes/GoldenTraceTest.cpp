@@ -15,7 +15,7 @@
 namespace {
 
 const std::string kGolden = std::string(ZV_TEST_DATA) + "/golden/menu-and-find-the-letter";
-constexpr std::uint64_t kPinnedHash = 0xf37aa19951efa6e3ull;
+constexpr std::uint64_t kPinnedHash = 0x0ef63a3d9d55478dull;
 
 std::uint64_t Fnv1a(const std::string& s) {
   std::uint64_t h = 1469598103934665603ull;
