@@ -558,6 +558,9 @@ void SdlBackend::Present() {
 AudioOut& SdlBackend::Audio() { return audio_ ? static_cast<AudioOut&>(*audio_) : Backend::Audio(); }
 
 bool SdlBackend::FullScreen() const {
+  // An offscreen frame has no real window to make full screen: it is as the options say, so that a
+  // screenshot of a phone's screen shape is not fitted to a desktop window's.
+  if (config_.offscreen) return config_.fullscreen;
   return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
