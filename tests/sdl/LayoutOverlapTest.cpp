@@ -1,9 +1,10 @@
 // Nothing the child should see is covered, on every screen shape from 4:3 to 20:9: every scene is
 // run headless full screen at four shapes, and what it draws is laid out as the renderer lays it out;
 // each picture and text is drawn alone and its ink (the pixels it really covers) compared with the
-// others'. Texts must not meet each other or a button, nor lie under a picture drawn over them; a
-// figure must not meet a navigation button; a ground or backdrop drawn across the whole 16:10 screen
-// must reach both edges on every shape.
+// others'. Texts must not meet each other or a button, nor lie under or over a figure of the scene
+// (the sky's sun, clouds, stars and snowflakes aside); a figure must not meet a navigation button; a
+// ground or backdrop drawn across the whole 16:10 screen must reach both edges on every shape, and
+// the grounds together the screen's bottom.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -85,7 +86,7 @@ bool IsButtonSprite(const std::string& path) {
 
 // What the sky holds may pass behind a corner button: it is not a figure of the scene.
 bool IsSky(const std::string& path) {
-  for (const char* p : {"Sun", "Cloud", "Oblako", "Solnce", "Moon", "Luna", "Star", "Zvezd", "Nota", "Sharik"})
+  for (const char* p : {"Sun", "Cloud", "Oblako", "Solnce", "Moon", "Luna", "Star", "Zvezd", "Nota", "Sharik", "Flake"})
     if (path.find(p) != std::string::npos) return true;
   return false;
 }
@@ -212,8 +213,9 @@ class LayoutOverlap : public zvtest::EngineFixture {
         ink.on[static_cast<std::size_t>((y - y0) * (x1 - x0) + (x - x0))] = (px[y * pitch + x] >> 24) >= 128;
   }
 
-  // The faults of one moment of one scene on one shape.
-  std::vector<std::string> Faults(const std::string& where) {
+  // The faults of one moment of one scene on one shape. `overFigures`: a text lying over a figure is
+  // a fault too (where nothing is meant to be written over a picture).
+  std::vector<std::string> Faults(const std::string& where, bool overFigures = true) {
     std::vector<Ink> inks = Inks();
     std::vector<std::string> faults;
     auto fault = [&](const std::string& f) { faults.push_back(where + ": " + f); };
@@ -226,13 +228,20 @@ class LayoutOverlap : public zvtest::EngineFixture {
       for (std::size_t j = 0; j < inks.size(); ++j) {
         const Ink& b = inks[j];
         if (i == j) continue;
-        const bool family = a.what.rfind(b.what + "/", 0) == 0 || b.what.rfind(a.what + "/", 0) == 0;
+        // One thing's pieces: a piece and its parent, or two pieces of one parent (a brush's letter on
+        // its badge).
+        auto parent = [](const std::string& w) { return w.substr(0, w.rfind('/') == std::string::npos ? 0 : w.rfind('/')); };
+        const bool family = a.what.rfind(b.what + "/", 0) == 0 || b.what.rfind(a.what + "/", 0) == 0 ||
+                            (!parent(a.what).empty() && parent(a.what) == parent(b.what));
         if (a.kind == Ink::Text && b.kind == Ink::Text && i < j && Meet(a, b, kTextGap))
           fault("the texts " + a.what + " and " + b.what + " touch");
         if (a.kind == Ink::Text && b.kind == Ink::Button && !family && Meet(a, b, kTouch))
           fault("the text " + a.what + " touches the button " + b.what);
         if (a.kind == Ink::Text && b.kind == Ink::Figure && !family && Drawn(b, a) && Meet(a, b, 0))
           fault("the text " + a.what + " is under " + b.what);
+        if (overFigures && a.kind == Ink::Text && b.kind == Ink::Figure && !family && !Drawn(b, a) && !IsSky(b.what) &&
+            Meet(a, b, 0))
+          fault("the text " + a.what + " lies over " + b.what);
         if (a.kind == Ink::Figure && b.kind == Ink::Button && !family && !IsSky(a.what) && Meet(a, b, kTouch))
           fault(a.what + " meets the button " + b.what + " (its ink " + Box(a) + ", the button's " + Box(b) + ")");
       }
@@ -332,7 +341,8 @@ TEST_F(LayoutOverlap, PicturesLeaveTheLettersSeen) {
       }
     }
     RunUntil(now() + 1.3);  // placed, named, pulsed; the next round is not laid out yet
-    auto f = Faults("NaidiKartinki with its pictures placed");
+    // A placed picture's letter is written over the picture's corner, on purpose.
+    auto f = Faults("NaidiKartinki with its pictures placed", false);
     EXPECT_TRUE(f.empty()) << Join(f);
     for (int i = 0; i < 3; ++i) {
       const std::string letter = "Ramki/Ramka" + std::to_string(i) + "/Bukva";
