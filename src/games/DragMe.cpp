@@ -15,11 +15,14 @@ void DragMe::OnPointer(const PointerEvent& e) {
       if (palec >= 0 || droped) return;
       palec = e.pointerId;
       // Caught in mid-flight: the fly-back stops where it is and its drawing order is restored first.
-      if (Tweens::IsRunning(vozvrat)) {
-        Tweens::Kill(vozvrat);
-        VosstanovitSortingOrder();
+      {
+        const bool vozvrashchalas = Tweens::IsRunning(vozvrat);
+        if (vozvrashchalas) {
+          Tweens::Kill(vozvrat);
+          VosstanovitSortingOrder();
+        }
+        NachaloPeretaskivaniya(vozvrashchalas);
       }
-      NachaloPeretaskivaniya();
       break;
     case PointerEventType::Drag:
       if (e.pointerId != palec || droped) return;

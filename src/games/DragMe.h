@@ -24,8 +24,9 @@ class DragMe : public Component {
   virtual void VosstanovitSortingOrder() = 0;
 
  protected:
-  // A drag is taken: record what the fly-back needs and lift the piece.
-  virtual void NachaloPeretaskivaniya() = 0;
+  // A drag is taken: record what the fly-back needs and lift the piece. `vozvrashchalas`: the piece
+  // was caught on its way back, not at its place.
+  virtual void NachaloPeretaskivaniya(bool vozvrashchalas) = 0;
   // Where, in local coordinates, and how the piece flies back.
   virtual Vec3 TochkaVozvrata() const = 0;
   virtual Ease EaseVozvrata() const = 0;

@@ -26,6 +26,7 @@ void ScreenLayout::reflect(Visitor& v) {
   v.field("fit", fit);
   v.field("cover", cover);
   v.field("aspectScale", aspectScale);
+  v.field("cameraMinWidth", cameraMinWidth);
 }
 
 void ScreenLayout::Awake() {
@@ -42,8 +43,12 @@ void ScreenLayout::Update() { Apply(); }
 void ScreenLayout::OnSizeChanged() { Apply(); }
 
 void ScreenLayout::Apply() {
-  const Camera* cam = Camera::main();
+  Camera* cam = Camera::main();
   if (!cam) return;
+  if (cameraMinWidth > 0 && cam->aspect() > 0) {
+    if (sceneOrtho <= 0) sceneOrtho = cam->orthographicSize;
+    cam->orthographicSize = std::max(sceneOrtho, cameraMinWidth / (2 * cam->aspect()));
+  }
   const float viewH = 2 * cam->orthographicSize;
   const float viewW = viewH * cam->aspect();
   GameObject& o = gameObject();

@@ -33,6 +33,12 @@ class ScreenLayout : public Component {
   // aspect ratio (width / height), linear between points and held beyond the ends.
   std::vector<Vec2> aspectScale;
 
+  // World units the main camera's view must be wide at least (0: left alone). On a screen narrower
+  // than the scene was drawn for, the camera's orthographic size grows from the scene's own, so that
+  // the view shows more above and below and nothing is lost at the sides. Applied first, so that
+  // the rest of the layout sees the view it makes.
+  float cameraMinWidth = 0;
+
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -41,6 +47,9 @@ class ScreenLayout : public Component {
 
   // Places and scales the object now. Nothing without a main camera.
   void Apply();
+
+ private:
+  float sceneOrtho = 0;  // the camera's orthographic size as the scene set it
 };
 
 }  // namespace zv

@@ -9,6 +9,8 @@ enum class Key { Back };
 namespace Input {
 // True in the frame in which the key went down.
 bool GetKeyDown(Key k);
+// Takes this frame's press for the caller: GetKeyDown is false for it for the rest of the frame.
+void UseKeyDown(Key k);
 }  // namespace Input
 
 namespace Screen {

@@ -19,6 +19,9 @@ void ShowToast(const std::string& text, bool longDuration);
 void ShowAlertDialog(const std::string& title, const std::string& message, const std::string& positive,
                      const std::string& negative, std::function<void()> onPositive,
                      std::function<void()> onNegative, bool cancelable);
+// Any thread: `fn` runs on the main thread in the next frame, after its input events. An answer
+// of a dialog that touches the app's state goes through here.
+void RunOnMainThread(std::function<void()> fn);
 void OpenURL(const std::string& url);
 bool NetworkReachable();
 std::string AppVersion();

@@ -4,7 +4,9 @@
 #include "platform/Localization.h"
 #include "platform/OS.h"
 #include "shell/AndroidDialogs.h"
+#include "shell/ParentControl.h"
 #include "shell/StorePage.h"
+#include "shell/WindowStack.h"
 
 namespace zv {
 namespace {
@@ -23,6 +25,7 @@ void MainMenu::reflect(Visitor& v) {
   v.field("massivAnim", massivAnim);
   v.op("NajaliExit", this, &MainMenu::NajaliExit);
   v.op("NajaliOcenit", this, &MainMenu::NajaliOcenit);
+  v.op("ProshliControl", this, &MainMenu::ProshliControl);
 }
 
 void MainMenu::Start() { StartCoroutine(DvigatKnopki()); }
@@ -36,6 +39,7 @@ Task MainMenu::DvigatKnopki() {
 }
 
 void MainMenu::Update() {
+  if (WindowStack::Back()) return;
   if (!Input::GetKeyDown(Key::Back)) return;
   if (ujeNajaliVixod) {
     OS::Quit();
@@ -55,16 +59,25 @@ void MainMenu::NajaliExit() { OS::Quit(); }
 
 void MainMenu::NajaliOcenit() {
   const std::string language = Localization::Language();
-  // Read here, on the main thread; the answer carries the address with it.
-  const std::string storePage = StorePageAddress();
-  AndroidDialogs::ShowAlertDialog(
-      RateText("RateDialogTitle", language), RateText("RateDialogMessage", language),
-      RateText("RateDialogYes", language), RateText("RateDialogLater", language),
-      [storePage] { NajaliOcenitAndroid(storePage); }, [] { NajaliPozje(); }, true);
+  // The answer comes on the dialog's thread and may find the menu gone: it hands itself to the
+  // main thread, which finds out.
+  auto positive = [self = Ref<MainMenu>(this)] {
+    OS::RunOnMainThread([self] {
+      if (MainMenu* m = self.get()) m->NajaliOcenitAndroid();
+    });
+  };
+  AndroidDialogs::ShowAlertDialog(RateText("RateDialogTitle", language), RateText("RateDialogMessage", language),
+                                  RateText("RateDialogYes", language), RateText("RateDialogLater", language), positive,
+                                  [] { NajaliPozje(); }, true);
 }
 
-void MainMenu::NajaliOcenitAndroid(const std::string& storePage) {
-  if (!storePage.empty()) OS::OpenURL(storePage);
+void MainMenu::NajaliOcenitAndroid() {
+  if (ParentControl* gate = ParentControl::instance.get()) gate->PokazatParentControl(&gameObject());
+}
+
+void MainMenu::ProshliControl() {
+  const std::string page = StorePageAddress();
+  if (!page.empty()) OS::OpenURL(page);
 }
 
 void MainMenu::NajaliPozje() {}

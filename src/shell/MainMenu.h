@@ -1,7 +1,8 @@
 #pragma once
 // The main menu's controller: brings the buttons in one after another, quits on a second Back
 // press within 2 s (the first shows a toast) or on the exit button, and asks for a rating through
-// the operating system's dialog.
+// the operating system's dialog. Back closes an open window first. The store page, like every
+// address that leaves the app, opens only after the grown-ups' gate is passed.
 #include <string>
 #include <vector>
 
@@ -22,11 +23,12 @@ class MainMenu : public Component {
 
   void NajaliExit();
   void NajaliOcenit();
-  // The rate dialog's answers. They run off the main thread, perhaps once the menu is gone, so
-  // they touch nothing of it: the positive one opens the address it is given, the negative one
-  // does nothing (the dialog closes itself).
-  static void NajaliOcenitAndroid(const std::string& storePage);
+  // The rate dialog's positive answer, on the main thread: the gate, with the menu as requester.
+  void NajaliOcenitAndroid();
+  // The negative answer: nothing (the dialog closes itself).
   static void NajaliPozje();
+  // The gate passed: the store page opens.
+  void ProshliControl();
 
  private:
   Task DvigatKnopki();

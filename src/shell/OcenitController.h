@@ -1,7 +1,8 @@
 #pragma once
-// The in-app rate window: its rate button opens the store page and remembers that the app was rated
-// and for which version; the main menu's instance also stores -20 under "kolichestvoMain" on every
-// close. A scene places it as a copy of the prefab "Prefabs/OcenitWindow".
+// The in-app rate window: its rate button asks the grown-ups' gate of the scene; passed, the store
+// page opens and the app remembers that it was rated and for which version, and the window closes.
+// The main menu's instance also stores -20 under "kolichestvoMain" on every close. Back closes it.
+// A scene places it as a copy of the prefab "Prefabs/OcenitWindow", beside a gate.
 #include "platform/Component.h"
 
 namespace zv {
@@ -14,10 +15,14 @@ class OcenitController : public Component {
   Ref<GameObject> fonImage;    // the backdrop behind it, on while it is open
   bool mainScene = false;      // the main menu's instance
 
+  void Update() override;
+  void OnDestroy() override;
   void reflect(Visitor& v) override;
 
   void PokazatOcenit();
   void NajaliOcenit();
+  // The gate passed: the store page, the rating recorded, the window closed.
+  void ProshliControl();
   void NajaliZakrit();
   void OnCompleteClose();
 };

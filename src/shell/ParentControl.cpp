@@ -4,6 +4,7 @@
 
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "shell/WindowStack.h"
 
 namespace zv {
 namespace {
@@ -51,7 +52,10 @@ void ParentControl::Awake() {
 
 void ParentControl::OnDestroy() {
   if (instance.get() == this) instance = nullptr;
+  WindowStack::Closed(this);
 }
+
+void ParentControl::Update() { WindowStack::Back(); }
 
 void ParentControl::Start() {
   anim = Ref<Animator>(gameObject().GetComponent<Animator>());
@@ -62,6 +66,9 @@ void ParentControl::PokazatParentControl(GameObject* pTarget) {
   targetObject = Ref<GameObject>(pTarget);
   ujeNajali = false;
   if (GameObject* o = okoshko.get()) o->SetActive(true);
+  WindowStack::Opened(this, [self = Ref<ParentControl>(this)] {
+    if (ParentControl* g = self.get()) g->NajaliZakrit();
+  });
   if (Animator* a = anim.get()) a->SetTrigger("pokazat");
   if (AudioSource* s = aus.get()) s->PlayOneShot(popClip);
   NoviVopros();
@@ -146,6 +153,7 @@ Task ParentControl::ObrabotatNajatie(int nomerKnopki) {
 }
 
 void ParentControl::NajaliZakrit() {
+  WindowStack::Closed(this);
   if (Animator* a = anim.get()) a->SetTrigger("skrit");
 }
 

@@ -2,6 +2,7 @@
 // The parental gate: an arithmetic question with an answer from 12 to 19 and three answer buttons.
 // Only a right answer lets the requester go on: it receives the operation "ProshliControl". A wrong
 // answer shows red, the line and the buttons flatten and a new question comes, as often as needed.
+// Back closes it as its close button does.
 #include <array>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ class ParentControl : public Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
   void reflect(Visitor& v) override;
 

@@ -8,6 +8,7 @@
 #include "shell/PopupWindow.h"
 #include "shell/StorePage.h"
 #include "shell/SupportMail.h"
+#include "shell/WindowStack.h"
 
 namespace zv {
 namespace {
@@ -41,6 +42,10 @@ void SettingsController::reflect(Visitor& v) {
 // grown-up presses the button and nothing happens.
 void SettingsController::Start() { SupportMailAddress(true); }
 
+void SettingsController::Update() { WindowStack::Back(); }
+
+void SettingsController::OnDestroy() { WindowStack::Closed(this); }
+
 void SettingsController::NajaliNaSettings() {
   if (ParentControl* gate = ParentControl::instance.get()) gate->PokazatParentControl(&gameObject());
 }
@@ -51,9 +56,13 @@ void SettingsController::ProshliControl() {
   SetLanguageColor();
   if (TextMesh* t = versionText.get()) t->SetText("Zoravik " + OS::AppVersion());
   PopupWindow::Open(fonImage.get(), oknoNastroek.get());
+  WindowStack::Opened(this, [self = Ref<SettingsController>(this)] {
+    if (SettingsController* c = self.get()) c->NajaliClose();
+  });
 }
 
 void SettingsController::NajaliClose() {
+  WindowStack::Closed(this);
   PopupWindow::Close(oknoNastroek.get(), [self = Ref<SettingsController>(this)] {
     if (SettingsController* c = self.get()) c->OnCompleteClose();
   });

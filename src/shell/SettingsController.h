@@ -1,6 +1,7 @@
 #pragma once
 // The settings window of the main menu, behind the parental gate every time: the language, the
-// music, the support mail and the store page. A backdrop behind it takes every touch while it is open.
+// music, the support mail and the store page. A backdrop behind it takes every touch while it is open;
+// Back closes it as its close button does.
 #include "platform/Component.h"
 #include "platform/Rendering.h"
 
@@ -19,6 +20,8 @@ class SettingsController : public Component {
   Ref<TextMesh> versionText;  // the app's name and version, shown with the credits
 
   void Start() override;
+  void Update() override;
+  void OnDestroy() override;
   void reflect(Visitor& v) override;
 
   void NajaliNaSettings();

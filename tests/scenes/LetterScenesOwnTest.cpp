@@ -63,7 +63,7 @@ class NextOfN : public ::testing::Test {
     return f;
   }
   zvtest::Run Play(const std::string& network, const std::string& prefs, const std::string& script, double until) {
-    std::vector<std::string> args = {"--scene", "N", "--network", network, "--until", std::to_string(until)};
+    std::vector<std::string> args = {"--scene", "N", "--network", network, "--seed", "3", "--until", std::to_string(until)};
     if (!prefs.empty()) {
       args.push_back("--prefs");
       args.push_back(prefs);
@@ -118,11 +118,26 @@ TEST_F(NextOfN, OtherwiseTheFirstPressGoesOn) {
   }
 }
 
-// Rating in the window opens the store page and stores "UjeOcenili" and the version, never the menu's
-// "kolichestvoMain"; the scene stays until next is pressed again.
+// Rating in the window, once the gate is passed, opens the store page and stores "UjeOcenili" and the
+// version, never the menu's "kolichestvoMain"; the scene stays until next is pressed again.
 TEST_F(NextOfN, RatingInTheWindowRecordsItAndStays) {
   std::string script = zvtest::TapLine(1.0, "Intro/Next") + zvtest::TapLine(3.0, "Ocenit/Okno/Rate");
-  zvtest::Run run = Play("on", "", script, 5);
+  zvtest::Run probe = Play("on", "", script, 3.2);
+  std::string right;
+  for (int i = 0; i < 3 && right.empty(); ++i) {
+    const std::string b = "ParentControl/Okno/Panel/Otvet" + std::to_string(i);
+    auto question = probe.Events("text", "obj", "ParentControl/Okno/Panel/Vopros");
+    auto label = probe.Events("text", "obj", b + "/Label");
+    ASSERT_FALSE(question.empty());
+    ASSERT_FALSE(label.empty());
+    std::string q = question.back()["text"];
+    const int a = std::stoi(q), op = static_cast<int>(q.find_first_of("+-"));
+    const int answer = q[static_cast<std::size_t>(op)] == '-' ? a - std::stoi(q.substr(static_cast<std::size_t>(op) + 1))
+                                                              : a + std::stoi(q.substr(static_cast<std::size_t>(op) + 1));
+    if (label.back()["text"] == std::to_string(answer)) right = b;
+  }
+  ASSERT_FALSE(right.empty());
+  zvtest::Run run = Play("on", "", script + zvtest::TapLine(4.0, right), 6);
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   ASSERT_EQ(run.Events("url").size(), 1u);
   auto rated = Stored(run, "UjeOcenili");

@@ -108,10 +108,10 @@ TEST(MainMenuScene, ExitButtonQuits) {
   EXPECT_TRUE(run.Events("toast").empty());
 }
 
-// The rate dialog's positive answer opens the store page of the app's settings; its negative answer
-// and a dismissal open nothing; whatever the answer, nothing is stored.
+// The rate dialog's positive answer brings up the grown-ups' gate (the store page waits for its right
+// answer, tested with the other ways out); its negative answer and a dismissal bring up nothing;
+// whatever the answer, nothing is opened or stored.
 TEST(MainMenuScene, RateDialogAnswers) {
-  const std::string storePage = ReadJson("config.json")["settings"]["storePage"];
   struct Case {
     const char* answer;
     bool opens;
@@ -125,13 +125,14 @@ TEST(MainMenuScene, RateDialogAnswers) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_NEAR(T(dialogs[0]), 2.5, kTol);
     EXPECT_EQ(dialogs[0]["cancelable"], true);
-    auto urls = run.Events("url");
+    EXPECT_TRUE(run.Events("url").empty());
+    auto gate = run.Events("active", "obj", "ParentControl/Okno");
     if (c.opens) {
-      ASSERT_EQ(urls.size(), 1u);
-      EXPECT_EQ(urls[0]["url"], storePage);
-      EXPECT_NEAR(T(urls[0]), 3.0, kTol);
+      ASSERT_EQ(gate.size(), 1u);
+      EXPECT_EQ(gate[0]["active"], true);
+      EXPECT_NEAR(T(gate[0]), 3.0, kTol);
     } else {
-      EXPECT_TRUE(urls.empty());
+      EXPECT_TRUE(gate.empty());
     }
     EXPECT_TRUE(run.Events("pref").empty()) << "the rate dialog stored something";
     EXPECT_TRUE(run.Events("log").empty()) << run.Events("log")[0].dump();

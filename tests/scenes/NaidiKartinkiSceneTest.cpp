@@ -1,6 +1,7 @@
 // Pictures to letters, played through its real scene with scripted drags, judged on the trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -77,27 +78,29 @@ struct WholeGame {
   zvtest::Run run;
 };
 
-const WholeGame& PlayedToTheEnd() {
-  static const WholeGame game = [] {
-    WholeGame g;
-    double until = 6;
-    for (int r = 0; r < 8; ++r) {
-      std::vector<Round> rounds = Rounds(Play(g.script, until));
-      if (static_cast<int>(rounds.size()) <= r) break;
-      const Round& round = rounds[static_cast<std::size_t>(r)];
-      std::array<double, 3> rel{};
-      for (int i = 0; i < 3; ++i) {
-        const double t = round.t + kPicturesIn + kBetween * i;
-        g.script += DragLine(t, Picture(round.slot[static_cast<std::size_t>(i)]), Frame(i));
-        rel[static_cast<std::size_t>(i)] = t + kDragTime;
-      }
-      g.releases.push_back(rel);
-      until = rel[2] + 4;
+WholeGame PlayToTheEnd(const char* seed, double between) {
+  WholeGame g;
+  double until = 6;
+  for (int r = 0; r < 8; ++r) {
+    std::vector<Round> rounds = Rounds(Play(g.script, until, seed));
+    if (static_cast<int>(rounds.size()) <= r) break;
+    const Round& round = rounds[static_cast<std::size_t>(r)];
+    std::array<double, 3> rel{};
+    for (int i = 0; i < 3; ++i) {
+      const double t = round.t + kPicturesIn + between * i;
+      g.script += DragLine(t, Picture(round.slot[static_cast<std::size_t>(i)]), Frame(i));
+      rel[static_cast<std::size_t>(i)] = t + kDragTime;
     }
-    g.run = Play(g.script, until + 16);
-    g.rounds = Rounds(g.run);
-    return g;
-  }();
+    g.releases.push_back(rel);
+    until = rel[2] + 4;
+  }
+  g.run = Play(g.script, until + 16, seed);
+  g.rounds = Rounds(g.run);
+  return g;
+}
+
+const WholeGame& PlayedToTheEnd() {
+  static const WholeGame game = PlayToTheEnd(kSeed, kBetween);
   return game;
 }
 
@@ -156,9 +159,8 @@ TEST(NaidiKartinkiScene, RoundsPopInAndUseTwentyFourLetters) {
   EXPECT_TRUE(sawX) << "pick a seed whose visit brings X";
 }
 
-// First and second placement: the letter's name at once with the frame's pulse, the word 0.1 s
-// after the name ends and the picture's pulse with it. Third: the word at once over the name, the
-// picture's pulse still 0.1 s after the name (in the eighth round the word keeps its delay); the star
+// Every placement, the third of a round too: the letter's name at once with the frame's pulse, the
+// word 0.1 s after the name ends and the picture's pulse with it; after a round's third, the star
 // 1.5 s later, the next round 2.5 s after.
 TEST(NaidiKartinkiScene, PlacementsNameTheLetterThenTheWord) {
   const WholeGame& g = PlayedToTheEnd();
@@ -192,21 +194,70 @@ TEST(NaidiKartinkiScene, PlacementsNameTheLetterThenTheWord) {
       auto word = FirstFrom(zvtest::Sounds(g.run, kController, "", "Sound/" + round.word[k]), tr - kTol);
       ASSERT_TRUE(word);
       EXPECT_NEAR(T(*word), tr, kTol);
-      // The eighth round's last word keeps its delayed start: the celebration does not restart it.
-      if (i < 2 || r == 7) {
-        EXPECT_EQ((*word)["how"], "delayed");
-        EXPECT_NEAR((*word)["delay"].get<double>(), d, 1e-4);
-      } else {
-        auto now = FirstFrom(zvtest::Sounds(g.run, kController, "play", "Sound/" + round.word[k]), tr - kTol);
-        ASSERT_TRUE(now) << "the third word starts at once";
-        EXPECT_NEAR(T(*now), tr, kTol);
-      }
+      EXPECT_EQ((*word)["how"], "delayed");
+      EXPECT_NEAR((*word)["delay"].get<double>(), d, 1e-4);
     }
     if (r < 7) {
       auto star = FirstFrom(Tweens(g.run, "Stars/Star" + std::to_string(r), "scale"), g.releases[r][2]);
       ASSERT_TRUE(star);
       EXPECT_NEAR(T(*star), g.releases[r][2] + 1.5, kTol);
       EXPECT_NEAR(g.rounds[r + 1].t, g.releases[r][2] + 2.5, kTol);
+    }
+  }
+}
+
+// What a source says, as the intervals in which each spoken clip is heard: a one-shot for its
+// length, its own clip from its (delayed) start until it ends or the source plays, delays or stops
+// something else.
+struct Heard {
+  std::string clip;
+  double from, to;
+};
+std::vector<Heard> Spoken(const zvtest::Run& run, const std::string& src) {
+  std::vector<Heard> out;
+  int own = -1;  // the interval of the source's own clip, still open to a cut
+  for (const json& j : zvtest::Sounds(run, src, "")) {
+    const std::string clip = zvtest::ClipOf(j), how = j["how"];
+    const double t = T(j), len = j.value("len", 0.0);
+    if (how != "oneshot" && own >= 0) {
+      Heard& h = out[static_cast<std::size_t>(own)];
+      h.to = std::min(h.to, t);
+      if (h.to <= h.from) out.erase(out.begin() + own);
+      own = -1;
+    }
+    if (how == "stop" || clip.rfind("Sound/Effects/", 0) == 0 || clip.rfind("Sound/en/", 0) == 0 ||
+        clip.rfind("Sound/ru/", 0) == 0)
+      continue;
+    const double start = how == "delayed" ? t + j.value("delay", 0.0) : t;
+    out.push_back({clip, start, start + len});
+    if (how != "oneshot") own = static_cast<int>(out.size()) - 1;
+  }
+  std::sort(out.begin(), out.end(), [](const Heard& a, const Heard& b) { return a.from < b.from; });
+  return out;
+}
+
+// Whatever the seed, on every card of every round the letter's name is heard, then the picture's
+// word, whole and once, and never two spoken clips at a time (a child who leaves each card time to
+// be said).
+TEST(NaidiKartinkiScene, NoTwoSpokenClipsAtOnceOnAnyCardWhateverTheSeed) {
+  for (int seed = 1; seed <= 21; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string s = std::to_string(seed);
+    WholeGame g = PlayToTheEnd(s.c_str(), 2.6);
+    ASSERT_EQ(g.rounds.size(), 8u);
+    std::vector<Heard> heard = Spoken(g.run, kController);
+    ASSERT_EQ(heard.size(), 48u) << "a letter and a word for each of 24 cards";
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+      const Round& round = g.rounds[i / 6];
+      const std::size_t card = (i % 6) / 2;
+      if (i % 2 == 0) {
+        EXPECT_EQ(heard[i].clip, "Sound/Letters/" + round.letter[card]) << i;
+      } else {
+        EXPECT_EQ(heard[i].clip, "Sound/" + round.word[card]) << i;
+      }
+      if (i > 0) {
+        EXPECT_GE(heard[i].from, heard[i - 1].to - 1e-3) << heard[i - 1].clip << " under " << heard[i].clip;
+      }
     }
   }
 }

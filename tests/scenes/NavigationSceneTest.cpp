@@ -2,6 +2,7 @@
 // once, the reload of the current scene, and the main menu's way into the first game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -235,4 +236,49 @@ TEST(NavigationScene, FindTheLetterButtonOpensTheFirstGame) {
   EXPECT_NEAR(scenes[1]["t"].get<double>(), 2.3, kTol);
 }
 
+}  // namespace
+
+namespace {
+const char* const kGames[] = {"NaidiBukvu", "NaidiKartinku", "NaidiKartinki", "SostavSlovo", "Raskraska"};
+
+// A tap on every game's home button loads the menu at once.
+TEST(NavigationScene, EveryGamesHomeButtonLoadsTheMenu) {
+  for (const char* game : kGames) {
+    SCOPED_TRACE(game);
+    zvtest::Run run = zvtest::RunHeadless({"--scene", game, "--seed", "1", "--until", "3"}, "2.0 tap Home\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    auto scenes = run.Events("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1]["name"], "_Main");
+    EXPECT_NEAR(scenes[1]["t"].get<double>(), 2.0, kTol);
+  }
+}
+
+class GameHome : public zvtest::EngineFixture {};
+
+// Every game's home button is the same button in the same place: the top left, 0.95 in from both
+// edges, on every screen shape.
+TEST_F(GameHome, SameButtonSamePlace) {
+  backend().SetFullScreen(true);  // as tablets and phones run; windowed, the view would be fitted to 1.6
+  for (auto [w, h] : {std::pair{1024, 768}, {1280, 800}, {1920, 1080}, {2400, 1080}}) {
+    zv::InputEvent resize;
+    resize.kind = zv::InputEvent::Resize;
+    resize.width = w;
+    resize.height = h;
+    backend().Push(resize);
+    Frames(1);
+    const float halfW = 5.f * static_cast<float>(w) / static_cast<float>(h);
+    for (const char* game : kGames) {
+      SCOPED_TRACE(std::string(game) + " " + std::to_string(w) + "x" + std::to_string(h));
+      LoadScene(game);
+      Frames(2);
+      zv::GameObject* home = zv::FindObject("Home");
+      ASSERT_NE(home, nullptr);
+      ASSERT_NE(home->GetComponent<zv::Knopka_bukvi>(), nullptr);
+      EXPECT_EQ(home->GetComponent<zv::Knopka_bukvi>()->sceneName, "_Main");
+      EXPECT_NEAR(home->WorldPosition().x, -halfW + 0.95f, 1e-3);
+      EXPECT_NEAR(home->WorldPosition().y, 5 - 0.95f, 1e-3);
+    }
+  }
+}
 }  // namespace

@@ -1,10 +1,12 @@
 // The in-app rate window, as the main menu holds it and as another scene places its prefab.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Rendering.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -34,10 +36,30 @@ class OcenitTest : public zvtest::EngineFixture {
     return out;
   }
   std::vector<json> Prefs(const std::string& key) { return Of("pref", "key", key); }
+  // Answers the gate's question right, as a grown-up does, and waits for the answer to be judged.
+  void PassTheGate() {
+    const std::string panel = "ParentControl/Okno/Panel/";
+    zv::GameObject* q = zv::FindObject(panel + "Vopros");
+    ASSERT_NE(q, nullptr);
+    const std::string text = q->GetComponent<zv::TextMesh>()->text();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(^(\d+)([-+])(\d+)=)"))) << text;
+    const int answer = m[2] == "-" ? std::stoi(m[1]) - std::stoi(m[3]) : std::stoi(m[1]) + std::stoi(m[3]);
+    for (int i = 0; i < 3; ++i) {
+      const std::string b = panel + "Otvet" + std::to_string(i);
+      if (zv::FindObject(b + "/Label")->GetComponent<zv::TextMesh>()->text() == std::to_string(answer)) {
+        TapObject(b);
+        RunUntil(now() + 1.2);
+        return;
+      }
+    }
+    FAIL() << "no button shows " << answer;
+  }
 };
 
-// Showing grows the window in 0.8 s (out-back) over the backdrop; rating opens the store page, stores
-// "UjeOcenili" 1 and the version, and closes (in-back, 0.8 s), and the menu's instance stores -20.
+// Showing grows the window in 0.8 s (out-back) over the backdrop; rating, once the gate is passed,
+// opens the store page, stores "UjeOcenili" 1 and the version, and closes (in-back, 0.8 s), and the
+// menu's instance stores -20.
 TEST_F(OcenitTest, RatingOpensTheStorePageRecordsItAndCloses) {
   LoadScene("_Main");
   RunUntil(2.5);
@@ -59,6 +81,10 @@ TEST_F(OcenitTest, RatingOpensTheStorePageRecordsItAndCloses) {
   EXPECT_EQ(Trace("scene").size(), 0u);
   ClearTrace();
   TapObject("Ocenit/Okno/Rate");
+  RunUntil(now() + 1);
+  EXPECT_TRUE(Trace("url").empty()) << "the store page before the gate";
+  EXPECT_TRUE(Prefs("UjeOcenili").empty());
+  PassTheGate();
   auto urls = Trace("url");
   ASSERT_EQ(urls.size(), 1u);
   EXPECT_EQ(urls[0]["url"], "https://play.google.com/store/apps/details?id=org.zoravik.alphabet");
@@ -73,9 +99,10 @@ TEST_F(OcenitTest, RatingOpensTheStorePageRecordsItAndCloses) {
   EXPECT_EQ(shrink[0]["to"], json::array({0, 0, 0}));
   EXPECT_EQ(shrink[0]["ease"], "inBack");
   EXPECT_EQ(shrink[0]["dur"], 0.8);
-  RunUntil(now() + 0.75);
+  const double closing = shrink[0]["t"];
+  RunUntil(closing + 0.75);
   EXPECT_TRUE(Of("active", "obj", "Ocenit/Okno").empty()) << "still shrinking";
-  RunUntil(now() + 0.1);
+  RunUntil(closing + 0.85);
   for (const char* o : {"Ocenit/Okno", "Ocenit/Fon"}) {
     auto off = Of("active", "obj", o);
     ASSERT_EQ(off.size(), 1u) << o;
@@ -108,7 +135,8 @@ TEST_F(OcenitTest, ClosingTheMenusInstanceStoresMinusTwentyEveryTime) {
 TEST_F(OcenitTest, ThePrefabElsewhereNeverWritesTheMenusKey) {
   LoadSceneText(R"({"format":1,"objects":[
     {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5}]},
-    {"name":"Ocenit","prefab":"Prefabs/OcenitWindow"}]})");
+    {"name":"Ocenit","prefab":"Prefabs/OcenitWindow"},
+    {"name":"ParentControl","prefab":"Prefabs/ParentGate"}]})");
   Frames(2);
   ClearTrace();
   Show("Ocenit");
@@ -118,6 +146,8 @@ TEST_F(OcenitTest, ThePrefabElsewhereNeverWritesTheMenusKey) {
   Show("Ocenit");
   RunUntil(now() + 1);
   TapObject("Ocenit/Okno/Rate");
+  RunUntil(now() + 1);
+  PassTheGate();
   RunUntil(now() + 1);
   EXPECT_TRUE(Prefs("kolichestvoMain").empty());
   EXPECT_EQ(Prefs("UjeOcenili").size(), 1u);

@@ -209,7 +209,7 @@ TEST(ParentControlScene, WaysOutOpenNothing) {
     std::string script;
     bool closes;
   } cases[] = {
-      {"back", "3.5 key back\n", false},
+      {"back", "3.5 key back\n", true},
       {"outside", "3.5 tap @-7.2,3\n", true},
       {"outside over a game button", "3.5 tap Games/NaidiBukvu\n", true},
       {"close", zvtest::TapLine(3.5, "ParentControl/Okno/Panel/Close"), true},

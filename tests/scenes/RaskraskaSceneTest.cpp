@@ -285,6 +285,41 @@ TEST(RaskraskaScene, AHalfColouredPictureIsFoundAsItWasLeft) {
   EXPECT_NEAR(T(word[0]), 5.3, kTol);
 }
 
+// The book keeps its pages: after the app is closed and started again, a half-coloured picture shows
+// its coloured parts (the linked one too) at once, coloured as they were, and its count goes on; a
+// cleared picture comes back clear; a picture never coloured is as new.
+TEST(RaskraskaScene, ThePagesAreKeptAfterARestart) {
+  zvtest::TempDir dir;
+  const std::string prefs = dir.File("settings.json");
+  // A: its first part (linked to P3) coloured. Z: coloured, then cleared.
+  zvtest::Run first = Play(Tap(1.2, Kist(0)) + Tap(1.5, kA + "/P0") + Tap(2.0, "Prev") + Tap(3.0, Kist(0)) +
+                               Tap(3.5, kZ + "/P0") + Tap(7.0, "Clear"),
+                           8, {"--prefs", prefs});
+  ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+  auto stored = Where(first, "pref", [](const json& j) { return j["key"] == "Raskrashen_A"; });
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_NEAR(T(stored[0]), 1.5, kTol);
+
+  zvtest::Run again = Play(Tap(1.2, Kist(1)) + Tap(1.5, kA + "/P1") + Tap(1.8, Kist(2)) + Tap(2.1, kA + "/P2") +
+                               Tap(4.5, "Prev"),
+                           6, {"--prefs", prefs});
+  ASSERT_EQ(again.exitCode, 0) << again.stderrText;
+  for (const char* part : {"/P0", "/P3"}) {
+    SCOPED_TRACE(part);
+    EXPECT_TRUE(Tweens(again, kA + part, "color").empty()) << "shown coloured at once, not coloured again";
+    auto c = zvtest::ColorAt(again, kA + part, 0.1);
+    ASSERT_TRUE(c);
+    EXPECT_NE(*c, (zvtest::Rgba{1, 1, 1, 1})) << "coloured as it was left";
+  }
+  EXPECT_FALSE(zvtest::ColorAt(again, kA + "/P1", 1.4)) << "an uncoloured part is as new";
+  // Two more presses finish A (its count went on from the stored page).
+  auto word = zvtest::Sounds(again, kController, "play", "Sound/ant");
+  ASSERT_EQ(word.size(), 1u);
+  EXPECT_NEAR(T(word[0]), 2.3, kTol);
+  // Z was cleared: it comes back white.
+  EXPECT_FALSE(zvtest::ColorAt(again, kZ + "/P0", 6)) << "the cleared page stays clear";
+}
+
 // The instruction is spoken 0.2 s after the start, in the current language.
 TEST(RaskraskaScene, TheInstructionInBothLanguages) {
   struct Case {

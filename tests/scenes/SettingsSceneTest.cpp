@@ -83,8 +83,8 @@ TEST(SettingsScene, CurrentLanguageChangesNothing) {
 TEST(SettingsScene, OtherLanguageRetranslatesAndSurvivesARestart) {
   zvtest::TempDir dir;
   const std::string prefs = dir.File("settings.json");
-  const std::string script = zvtest::TapLine(kOpen, kOkno + "/Russian") + "7.0 key back\n" +
-                             zvtest::TapLine(7.5, kOkno + "/Close") + zvtest::TapLine(9.5, "Games/NaidiBukvu");
+  const std::string script = zvtest::TapLine(kOpen, kOkno + "/Russian") + zvtest::TapLine(7.5, kOkno + "/Close") +
+                             "9.0 key back\n" + zvtest::TapLine(9.5, "Games/NaidiBukvu");
   zvtest::Run run = RunSettings("", script, 14, {"--prefs", prefs});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   auto lang = run.Events("lang");

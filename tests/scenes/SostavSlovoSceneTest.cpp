@@ -363,6 +363,44 @@ TEST(SostavSlovoScene, LetterCaughtInFlightReturnsToItsRestingPlace) {
   EXPECT_NEAR((*fly)["to"][1].get<double>(), kPieceY, 1e-5);
 }
 
+// However fast the wrong drags follow each other (caught at rest, just released, half-way back,
+// nearly home), every fly-back of the piece goes to its place in the row, and the last one ends there:
+// a piece never stays half-way.
+TEST(SostavSlovoScene, FastWrongDragsAlwaysEndAtThePiecesPlace) {
+  zvtest::Run first = Play("", 1);
+  std::vector<Round> rounds = Rounds(first);
+  ASSERT_FALSE(rounds.empty());
+  const Round& r = rounds[0];
+  ASSERT_NE(r.pieces[0], std::string(1, r.word[0])) << "frame 0 is wrong for piece 0";
+  const double homeX = r.word.size() == 3 ? kTriX[0] : kChetireX[0];
+  // Gaps between the starts of successive drags; a drag itself takes 0.18 s and a fly-back 0.5 s.
+  const double gaps[][3] = {{0.19, 0.19, 0.19}, {0.2, 0.25, 0.3}, {0.3, 0.3, 0.3}, {0.45, 0.2, 0.6},
+                            {0.6, 0.62, 0.64}, {0.66, 0.19, 0.4}, {1.0, 0.2, 0.2}};
+  const std::string targets[] = {"@0,4.5", Frame(0), "@7,-1", Frame(0)};
+  for (const auto& g : gaps) {
+    SCOPED_TRACE(testing::Message() << g[0] << " " << g[1] << " " << g[2]);
+    double t = kPiecesIn;
+    std::string script = DragLine(t, Piece(0), targets[0]);
+    for (int i = 0; i < 3; ++i) {
+      t += g[i];
+      script += DragLine(t, Piece(0), targets[i + 1]);
+    }
+    zvtest::Run run = Play(script, t + 1.5);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(zvtest::Sounds(run, Piece(0), "play", "Sound/Effects/fly_back").size(), 4u);
+    auto moves = Where(run, "tween", [](const json& j) { return j["obj"] == Piece(0) && j["prop"] == "pos"; });
+    std::vector<json> back;
+    for (auto& m : moves)
+      if (T(m) > kPiecesIn) back.push_back(m);
+    ASSERT_EQ(back.size(), 4u) << "one fly-back for each drag";
+    for (auto& b : back) {
+      EXPECT_NEAR(b["to"][0].get<double>(), homeX, 1e-5) << b.dump();
+      EXPECT_NEAR(b["to"][1].get<double>(), kPieceY, 1e-5) << b.dump();
+    }
+    EXPECT_LE(T(back.back()) + 0.5, t + 1.5) << "the last fly-back has ended by the end of the run";
+  }
+}
+
 // A placed letter stays in its frame: a later drag on it moves nothing and sounds nothing.
 TEST(SostavSlovoScene, PlacedLetterCannotBeDraggedAgain) {
   zvtest::Run first = Play("", 1);

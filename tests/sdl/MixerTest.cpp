@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "engine/sdl/ClipSamples.h"
+#include "engine/sdl/Limiter.h"
 
 namespace {
+using zv::ClipKind;
 using zv::ClipSamples;
+using zv::Limiter;
 using zv::Mixer;
 
 constexpr int kRate = 48000;
@@ -232,6 +235,123 @@ TEST(MixerTest, DecodedFilePlaysItsExactLength) {
     if (out[static_cast<std::size_t>(i)] != 0) last = i;
   EXPECT_NEAR(last, 35999, 2);
   EXPECT_FALSE(m.Playing(1));
+}
+
+// What the device gets: the mix, then the limiter; both channels, interleaved, in blocks of the
+// device's size.
+std::vector<float> Output(Mixer& m, Limiter& lim, int n) {
+  std::vector<float> buf(static_cast<std::size_t>(2 * n));
+  for (int at = 0; at < n; at += 1024) {
+    int k = std::min(1024, n - at);
+    m.Render(buf.data() + 2 * at, k);
+    lim.Process(buf.data() + 2 * at, k);
+  }
+  return buf;
+}
+
+float Peak(const std::vector<float>& v, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+  float p = 0;
+  for (std::size_t i = from; i < std::min(to, v.size()); ++i) p = std::max(p, std::fabs(v[i]));
+  return p;
+}
+
+// 32 loud clips started in one frame (the applause, a burst of taps): the sum would be 29 times full
+// scale; the output never reaches it, and is not squashed below the ceiling either.
+TEST(MixerTest, ThirtyTwoLoudClipsNeverPassFullScale) {
+  for (bool inPhase : {true, false}) {
+    SCOPED_TRACE(inPhase ? "in phase" : "spread");
+    Mixer m(kRate);
+    Limiter lim(kRate);
+    for (int s = 0; s < 32; ++s)
+      m.OneShot(static_cast<std::uint64_t>(s + 1), Sine(inPhase ? 440 : 300 + 37 * s, kRate, kRate, 0.9f), 1, 1,
+                s % 2 ? ClipKind::Effect : ClipKind::Speech);
+    auto out = Output(m, lim, kRate + lim.latency() + 100);
+    EXPECT_LE(Peak(out), Limiter::kCeiling);
+    EXPECT_GT(Peak(out), 0.9f * Limiter::kCeiling) << "the limiter takes what is over, not more";
+    EXPECT_LT(Peak(out, 2 * static_cast<std::size_t>(kRate + lim.latency())), 1e-6f) << "silent after the clips";
+  }
+}
+
+// A clip alone, below the ceiling, passes sample for sample (only the look-ahead late), at its level;
+// so does a quiet clip after a loud burst, once the limiter has come back up.
+TEST(MixerTest, AClipAlonePassesUnchanged) {
+  for (ClipKind kind : {ClipKind::Effect, ClipKind::Speech, ClipKind::Music}) {
+    Mixer m(kRate);
+    Limiter lim(kRate);
+    auto clip = Sine(523, kRate / 2, kRate, 0.9f);
+    m.Play(1, clip, 1, 1, false, 0, kind);
+    auto out = Output(m, lim, kRate / 2 + lim.latency());
+    float worst = 0;
+    for (int i = 0; i < kRate / 2; ++i)
+      worst = std::max(worst, std::fabs(out[2 * static_cast<std::size_t>(i + lim.latency())] - clip->At(i, 0)));
+    EXPECT_LT(worst, 1e-6f) << static_cast<int>(kind);
+  }
+  Mixer m(kRate);
+  Limiter lim(kRate);
+  for (int s = 0; s < 8; ++s) m.OneShot(static_cast<std::uint64_t>(s + 1), Constant(0.9f, 2400), 1, 1);
+  Output(m, lim, 2400 + lim.latency());
+  m.Play(20, Constant(0.5f, 2 * kRate), 1, 1, false, 0);
+  auto out = Output(m, lim, 3 * kRate / 2);
+  EXPECT_NEAR(out[2 * (3 * kRate / 2 - 1)], 0.5f, 0.005f) << "back up to the clip's own level";
+}
+
+// n frames rendered in the device's blocks, the left channel.
+std::vector<float> RenderBlocks(Mixer& m, int n) {
+  std::vector<float> out;
+  for (int at = 0; at < n; at += 1024) {
+    auto b = Render(m, std::min(1024, n - at));
+    out.insert(out.end(), b.begin(), b.end());
+  }
+  return out;
+}
+
+// Under a spoken clip the effects and the music go down to the duck level, quickly, and come back
+// slowly once it ends; the speech itself is not touched.
+TEST(MixerTest, SpeechDucksEffectsAndMusic) {
+  for (ClipKind under : {ClipKind::Effect, ClipKind::Music}) {
+    Mixer m(kRate);
+    m.Play(1, Constant(0.25f, 3 * kRate), 1, 1, true, 0, under);
+    auto before = Render(m, kRate / 10);
+    EXPECT_NEAR(before.back(), 0.25f, kQ);
+    m.Play(2, Constant(0.5f, kRate / 2), 1, 1, false, 0, ClipKind::Speech);
+    auto during = Render(m, kRate / 2);
+    const int down = static_cast<int>(Mixer::kDuckDownSeconds * kRate);
+    EXPECT_NEAR(during[static_cast<std::size_t>(down + 10)], 0.5f + 0.25f * Mixer::kDuckLevel, 2 * kQ);
+    EXPECT_NEAR(during.back(), 0.5f + 0.25f * Mixer::kDuckLevel, 2 * kQ);
+    for (std::size_t i = 1; i < static_cast<std::size_t>(down); ++i)
+      EXPECT_LE(during[i], during[i - 1] + kQ) << "it glides down, at " << i;
+    auto after = RenderBlocks(m, kRate);
+    const int up = static_cast<int>(Mixer::kDuckUpSeconds * kRate);
+    EXPECT_LT(after[static_cast<std::size_t>(up / 2)], 0.25f - 0.01f) << "still coming back";
+    EXPECT_NEAR(after[static_cast<std::size_t>(up + 1024)], 0.25f, kQ);
+  }
+  // Speech over speech, and effects with nobody speaking, are not ducked.
+  Mixer m(kRate);
+  m.Play(1, Constant(0.25f, kRate), 1, 1, false, 0, ClipKind::Speech);
+  m.OneShot(2, Constant(0.25f, kRate), 1, 1, ClipKind::Speech);
+  EXPECT_NEAR(Render(m, kRate / 2).back(), 0.5f, 2 * kQ);
+  Mixer e(kRate);
+  e.Play(1, Constant(0.25f, kRate), 1, 1, false, 0, ClipKind::Effect);
+  e.Play(2, Constant(0.25f, kRate), 1, 1, false, 0.1, ClipKind::Speech);
+  auto out = Render(e, kRate / 20);
+  EXPECT_NEAR(out.back(), 0.25f, kQ) << "a word still waiting for its delay ducks nothing yet";
+}
+
+// The kind of a clip by its path: words, letters, phrases and verses speak; music is music; the
+// rest is effects.
+TEST(MixerTest, KindsOfClipsByTheirPaths) {
+  struct Case {
+    const char* path;
+    ClipKind kind;
+  } cases[] = {
+      {"Sound/apple", ClipKind::Speech},          {"Sound/ice cream", ClipKind::Speech},
+      {"sound/Letters/B", ClipKind::Speech},      {"Sound/en/praise_1", ClipKind::Speech},
+      {"Sound/ru/verse_R", ClipKind::Speech},     {"Sound/LetterScenes/G/word", ClipKind::Speech},
+      {"Sound/LetterScenes/H/crunch", ClipKind::Effect}, {"Sound/Effects/applause", ClipKind::Effect},
+      {"Sound/Effects/word_pop", ClipKind::Effect}, {"Music/standard", ClipKind::Music},
+      {"", ClipKind::Effect},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zv::KindOfClip(c.path), c.kind) << c.path;
 }
 
 }  // namespace

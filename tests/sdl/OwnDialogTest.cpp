@@ -1,5 +1,5 @@
-// The dialog the app draws itself where the system shows none (here: the offscreen video driver
-// with no X display). Driven through SDL's event queue, in this process.
+// The dialog the app draws itself (here on the offscreen video driver with no X display). Driven
+// through SDL's event queue, in this process.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -89,7 +89,7 @@ class OwnDialogTest : public ::testing::Test {
     e.type = SDL_MOUSEBUTTONUP;
     SDL_PushEvent(&e);
   }
-  // Shows a dialog and runs frames until the app's own is up (the system's attempt fails first).
+  // Shows a dialog and runs frames until it is up (it comes through the event queue).
   void Show(bool cancelable) {
     backend_->ShowDialog("Title", "Message", "Yes", "No", cancelable, [this](int a) {
       answerThread_ = std::this_thread::get_id();
@@ -118,7 +118,7 @@ class OwnDialogTest : public ::testing::Test {
   std::thread::id answerThread_;
 };
 
-// With no system dialog to be had, the app shows its own: it takes every click while it is open,
+// The app's own dialog takes every click while it is open,
 // Enter answers with the positive button, and the answer runs off the main thread.
 TEST_F(OwnDialogTest, TakesThePointerAndAnswersOffTheMainThread) {
   Click(5, 5);

@@ -335,6 +335,12 @@ for index, letter in enumerate(letters):
         for j, k in enumerate(ks):
             names[k] = f'Chast{p}' + ('' if j == 0 else chr(ord('a') + j - 1))
     soft = ndimage.maximum_filter(lab < 0, size=5)   # near the background the edge keeps its smoothness
+    # The alpha each owned pixel has in the part that owns it. A part reaches this far into the parts
+    # beside it as well: filtered for the screen, two edges that only meet would let the background
+    # through between them as a thin light seam; over its neighbour's edge the fill stays whole.
+    brush_of = np.array([i['brush'] for i in info])
+    owner_group = np.take_along_axis(groups, np.where(pieces >= 0, brush_of[np.maximum(pieces, 0)], 0)[None], 0)[0]
+    owned_alpha = np.where(pieces >= 0, np.where(soft, np.maximum(owner_group, 0.5), 1.0), 0.0)
     layers = []
     for p, ks in enumerate(presses):
         for j, k in enumerate(ks):
@@ -342,6 +348,8 @@ for index, letter in enumerate(letters):
             near = ndimage.binary_dilation(m, disc(2)) & (lab < 0)
             alpha = np.where(m, np.where(soft, np.maximum(groups[info[k]['brush']], 0.5), 1.0), 0.0)
             alpha = np.where(near, groups[info[k]['brush']], alpha)
+            over = ndimage.binary_dilation(m, disc(2)) & (pieces >= 0) & ~m
+            alpha = np.where(over, np.maximum(alpha, owned_alpha), alpha)
             ys, xs = np.nonzero(alpha > 0.004)
             y0, y1, x0, x1 = ys.min(), ys.max() + 1, xs.min(), xs.max() + 1
             crop = alpha[y0:y1, x0:x1]

@@ -99,6 +99,9 @@ float Random::Range(float lo, float hi) {
 
 // --- Input and screen ---
 bool Input::GetKeyDown(Key k) { return k == Key::Back && Engine::Get().keyBackDown(); }
+void Input::UseKeyDown(Key k) {
+  if (k == Key::Back) Engine::Get().UseKeyBack();
+}
 int Screen::width() { return Engine::Get().viewWidth(); }
 int Screen::height() { return Engine::Get().viewHeight(); }
 bool Screen::fullScreen() { return Engine::Get().backend().FullScreen(); }
@@ -221,6 +224,10 @@ void OS::ShowAlertDialog(const std::string& title, const std::string& message, c
                                        if (answer > 0 && onPositive) onPositive();
                                        if (answer < 0 && onNegative) onNegative();
                                      });
+}
+
+void OS::RunOnMainThread(std::function<void()> fn) {
+  if (fn) Engine::Get().Post(std::move(fn));
 }
 
 void OS::OpenURL(const std::string& url) {

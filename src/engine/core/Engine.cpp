@@ -170,6 +170,14 @@ void Engine::Frame(double now) {
     }
   }
   RunStarts();
+  // Work handed over from other threads (a dialog's answer) runs as if it were an input event.
+  std::vector<std::function<void()>> posted;
+  {
+    std::lock_guard lock(postedMutex_);
+    posted.swap(posted_);
+  }
+  for (auto& fn : posted) fn();
+  RunStarts();
 
   // 2. Physics steps due: FixedUpdate, the Box2D step, then trigger contacts.
   while (physicsTime_ + kFixedStep <= now + kClockEps) {
@@ -202,6 +210,11 @@ void Engine::Frame(double now) {
 
   FlushDestroyed();
   ++frame_;
+}
+
+void Engine::Post(std::function<void()> fn) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(fn));
 }
 
 void Engine::DrawPose(const GameObject& o, Vec3& position, float& rotationDegrees) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -124,6 +125,10 @@ class Engine {
   int viewHeight() const { return viewH_; }
   void SetView(int w, int h);
   bool keyBackDown() const { return keyBack_; }
+  // The Back press of this frame was used: nobody else sees it in this frame.
+  void UseKeyBack() { keyBack_ = false; }
+  // Any thread: `fn` runs on the main thread in the next frame, after that frame's input events.
+  void Post(std::function<void()> fn);
 
  private:
   void RunStarts();
@@ -156,6 +161,8 @@ class Engine {
   std::uint64_t drawShiftsFrame_ = ~std::uint64_t{0};
   bool quit_ = false;
   bool keyBack_ = false;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
   int viewW_ = 1280, viewH_ = 800;
 
   std::vector<Component*> pendingStart_;

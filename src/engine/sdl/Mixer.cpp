@@ -1,12 +1,30 @@
 #include "engine/sdl/Mixer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace zv {
 
+ClipKind KindOfClip(const std::string& path) {
+  std::string p;
+  p.reserve(path.size());
+  for (unsigned char c : path) p += static_cast<char>(std::tolower(c));
+  auto starts = [&](const char* prefix) { return p.rfind(prefix, 0) == 0; };
+  if (starts("music/")) return ClipKind::Music;
+  if (starts("sound/en/") || starts("sound/ru/") || starts("sound/letters/")) return ClipKind::Speech;
+  if (starts("sound/") && p.find('/', 6) == std::string::npos) return ClipKind::Speech;
+  const std::size_t slash = p.rfind('/');
+  if (p.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "word") == 0) return ClipKind::Speech;
+  return ClipKind::Effect;
+}
+
 Mixer::Mixer(int outputRate)
-    : rate_(outputRate > 0 ? outputRate : 48000), ramp_(std::max(1, rate_ / 60)), release_(std::max(1, rate_ / 500)) {}
+    : rate_(outputRate > 0 ? outputRate : 48000),
+      ramp_(std::max(1, rate_ / 60)),
+      release_(std::max(1, rate_ / 500)),
+      duckDown_((1 - kDuckLevel) / (kDuckDownSeconds * static_cast<float>(rate_))),
+      duckUp_((1 - kDuckLevel) / (kDuckUpSeconds * static_cast<float>(rate_))) {}
 
 double Mixer::Step(const ClipSamples& c, float pitch) const {
   // The engine counts a pitch of 0 or less as 1 for a clip's length; so does the mixer.
@@ -29,7 +47,7 @@ void Mixer::Release(Voice& v) {
 }
 
 void Mixer::Play(std::uint64_t source, std::shared_ptr<const ClipSamples> clip, float volume, float pitch, bool loop,
-                 double delaySeconds) {
+                 double delaySeconds, ClipKind kind) {
   for (auto& v : voices_)
     if (v.source == source && !v.oneShot) Release(v);
   if (!clip || clip->frames <= 0 || clip->channels <= 0 || Step(*clip, pitch) <= 0) return;
@@ -38,16 +56,19 @@ void Mixer::Play(std::uint64_t source, std::shared_ptr<const ClipSamples> clip, 
   v.step = Step(*clip, pitch);
   v.clip = std::move(clip);
   v.loop = loop;
+  v.kind = kind;
   v.delay = delaySeconds > 0 ? std::llround(delaySeconds * rate_) : 0;
   v.gain = v.target = std::max(0.f, volume);
   voices_.push_back(std::move(v));
 }
 
-void Mixer::OneShot(std::uint64_t source, std::shared_ptr<const ClipSamples> clip, float volume, float pitch) {
+void Mixer::OneShot(std::uint64_t source, std::shared_ptr<const ClipSamples> clip, float volume, float pitch,
+                    ClipKind kind) {
   if (!clip || clip->frames <= 0 || clip->channels <= 0 || Step(*clip, pitch) <= 0) return;
   Voice v;
   v.source = source;
   v.oneShot = true;
+  v.kind = kind;
   v.step = Step(*clip, pitch);
   v.clip = std::move(clip);
   v.gain = v.target = std::max(0.f, volume);
@@ -145,18 +166,39 @@ bool Mixer::Mix(Voice& v, float* out, int frames) {
   return true;
 }
 
+bool Mixer::Speaking(int frames) const {
+  for (const Voice& v : voices_)
+    if (v.kind == ClipKind::Speech && !v.paused && v.releaseLeft < 0 && v.delay < frames && (v.gain > 0 || v.target > 0) &&
+        (v.loop || v.pos < static_cast<double>(v.clip->frames)))
+      return true;
+  return false;
+}
+
 void Mixer::Render(float* out, int frames) {
   std::fill(out, out + 2 * frames, 0.f);
+  if (frames <= 0) return;
+  under_.assign(2 * static_cast<std::size_t>(frames), 0.f);
+  const bool speaking = Speaking(frames);
   for (std::size_t i = 0; i < voices_.size();) {
     Voice& v = voices_[i];
-    if (v.paused || Mix(v, out, frames)) {
+    float* into = v.kind == ClipKind::Speech ? out : under_.data();
+    if (v.paused || Mix(v, into, frames)) {
       ++i;
     } else {
       voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
-  // Many voices at full volume can pass 1: clip rather than wrap.
-  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+  // The effects and the music glide down under speech and back up after it: quickly down, so that
+  // a word's start is clear, slowly up, so that the pause between two words does not pump.
+  for (int i = 0; i < frames; ++i) {
+    if (speaking) {
+      duck_ = std::max(kDuckLevel, duck_ - duckDown_);
+    } else {
+      duck_ = std::min(1.f, duck_ + duckUp_);
+    }
+    out[2 * i] += under_[2 * static_cast<std::size_t>(i)] * duck_;
+    out[2 * i + 1] += under_[2 * static_cast<std::size_t>(i) + 1] * duck_;
+  }
 }
 
 }  // namespace zv

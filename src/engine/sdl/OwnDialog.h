@@ -1,8 +1,9 @@
 #pragma once
-// The dialog the app draws itself, for where the system can show no message box. A dialog's
-// thread hands its request over (Queue); on the main thread the request comes up through SDL's
-// event queue, and while the dialog is open it takes every pointer and key. The renderer draws it
-// (SceneRenderer::ShowDialog); its answer, like the system box's, runs off the main thread.
+// The dialog the app draws itself, in its own fonts (the system's message box has neither the emoji
+// nor always the Cyrillic of the texts). Any thread hands its request over (Queue); on the main
+// thread the request comes up through SDL's event queue, and while the dialog is open it takes every
+// pointer and key. The renderer draws it (SceneRenderer::ShowDialog); its answer runs off the main
+// thread, as an Android dialog's does.
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -224,14 +224,16 @@ void SceneRenderer::DrawDialog() {
   SDL_FRect all{0, 0, W, H};
   SDL_RenderFillRectF(renderer_, &all);
   float cap = std::max(8.f, H * 0.024f);
-  float panelW = std::min(W * 0.8f, std::max(cap * 26, W * 0.45f));
   float pad = cap * 1.3f;
-  const auto* title = text_.Get(dialog_.title, "", cap * 1.15f, {0.1f, 0.1f, 0.1f, 1}, panelW - 2 * pad);
-  const auto* message = text_.Get(dialog_.message, "", cap, {0.25f, 0.25f, 0.25f, 1}, panelW - 2 * pad);
   const auto* pos = text_.Get(dialog_.positive, "", cap, {1, 1, 1, 1});
   const auto* neg = text_.Get(dialog_.negative, "", cap, {0.1f, 0.3f, 0.7f, 1});
   auto height = [](const TextRenderer::Block* b) { return b ? static_cast<float>(b->h) * b->scale : 0.f; };
   auto width = [](const TextRenderer::Block* b) { return b ? static_cast<float>(b->w) * b->scale : 0.f; };
+  // Wide enough for each answer with a margin inside its button, as far as the screen allows.
+  float answers = 2 * (std::max(width(pos), width(neg)) + 2 * cap) + 3 * pad;
+  float panelW = std::min(W * 0.94f, std::max({std::min(W * 0.8f, std::max(cap * 26, W * 0.45f)), answers}));
+  const auto* title = text_.Get(dialog_.title, "", cap * 1.15f, {0.1f, 0.1f, 0.1f, 1}, panelW - 2 * pad);
+  const auto* message = text_.Get(dialog_.message, "", cap, {0.25f, 0.25f, 0.25f, 1}, panelW - 2 * pad);
   float buttonH = cap * 2.6f;
   float panelH = pad + height(title) + cap * 0.8f + height(message) + pad + buttonH + pad;
   SDL_FRect panel{(W - panelW) / 2, (H - panelH) / 2, panelW, panelH};

@@ -50,19 +50,22 @@ int SdlAudio::OpenDevice(void* self) {
 void SdlAudio::Callback(void* self, unsigned char* stream, int len) {
   auto* a = static_cast<SdlAudio*>(self);
   std::lock_guard lock(a->mutex_);
-  a->mixer_.Render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+  auto* out = reinterpret_cast<float*>(stream);
+  const int frames = len / static_cast<int>(2 * sizeof(float));
+  a->mixer_.Render(out, frames);
+  a->limiter_.Process(out, frames);
 }
 
 void SdlAudio::Play(std::uint64_t source, const ClipRef& clip, float volume, float pitch, bool loop, float delay) {
   auto samples = cache_.Get(clip);  // decoded outside the lock: the audio thread never waits for it
   std::lock_guard lock(mutex_);
-  mixer_.Play(source, std::move(samples), volume, pitch, loop, delay);
+  mixer_.Play(source, std::move(samples), volume, pitch, loop, delay, clip ? KindOfClip(clip->name) : ClipKind::Effect);
 }
 
 void SdlAudio::OneShot(std::uint64_t source, const ClipRef& clip, float volume, float pitch) {
   auto samples = cache_.Get(clip);
   std::lock_guard lock(mutex_);
-  mixer_.OneShot(source, std::move(samples), volume, pitch);
+  mixer_.OneShot(source, std::move(samples), volume, pitch, clip ? KindOfClip(clip->name) : ClipKind::Effect);
 }
 
 void SdlAudio::Stop(std::uint64_t source) {

@@ -7,6 +7,7 @@
 #include "engine/core/Background.h"
 #include "engine/core/Backend.h"
 #include "engine/sdl/ClipSamples.h"
+#include "engine/sdl/Limiter.h"
 #include "engine/sdl/Mixer.h"
 
 struct SDL_Thread;
@@ -39,8 +40,9 @@ class SdlAudio : public AudioOut {
   static void Callback(void* self, unsigned char* stream, int len);
   static int OpenDevice(void* self);
   ClipCache cache_;
-  std::mutex mutex_;  // guards mixer_ between the main thread and the audio thread
+  std::mutex mutex_;  // guards mixer_ and limiter_ between the main thread and the audio thread
   Mixer mixer_{kRate};
+  Limiter limiter_{kRate};
   // Opening the device can take a while (ALSA, PulseAudio): done beside the frames.
   background::Ticket opener_;
   unsigned device_ = 0;

@@ -518,7 +518,10 @@ void SdlBackend::Present() {
 AudioOut& SdlBackend::Audio() { return audio_ ? static_cast<AudioOut&>(*audio_) : Backend::Audio(); }
 
 bool SdlBackend::FullScreen() const {
-  if (window_ && !config_.offscreen && platform::PageSizesWindow()) return true;
+  // An offscreen frame has no real window to make full screen: it is as the options say, so that a
+  // screenshot of a phone's screen shape is not fitted to a desktop window's.
+  if (config_.offscreen) return config_.fullscreen;
+  if (window_ && platform::PageSizesWindow()) return true;
   return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
@@ -567,33 +570,22 @@ void SdlBackend::ShowToast(const std::string& text, bool longDuration) {
 
 void SdlBackend::ShowDialog(const std::string& title, const std::string& message, const std::string& positive,
                             const std::string& negative, bool cancelable, std::function<void(int)> answer) {
-  // A scripted run answers from its script; a screenshot has nobody to answer.
-  if (script_) return script_->OpenDialog(cancelable, std::move(answer));
-  if (config_.offscreen) return;
-  RunOffMainThread([=, this, answer = std::move(answer)] {
-    // Negative on the left, positive on the right and taken by Enter, as on the phone.
-    const SDL_MessageBoxButtonData buttons[] = {
-        {0, 2, negative.c_str()},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, positive.c_str()},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.title = title.c_str();
-    box.message = message.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int id = -1;
-    for (;;) {
-      if (!platform::SystemMessageBoxes() || SDL_ShowMessageBox(&box, &id) != 0) {
-        // No system dialog here (no helper program, no fonts for one): the app draws its own.
-        if (own_) own_->Queue({title, message, positive, negative, cancelable, answer});
-        return;
-      }
-      // Closing the box is the dismissal; one that cannot be dismissed comes back.
-      if (id >= 0 || cancelable) break;
+  // A scripted run answers from its script; a screenshot of one shows the dialog as it would stand.
+  if (script_) {
+    if (config_.offscreen && scene_) {
+      scene_->ShowDialog(title, message, positive, negative);
+      answer = [this, answer = std::move(answer)](int a) {
+        if (scene_) scene_->CloseDialog();
+        answer(a);
+      };
     }
-    answer(id == 1 ? 1 : id == 2 ? -1 : 0);
-  });
+    return script_->OpenDialog(cancelable, std::move(answer));
+  }
+  // A screenshot without a script has nobody to answer.
+  if (config_.offscreen) return;
+  // Always the app's own: the system's message box draws in a bitmap font of its own that has
+  // neither the emoji nor, often, the Cyrillic of the texts.
+  if (own_) own_->Queue({title, message, positive, negative, cancelable, std::move(answer)});
 }
 
 void SdlBackend::RunOffMainThread(std::function<void()> fn) {

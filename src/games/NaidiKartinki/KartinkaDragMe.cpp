@@ -41,7 +41,7 @@ void KartinkaDragMe::Drop(Vec3 newPos) {
   if (SpriteRenderer* p = parentSR.get()) Tweens::Alpha(*p, 0, Overshooting(0.5f));
 }
 
-void KartinkaDragMe::NachaloPeretaskivaniya() {
+void KartinkaDragMe::NachaloPeretaskivaniya(bool) {
   if (SpriteRenderer* s = sr.get()) s->sortingOrder = kPodnyataya;
 }
 

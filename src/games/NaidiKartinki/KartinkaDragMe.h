@@ -26,7 +26,7 @@ class KartinkaDragMe : public DragMe {
   void VosstanovitSortingOrder() override;
 
  protected:
-  void NachaloPeretaskivaniya() override;
+  void NachaloPeretaskivaniya(bool vozvrashchalas) override;
   Vec3 TochkaVozvrata() const override { return {0, 0, 0}; }
   Ease EaseVozvrata() const override { return Ease::OutBack; }
 

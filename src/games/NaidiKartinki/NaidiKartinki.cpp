@@ -140,8 +140,7 @@ void NaidiKartinki::PostaviliNaMesto(int dropIndex) {
 }
 
 Task NaidiKartinki::SostaviliSlovo() {
-  // The last word starts now, over its letter's name, in place of its delayed start.
-  if (AudioSource* a = aus.get()) a->Play();
+  // The last word keeps its delayed start, after its letter's name, as every other word does.
   co_await Wait(1.5f);
   if (GameObject* z = Element(zvezdochki, schetchik - 1)) Tweens::Scale(*z, {1, 1, 1}, Overshooting(0.5f));
   if (AudioSource* a = aus.get()) a->PlayOneShot(magicClip);

@@ -9,6 +9,8 @@
 
 namespace zv {
 
+class RaskrasMenya;
+
 class Kartinka : public Component {
   ZV_COMPONENT(Kartinka)
  public:
@@ -19,6 +21,8 @@ class Kartinka : public Component {
 
   // Successful colourings so far; the clear action sets it back to 0.
   int kolichestvoRaskrashen = 0;
+  // Its colourable parts in the template's order, as the controller found them (for the stored page).
+  std::vector<Ref<RaskrasMenya>> chasti;
 
   void reflect(Visitor& v) override;
 };

@@ -1,11 +1,13 @@
 #include "games/Raskraska/KistiController.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "games/Raskraska/RaskrasMenya.h"
 #include "platform/Input.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
+#include "platform/Settings.h"
 #include "platform/Tween.h"
 
 namespace zv {
@@ -23,6 +25,12 @@ void SetLocalY(GameObject& o, float y) {
   Vec3 p = o.localPosition();
   p.y = y;
   o.SetLocalPosition(p);
+}
+
+// Every part under a picture, active or not, in tree order: the order of a stored page.
+void VseChasti(GameObject& o, std::vector<Ref<RaskrasMenya>>& out) {
+  if (auto* m = o.GetComponent<RaskrasMenya>()) out.emplace_back(m);
+  for (auto& ch : o.children()) VseChasti(*ch, out);
 }
 
 // Every active part under a picture, in tree order.
@@ -139,6 +147,7 @@ void KistiController::SmenitKartinku(int shag) {
         // A template without its record still shows, as a picture without brushes.
         if (!k) k = obj->AddComponent<Kartinka>();
         vhod = Ref<Kartinka>(k);
+        VosstanovitStranicu(*k, tekKartinka);
       }
     }
   }
@@ -220,11 +229,54 @@ void KistiController::ObnovitClick() {
   KajdayaChast(k->gameObject(), chasti);
   for (GameObject* o : chasti) o->SendMessage("Ochistit");
   k->kolichestvoRaskrashen = 0;
+  SohranitStranicu(tekKartinka);
+}
+
+namespace {
+std::string KlyuchStranicy(const std::string& alfavit, int indexKartinki) {
+  if (indexKartinki < 0 || indexKartinki >= static_cast<int>(alfavit.size())) return "";
+  return "Raskrashen_" + alfavit.substr(static_cast<std::size_t>(indexKartinki), 1);
+}
+}  // namespace
+
+void KistiController::VosstanovitStranicu(Kartinka& k, int indexKartinki) {
+  VseChasti(k.gameObject(), k.chasti);
+  const std::string key = KlyuchStranicy(alfavit, indexKartinki);
+  if (key.empty()) return;
+  const std::string page = Prefs::GetString(key);
+  // A page of another make of the picture (an update changed its parts) is not this one.
+  if (page.size() != k.chasti.size() || page.find_first_not_of("01") != std::string::npos) return;
+  int najato = 0;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    if (page[i] != '1') continue;
+    RaskrasMenya* m = k.chasti[i].get();
+    if (!m) continue;
+    m->Vosstanovit(true);
+    for (auto& svyaz : m->massivSvyazey)
+      if (RaskrasMenya* s = svyaz.get(); s && s != m) s->Vosstanovit(false);
+    ++najato;
+  }
+  k.kolichestvoRaskrashen = std::min(najato, k.kolichestvoObektov);
+}
+
+void KistiController::SohranitStranicu(int indexKartinki) {
+  Kartinka* k = Element(massivKartinok, indexKartinki);
+  const std::string key = KlyuchStranicy(alfavit, indexKartinki);
+  if (!k || key.empty() || k->chasti.empty()) return;
+  std::string page;
+  for (auto& ref : k->chasti) {
+    RaskrasMenya* m = ref.get();
+    page += m && m->Raskrashen() ? '1' : '0';
+  }
+  if (Prefs::GetString(key) != page) Prefs::SetString(key, page);
 }
 
 void KistiController::ProveritFinish() { ProveritFinishKartinki(tekKartinka); }
 
-void KistiController::ProveritFinishKartinki(int indexKartinki) { StartCoroutine(ProveryaemFinish(indexKartinki)); }
+void KistiController::ProveritFinishKartinki(int indexKartinki) {
+  SohranitStranicu(indexKartinki);
+  StartCoroutine(ProveryaemFinish(indexKartinki));
+}
 
 // Counted on the picture that was coloured, which stays the same even if the child moves on during
 // the short wait.

@@ -1,7 +1,9 @@
 #pragma once
 // The colouring book: one picture per letter, a row of brushes that carry a letter and a colour each,
 // next and back through the pictures (wrapping at both ends) and a clear button. A picture whose
-// parts are all coloured is spoken, pulses, and is applauded.
+// parts are all coloured is spoken, pulses, and is applauded. The book keeps its pages as the child
+// left them, in the settings store ("Raskrashen_A" ...: one 0 or 1 per part, in the picture's order),
+// from one visit and one start of the app to the next.
 #include <string>
 #include <vector>
 
@@ -62,6 +64,10 @@ class KistiController : public Component {
 
  private:
   void SmenitKartinku(int shag);
+  // A picture just made from its template: its parts as they were last left.
+  void VosstanovitStranicu(Kartinka& k, int indexKartinki);
+  // The parts of a picture as they are now, into the settings store.
+  void SohranitStranicu(int indexKartinki);
   Task ProveryaemFinish(int indexKartinki);
   void OpustitKist();  // lowers the raised brush at once and forgets it
 

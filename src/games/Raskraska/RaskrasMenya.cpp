@@ -59,6 +59,20 @@ void RaskrasMenya::Start() {
   sr = Ref<SpriteRenderer>(gameObject().GetComponent<SpriteRenderer>());
   colorOutline = Ref<OutlineEffect>(gameObject().GetComponent<OutlineEffect>());
   if (SpriteRenderer* s = sr.get()) startColor = s->color();
+  if (vosstanovit) PokazatCvet();
+}
+
+void RaskrasMenya::Vosstanovit(bool najata) {
+  if (najata) raskrashen = true;
+  vosstanovit = true;
+  // Already started (a part linked to one restored later in the list): at once.
+  if (sr) PokazatCvet();
+}
+
+void RaskrasMenya::PokazatCvet() {
+  if (SpriteRenderer* s = sr.get()) s->SetColor(moyCvet);
+  if (OutlineEffect* o = colorOutline.get()) o->SetColor(SAlpha(o->color(), 0));
+  if (TextMesh* t = bukvaTM.get()) t->SetColor(SAlpha(moyCvet, 0));
 }
 
 void RaskrasMenya::OnPointer(const PointerEvent&) {

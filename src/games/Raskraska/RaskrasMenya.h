@@ -26,12 +26,18 @@ class RaskrasMenya : public Component {
 
   void RaskrasitObject();
   void Ochistit();
+  // A picture found as the child left it: this part was pressed (`najata`), or only coloured with
+  // a pressed part it is linked to. It shows its colour from the start, with no tween.
+  void Vosstanovit(bool najata);
 
   // Read-only view for tests.
   bool Raskrashen() const { return raskrashen; }
 
  private:
+  void PokazatCvet();  // the coloured look at once
+
   bool raskrashen = false;
+  bool vosstanovit = false;  // coloured from the start, once Start has found its pieces
   Color startColor;
   Ref<SpriteRenderer> sr;
   Ref<OutlineEffect> colorOutline;

@@ -27,8 +27,8 @@ void BukvaDragMe::Priletaet(Vec3 m, TweenId t) {
   prilet = t;
 }
 
-void BukvaDragMe::NachaloPeretaskivaniya() {
-  startPos = gameObject().localPosition();
+void BukvaDragMe::NachaloPeretaskivaniya(bool vozvrashchalas) {
+  if (!vozvrashchalas) startPos = gameObject().localPosition();
   if (Tweens::IsRunning(prilet)) {
     Tweens::Kill(prilet);
     startPos = mesto;

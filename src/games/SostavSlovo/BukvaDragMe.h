@@ -1,6 +1,8 @@
 #pragma once
 // A letter piece of Compose the word: dragged by the child into the frame of its letter. It flies
 // back in a straight line to where its drag began; its text is drawn 10 higher while it is dragged.
+// Caught on its way back (or in), the piece still returns to its place, never to the point in the
+// air where the finger caught it: a piece ends at its place or in its frame.
 #include "games/DragMe.h"
 #include "platform/Rendering.h"
 
@@ -27,7 +29,7 @@ class BukvaDragMe : public DragMe {
   Vec3 StartPos() const { return startPos; }
 
  protected:
-  void NachaloPeretaskivaniya() override;
+  void NachaloPeretaskivaniya(bool vozvrashchalas) override;
   Vec3 TochkaVozvrata() const override { return startPos; }
   Ease EaseVozvrata() const override { return Ease::Linear; }
 
