@@ -45,8 +45,10 @@ def texts_of(tree):
 def subset_fonts(root, texts):
     """The two Andika faces cut to the characters the app can show; fails when a text has a character the
     full font draws and the cut one would not."""
+    import logging
     from fontTools import subset
     from fontTools.ttLib import TTFont
+    logging.getLogger("fontTools.subset").setLevel(logging.ERROR)  # Graphite tables are dropped, as meant
     chars = set(BASE_CHARS)
     for t in texts:
         chars.update(t)

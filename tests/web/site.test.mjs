@@ -1,0 +1,254 @@
+// The web site in headless Chromium, as a child's tablet would have it: touch, landscape, a fresh
+// profile. Plays Find the letter to its balloons by touch taps placed from the trace, reloads offline,
+// checks that no request leaves the site, that the language chosen survives a reload and that two tabs
+// keep each other's choices, and that an update of the site replaces it whole.
+//   node tests/web/site.test.mjs build/web/site
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { startServer } from './server.mjs';
+import { launch, watchConsole, markTime } from './browser.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const top = path.resolve(here, '../..');
+const siteDir = path.resolve(process.argv[2] || path.join(top, 'build/web/site'));
+const started = Date.now();
+
+// A tablet held in landscape; its view has the aspect of the headless one (1.6), where the scenes'
+// world positions in the trace are those on screen.
+const VIEW = { width: 1280, height: 800 };
+const ORTHO = 5;  // every scene's camera
+const toScreen = ([x, y]) => {
+  const ppu = VIEW.height / (2 * ORTHO);
+  return [VIEW.width / 2 + x * ppu, VIEW.height / 2 - y * ppu];
+};
+
+const results = [];
+async function check(name, fn) {
+  const t0 = Date.now();
+  try {
+    await fn();
+    results.push([name, 'ok']);
+    console.log('ok   ' + name + ' (' + ((Date.now() - t0) / 1000).toFixed(1) + ' s)');
+  } catch (e) {
+    results.push([name, 'FAIL']);
+    console.log('FAIL ' + name + ': ' + (e && e.stack || e));
+  }
+}
+
+// The site is copied: the update test serves a second version from its own folder.
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zoravik-web-test-'));
+const v1 = path.join(work, 'v1');
+fs.cpSync(siteDir, v1, { recursive: true });
+fs.mkdirSync(path.join(v1, 'test'));
+const index1 = JSON.parse(fs.readFileSync(path.join(v1, 'assets.json'), 'utf8'));
+const bootFiles = new Set(['/', '/index.html', '/page.js', '/style.css', '/assets.json', '/portrait.svg',
+  '/manifest.webmanifest', '/favicon.ico', '/sw.js', '/' + index1.files['zoravik.js'], '/' + index1.files['zoravik.wasm'],
+  ...index1.scenes._Main.map((p) => '/' + index1.packs[p].file)]);
+const iconFiles = (p) => p.startsWith('/icons/');
+
+const server = await startServer({ root: v1 });
+const origin = server.origin;
+const { context, close } = await launch({ viewport: VIEW, screen: VIEW, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+const offOrigin = [];
+context.on('request', (r) => {
+  const u = r.url();
+  if (!(u.startsWith(origin + '/') || u.startsWith('data:') || u.startsWith('blob:'))) offOrigin.push(u);
+});
+const page = context.pages()[0] || await context.newPage();
+const trace = watchConsole(page);
+const cspViolations = [];
+await page.exposeFunction('zvTestCsp', (v) => cspViolations.push(v)).catch(() => {});
+await context.addInitScript(() => {
+  document.addEventListener('securitypolicyviolation', (e) => window.zvTestCsp && window.zvTestCsp(e.violatedDirective + ' ' + e.blockedURI));
+});
+
+// Find the letter, with the cards' places from the scene's objects and the right card from the trace.
+await check('Find the letter played by touch to its balloons', async () => {
+  const t0 = server.requests.length;
+  await page.goto(origin + '/?scene=NaidiBukvu&seed=4&trace=console&objects=1&fullscreen=0');
+  const first = await markTime(page, 'zv-first-frame');
+  assert.ok(first > 0, 'zv-first-frame mark');
+  // Before the menu of a first visit only the boot files and the scene's own packs are asked for.
+  const early = server.requests.slice(t0).map((r) => r.path);
+  const scenePacks = new Set(index1.scenes.NaidiBukvu.map((p) => '/' + index1.packs[p].file));
+  const extra = early.filter((p) => !bootFiles.has(p) && !scenePacks.has(p) && !iconFiles(p));
+  assert.deepEqual(extra, [], 'the first frame waited only for the boot files and the scene\'s packs');
+  const objects = await trace.waitFor((e) => e.ev === 'objects' && e.scene === 'NaidiBukvu', 20000, 'objects of NaidiBukvu');
+  const pos = Object.fromEntries(objects.list.map((o) => [o.path, o.pos]));
+  const cardsY = pos.Cards[1];
+  const letters = ['', '', '', ''];
+  let taps = 0;
+  const pictures = () => trace.events.filter((e) => e.ev === 'sprite' && e.obj === 'PicturePlace/Kartinka' && typeof e.sprite === 'string');
+  for (let round = 0; round < 10; round++) {
+    await trace.waitFor(() => pictures().length > round, 30000, 'round ' + (round + 1));
+    const s = pictures()[round];
+    // The cards' letters as they were when the picture came.
+    for (const e of trace.events) {
+      if (e === s) break;
+      const m = e.ev === 'text' && /^Cards\/Card([0-3])\/Letter$/.exec(e.obj);
+      if (m) letters[+m[1]] = e.text;
+    }
+    const want = s.sprite[0].toUpperCase();
+    const card = letters.indexOf(want);
+    assert.ok(card >= 0, 'round ' + (round + 1) + ': a card shows ' + want + ' (' + letters.join(' ') + ')');
+    // Cards take taps once they have all risen: 2.3 s into the round.
+    const wait = s._at + 2400 - Date.now();
+    if (wait > 0) await page.waitForTimeout(wait);
+    const [x, y] = toScreen([pos['Cards/Card' + card][0], cardsY]);
+    await page.touchscreen.tap(x, y);
+    taps++;
+    await trace.waitFor((e) => e.ev === 'sound' && e.src === 'Controller' && e.how === 'play' &&
+      /praise/.test(e.clip || '') && e.t > s.t, 10000, 'praise after round ' + (round + 1));
+  }
+  await trace.waitFor((e) => e.ev === 'spawn', 20000, 'a balloon');
+  await page.waitForTimeout(2500);
+  const balloons = trace.events.filter((e) => e.ev === 'spawn');
+  assert.ok(balloons.length >= 4, 'balloons keep coming: ' + balloons.length);
+  const stars = new Set(trace.events.filter((e) => e.ev === 'tween' && /^Stars\/Star\d$/.test(e.obj) && e.prop === 'scale').map((e) => e.obj));
+  assert.equal(stars.size, 10, 'ten stars grew');
+  const praises = trace.events.filter((e) => e.ev === 'sound' && /praise/.test(e.clip || ''));
+  assert.ok(praises.length >= 10, 'a praise for each right card');
+  assert.ok(trace.events.some((e) => e.ev === 'sound' && /applause/.test(e.clip || '')), 'applause at the end');
+  assert.equal(taps, 10);
+});
+
+await check('the service worker holds the whole site once the menu has shown', async () => {
+  const v = await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    const keys = await caches.keys();
+    const c = await caches.open(keys.find((k) => k.startsWith('zoravik-')));
+    return { active: !!reg.active, keys, n: (await c.keys()).length };
+  });
+  assert.ok(v.active);
+  assert.deepEqual(v.keys, ['zoravik-' + index1.version]);
+  const files = [];
+  const walk = (d, pre) => { for (const f of fs.readdirSync(d)) { const p = path.join(d, f); if (fs.statSync(p).isDirectory()) { if (f !== 'test') walk(p, pre + f + '/'); } else if (f !== 'sw.js') files.push(pre + f); } };
+  walk(v1, '');
+  assert.equal(v.n, files.length, 'every file of the site is in the cache');
+});
+
+await check('offline reload shows the menu and opens a letter scene', async () => {
+  await context.setOffline(true);
+  trace.reset();
+  await page.goto(origin + '/?trace=console&fullscreen=0');
+  const t = await markTime(page, 'zv-first-frame');
+  assert.ok(t > 0);
+  await trace.waitFor((e) => e.ev === 'scene' && e.name === '_Main', 10000, 'the menu');
+  trace.reset();
+  await page.goto(origin + '/?scene=T&trace=console&fullscreen=0');
+  await trace.waitFor((e) => e.ev === 'scene' && e.name === 'T', 15000, 'scene T offline');
+  await context.setOffline(false);
+});
+
+// Settings are chosen through the settings window behind the grown-ups' gate, by an input script.
+const script = (name, text) => { fs.writeFileSync(path.join(v1, 'test', name), text); return '/test/' + name; };
+async function passGateScript(extra) {
+  // The gate's question for this seed, then its right answer.
+  trace.reset();
+  await page.goto(origin + '/?seed=5&trace=console&fullscreen=0&script=' + script('probe.txt', '2.5 tap Settings\n'));
+  const q = await trace.waitFor((e) => e.ev === 'text' && e.obj === 'ParentControl/Okno/Panel/Vopros' && /^\d+[-+]\d+=/.test(e.text), 15000, 'the gate question');
+  const m = /^(\d+)([-+])(\d+)=/.exec(q.text);
+  const answer = String(m[2] === '-' ? +m[1] - +m[3] : +m[1] + +m[3]);
+  await page.waitForTimeout(500);
+  let button = -1;
+  for (let i = 0; i < 3; i++) {
+    const l = trace.events.filter((e) => e.ev === 'text' && e.obj === 'ParentControl/Okno/Panel/Otvet' + i + '/Label');
+    if (l.length && l[l.length - 1].text === answer) button = i;
+  }
+  assert.ok(button >= 0, 'a gate button shows ' + answer);
+  return '2.5 tap Settings\n4.0 tap ParentControl/Okno/Panel/Otvet' + button + '\n' + extra;
+}
+const cyrillic = (events) => events.some((e) => e.ev === 'text' && /[А-Яа-яЁё]/.test(e.text || ''));
+const musicPlays = (events) => events.some((e) => e.ev === 'sound' && /^Music\//.test(e.clip || '') && e.how === 'play');
+
+await check('the language chosen survives a reload', async () => {
+  await page.evaluate(() => localStorage.clear());
+  const s = await passGateScript('6.5 tap SettingsController/Okno/Russian\n');
+  trace.reset();
+  await page.goto(origin + '/?seed=5&trace=console&fullscreen=0&script=' + script('russian.txt', s));
+  await trace.waitFor((e) => e.ev === 'lang' && e.language === 'Russian', 15000, 'the language change');
+  await page.waitForTimeout(500);
+  trace.reset();
+  await page.reload();
+  await trace.waitFor((e) => e.ev === 'scene' && e.name === '_Main', 15000, 'the menu');
+  await page.waitForTimeout(800);
+  assert.ok(cyrillic(trace.events), 'the menu speaks Russian after the reload');
+});
+
+await check('two tabs keep each other\'s choices (language in one, music in the other)', async () => {
+  await page.evaluate(() => localStorage.clear());
+  const musicOff = await passGateScript('6.5 tap SettingsController/Okno/Music\n');
+  const russian = musicOff.replace('SettingsController/Okno/Music', 'SettingsController/Okno/Russian');
+  // Both tabs start with the defaults; each then changes one setting.
+  const other = await context.newPage();
+  const trace2 = watchConsole(other);
+  trace.reset();
+  await Promise.all([
+    page.goto(origin + '/?seed=5&trace=console&fullscreen=0&script=' + script('tab-a.txt', russian)),
+    other.goto(origin + '/?seed=5&trace=console&fullscreen=0&script=' + script('tab-b.txt', musicOff.replace(/^(\d+(?:\.\d+)?)/gm, (t) => (+t + 1.5).toFixed(1)))),
+  ]);
+  await trace.waitFor((e) => e.ev === 'lang' && e.language === 'Russian', 20000, 'tab A: Russian');
+  await trace2.waitFor((e) => e.ev === 'pref' && /music/i.test(e.key), 20000, 'tab B: music written');
+  await page.waitForTimeout(500);
+  await other.close();
+  trace.reset();
+  await page.goto(origin + '/?trace=console&fullscreen=0');
+  await trace.waitFor((e) => e.ev === 'scene' && e.name === '_Main', 15000, 'the menu');
+  await page.waitForTimeout(1000);
+  assert.ok(cyrillic(trace.events), 'tab A\'s language is kept');
+  assert.ok(!musicPlays(trace.events), 'tab B\'s music off is kept');
+});
+
+await check('an update replaces the site whole, and is used from the next load', async () => {
+  // Version 2: one asset changed, the site assembled again from the same program.
+  const assets2 = path.join(work, 'assets2');
+  fs.cpSync(path.join(top, 'assets'), assets2, { recursive: true });
+  fs.appendFileSync(path.join(assets2, 'CREDITS.md'), '\n<!-- second version of the site -->\n');
+  const v2 = path.join(work, 'v2');
+  const program = path.join(work, 'program');
+  fs.mkdirSync(program);
+  for (const f of ['zoravik.js', 'zoravik.wasm']) fs.copyFileSync(path.join(v1, index1.files[f]), path.join(program, f));
+  execFileSync('/usr/bin/python3', [path.join(top, 'tools/web/site.py'), '--assets', assets2, '--page', path.join(top, 'web'),
+    '--icons', path.join(top, 'data/icons'), '--program', program, '--out', v2], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const index2 = JSON.parse(fs.readFileSync(path.join(v2, 'assets.json'), 'utf8'));
+  assert.notEqual(index2.version, index1.version);
+  const changed = Object.values(index2.packs).map((p) => p.file).filter((f) => !fs.existsSync(path.join(v1, f)));
+  assert.ok(changed.length >= 1, 'a pack changed');
+  // The new version's changed pack is held back: its worker cannot finish installing.
+  server.hold('/' + changed[0]);
+  server.root = v2;
+  await page.goto(origin + '/?fullscreen=0');
+  await page.evaluate(async () => { const r = await navigator.serviceWorker.getRegistration(); r.update().catch(() => {}); });
+  await new Promise((ok) => {
+    const t = setInterval(() => { if (server.requests.some((r) => r.path === '/' + changed[0])) { clearInterval(t); ok(); } }, 50);
+  });
+  await page.reload();
+  await page.waitForFunction(() => window.zvSite && window.zvSite.version, null, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.zvSite.version), index1.version, 'the old version while the new one is incomplete');
+  assert.deepEqual(await page.evaluate(() => fetch('assets.json').then((r) => r.json()).then((j) => j.version)), index1.version);
+  server.release('/' + changed[0]);
+  await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'zoravik-' + v), index2.version, { timeout: 20000, polling: 100 });
+  await page.reload();
+  await page.waitForFunction(() => window.zvSite && window.zvSite.version, null, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.zvSite.version), index2.version, 'the new version on the next load');
+  server.root = v1;
+});
+
+await check('no request left the site, and the page broke none of its own rules', async () => {
+  assert.deepEqual(offOrigin, []);
+  assert.deepEqual(cspViolations, []);
+  const serverHosts = new Set(server.requests.map((r) => r.headers.host));
+  assert.deepEqual([...serverHosts], [origin.replace('http://', '')]);
+});
+
+await close();
+await server.close();
+fs.rmSync(work, { recursive: true, force: true });
+const failed = results.filter((r) => r[1] !== 'ok');
+console.log((failed.length ? 'FAILED ' + failed.length + ' of ' : 'passed all ') + results.length + ' checks in ' +
+  ((Date.now() - started) / 1000).toFixed(0) + ' s');
+process.exit(failed.length ? 1 : 0);
