@@ -11,6 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer } from './server.mjs';
 import { launch, watchConsole, markTime } from './browser.mjs';
+import { playFindTheLetter } from './play.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const top = path.resolve(here, '../..');
@@ -20,11 +21,6 @@ const started = Date.now();
 // A tablet held in landscape; its view has the aspect of the headless one (1.6), where the scenes'
 // world positions in the trace are those on screen.
 const VIEW = { width: 1280, height: 800 };
-const ORTHO = 5;  // every scene's camera
-const toScreen = ([x, y]) => {
-  const ppu = VIEW.height / (2 * ORTHO);
-  return [VIEW.width / 2 + x * ppu, VIEW.height / 2 - y * ppu];
-};
 
 const results = [];
 async function check(name, fn) {
@@ -46,7 +42,7 @@ fs.cpSync(siteDir, v1, { recursive: true });
 fs.mkdirSync(path.join(v1, 'test'));
 const index1 = JSON.parse(fs.readFileSync(path.join(v1, 'assets.json'), 'utf8'));
 const bootFiles = new Set(['/', '/index.html', '/page.js', '/style.css', '/assets.json', '/portrait.svg',
-  '/manifest.webmanifest', '/favicon.ico', '/sw.js', '/' + index1.files['zoravik.js'], '/' + index1.files['zoravik.wasm'],
+  '/manifest.webmanifest', '/favicon.ico', '/' + index1.files['zoravik.js'], '/' + index1.files['zoravik.wasm'],
   ...index1.scenes._Main.map((p) => '/' + index1.packs[p].file)]);
 const iconFiles = (p) => p.startsWith('/icons/');
 
@@ -73,38 +69,12 @@ await check('Find the letter played by touch to its balloons', async () => {
   const first = await markTime(page, 'zv-first-frame');
   assert.ok(first > 0, 'zv-first-frame mark');
   // Before the menu of a first visit only the boot files and the scene's own packs are asked for.
-  const early = server.requests.slice(t0).map((r) => r.path);
+  const markAt = await page.evaluate((t) => performance.timeOrigin + t, first);
+  const early = server.requests.slice(t0).filter((r) => r.at <= markAt).map((r) => r.path);
   const scenePacks = new Set(index1.scenes.NaidiBukvu.map((p) => '/' + index1.packs[p].file));
   const extra = early.filter((p) => !bootFiles.has(p) && !scenePacks.has(p) && !iconFiles(p));
   assert.deepEqual(extra, [], 'the first frame waited only for the boot files and the scene\'s packs');
-  const objects = await trace.waitFor((e) => e.ev === 'objects' && e.scene === 'NaidiBukvu', 20000, 'objects of NaidiBukvu');
-  const pos = Object.fromEntries(objects.list.map((o) => [o.path, o.pos]));
-  const cardsY = pos.Cards[1];
-  const letters = ['', '', '', ''];
-  let taps = 0;
-  const pictures = () => trace.events.filter((e) => e.ev === 'sprite' && e.obj === 'PicturePlace/Kartinka' && typeof e.sprite === 'string');
-  for (let round = 0; round < 10; round++) {
-    await trace.waitFor(() => pictures().length > round, 30000, 'round ' + (round + 1));
-    const s = pictures()[round];
-    // The cards' letters as they were when the picture came.
-    for (const e of trace.events) {
-      if (e === s) break;
-      const m = e.ev === 'text' && /^Cards\/Card([0-3])\/Letter$/.exec(e.obj);
-      if (m) letters[+m[1]] = e.text;
-    }
-    const want = s.sprite[0].toUpperCase();
-    const card = letters.indexOf(want);
-    assert.ok(card >= 0, 'round ' + (round + 1) + ': a card shows ' + want + ' (' + letters.join(' ') + ')');
-    // Cards take taps once they have all risen: 2.3 s into the round.
-    const wait = s._at + 2400 - Date.now();
-    if (wait > 0) await page.waitForTimeout(wait);
-    const [x, y] = toScreen([pos['Cards/Card' + card][0], cardsY]);
-    await page.touchscreen.tap(x, y);
-    taps++;
-    await trace.waitFor((e) => e.ev === 'sound' && e.src === 'Controller' && e.how === 'play' &&
-      /praise/.test(e.clip || '') && e.t > s.t, 10000, 'praise after round ' + (round + 1));
-  }
-  await trace.waitFor((e) => e.ev === 'spawn', 20000, 'a balloon');
+  await playFindTheLetter(page, trace, VIEW);
   await page.waitForTimeout(2500);
   const balloons = trace.events.filter((e) => e.ev === 'spawn');
   assert.ok(balloons.length >= 4, 'balloons keep coming: ' + balloons.length);
@@ -113,7 +83,6 @@ await check('Find the letter played by touch to its balloons', async () => {
   const praises = trace.events.filter((e) => e.ev === 'sound' && /praise/.test(e.clip || ''));
   assert.ok(praises.length >= 10, 'a praise for each right card');
   assert.ok(trace.events.some((e) => e.ev === 'sound' && /applause/.test(e.clip || '')), 'applause at the end');
-  assert.equal(taps, 10);
 });
 
 await check('the service worker holds the whole site once the menu has shown', async () => {
