@@ -62,7 +62,8 @@ async function loadBench() {
     await page.goto(server.origin + '/?fullscreen=0');
     const t = await markTime(page, 'zv-first-frame', 60000);
     first.push(t);
-    before.push(server.sentBytes);
+    const markAt = await page.evaluate((x) => performance.timeOrigin + x, t);
+    before.push(server.requests.filter((r) => r.at <= markAt).reduce((n, r) => n + r.bytes, 0));
     // The rest of the site, fetched in the background by the service worker (on the same link).
     await activated(page);
     total.push(server.sentBytes);

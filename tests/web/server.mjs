@@ -23,7 +23,8 @@ export async function startServer({ root, gzip = false, port = 0 } = {}) {
   const server = http.createServer(async (req, res) => {
     const url = new URL(req.url, 'http://x');
     let p = decodeURIComponent(url.pathname);
-    s.requests.push({ path: p, at: Date.now(), headers: req.headers });
+    const record = { path: p, at: Date.now(), headers: req.headers, bytes: 0 };
+    s.requests.push(record);
     if (p.endsWith('/')) p += 'index.html';
     const h = s.holds.get(p);
     if (h) await h.held;
@@ -46,6 +47,7 @@ export async function startServer({ root, gzip = false, port = 0 } = {}) {
     headers['Content-Length'] = body.length;
     res.writeHead(200, headers);
     s.sentBytes += body.length;
+    record.bytes = body.length;
     res.end(body);
   });
   await new Promise((ok) => server.listen(port, '127.0.0.1', ok));
