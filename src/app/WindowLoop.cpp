@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/WindowDriver.h"
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
 #endif
@@ -40,41 +41,6 @@ int RunScreenshot(const AppOptions& o, Engine& engine, SdlBackend& backend) {
   return 0;
 }
 
-// A screen that has shown nothing new for this long is still: it is then looked at a few times a
-// refresh less often. Input ends the wait at once and the next change brings the full pace back; a
-// timed step of a still screen comes at most one slow frame late.
-constexpr double kStillAfter = 1.0;
-constexpr int kStillPace = 3;
-
-int RunWindowLoop(const AppOptions& o, Engine& engine, SdlBackend& backend) {
-  const double period = backend.RefreshPeriod();
-  double start = 0;
-  std::uint64_t presents = backend.presents();
-  double changedAt = 0;
-  for (bool first = true;; first = false) {
-    double c = backend.Seconds();
-    if (first) start = c;
-    double now = c - start;
-    engine.Frame(now);
-    if (backend.presents() != presents) {
-      presents = backend.presents();
-      changedAt = now;
-    }
-    const bool still = !backend.scripted() && now - changedAt > kStillAfter;
-    if (engine.QuitRequested()) break;
-    if (o.until && now >= *o.until - 1e-9) break;
-    // A hidden window needs no frames to speak of; the game clock keeps running.
-    if (backend.hidden()) {
-      backend.Wait(0.1);
-    } else {
-      // With vsync the present already waited; otherwise wait out the rest of the refresh.
-      double spent = backend.Seconds() - c;
-      backend.Wait((still ? kStillPace : 1) * period - spent);
-    }
-  }
-  return 0;
-}
-
 }  // namespace
 
 int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script) {
@@ -87,15 +53,20 @@ int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script) {
   // The launcher's icon (data/icons/ is made from the same picture) and the name in the chosen language.
   config.icon = "resources/UI/Menu/naidi_bukvu.svg";
   config.titlePhrase = "WindowTitle";
-  SdlBackend backend(config, std::move(script));
+  auto run = std::make_unique<WindowRun>();
+  run->options = o;
+  run->backend = std::make_unique<SdlBackend>(config, std::move(script));
+  SdlBackend& backend = *run->backend;
   if (!backend.ok()) {
     std::cerr << "zoravik: " << backend.error() << "\n";
     return 1;
   }
-  Engine engine(backend, EngineOptionsFrom(o));
+  run->engine = std::make_unique<Engine>(backend, EngineOptionsFrom(o));
+  Engine& engine = *run->engine;
   backend.Attach();
   if (!engine.Boot(o.scene)) return 1;
-  int rc = config.offscreen ? RunScreenshot(o, engine, backend) : RunWindowLoop(o, engine, backend);
+  if (!config.offscreen) return DriveWindow(std::move(run));
+  int rc = RunScreenshot(o, engine, backend);
   backend.Detach();
   return rc;
 }

@@ -9,7 +9,19 @@
 // The child runs at once up to its first wait; the parent resumes in the frame the child ends, or
 // at once when the child ends without waiting. The child's frame belongs to the parent's: it goes
 // with the parent, and so with the component.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The browser build's standard library (libc++ 13) has the coroutine types under experimental/
+// only; the compiler finds them there, and the names used here are the standard ones.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <exception>
 #include <utility>

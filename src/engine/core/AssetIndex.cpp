@@ -137,6 +137,12 @@ AssetIndex::AssetIndex(std::string root, LogFn log)
   Index();
 }
 
+void AssetIndex::Rescan() {
+  std::lock_guard lock(mutex_);
+  for (auto& slot : files_) slot.clear();
+  Index();
+}
+
 std::string AssetIndex::Key(const std::string& path) {
   std::string k = AsciiLower(path);
   std::replace(k.begin(), k.end(), '\\', '/');

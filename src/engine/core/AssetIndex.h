@@ -21,6 +21,10 @@ class AssetIndex {
   AssetIndex(std::string root, LogFn log);
 
   const std::string& root() const { return root_; }
+  // Walks resources/ again, for files that came after the first walk (the browser fetches a
+  // scene's files when it is first opened). What is loaded stays loaded. Main thread only, with no
+  // background scene load building.
+  void Rescan();
   // The file of the asset, or "" when there is none.
   std::string Find(const std::string& path, Kind kind) const;
 

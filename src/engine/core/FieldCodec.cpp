@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/FloatText.h"
+
 namespace zv::scenefile {
 namespace {
 
@@ -257,10 +259,7 @@ void ReadValue(FileBuild& b, const FieldRef& f, void* slot, const json& v, const
 
 json Number(float f) {
   // The shortest text that reads back as the same float, so that 0.1f is written 0.1.
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
-  *r.ptr = '\0';
-  return json(std::strtod(buf, nullptr));
+  return json(std::strtod(ShortestFloat(f).c_str(), nullptr));
 }
 
 json ValueJson(SaveContext& s, const FieldRef& f, const void* slot) {

@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
+#include "engine/core/AssetIndex.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/SceneFile.h"
+#include "engine/core/SceneFiles.h"
 #include "platform/OS.h"
 #include "platform/Time.h"
 
@@ -101,6 +104,8 @@ std::shared_ptr<AsyncSceneLoad> SceneSystem::RequestAsync(const std::string& nam
 void SceneSystem::EndOfFrame(double now) {
   auto& engine = Engine::Get();
   if (havePendingNow_) {
+    // Held while its files are on their way; the scene on the screen goes on meanwhile.
+    if (!FilesReady(pendingNow_)) return;
     havePendingNow_ = false;
     std::string name = std::move(pendingNow_);
     if (auto s = Build(name)) {
@@ -113,7 +118,7 @@ void SceneSystem::EndOfFrame(double now) {
   }
   for (std::size_t i = 0; i < async_.size(); ++i) {
     auto a = async_[i];
-    if (!a->prepared && !a->broken && now + Engine::kClockEps >= a->readyAt) {
+    if (!a->prepared && !a->broken && now + Engine::kClockEps >= a->readyAt && FilesReady(a->name)) {
       a->built = Build(a->name);
       if (a->built) a->prepared = true;
       else a->broken = true;
@@ -130,6 +135,16 @@ void SceneSystem::EndOfFrame(double now) {
     }
   }
   async_.erase(std::remove_if(async_.begin(), async_.end(), [](auto& a) { return a->broken; }), async_.end());
+}
+
+bool SceneSystem::FilesReady(const std::string& name) {
+  if (!SceneFilesReady(name)) {
+    filesCame_ = true;
+    return false;
+  }
+  // Files that came while a load was held are made known before the scene is built.
+  if (std::exchange(filesCame_, false)) Engine::Get().assets().Rescan();
+  return true;
 }
 
 int SceneSystem::Subscribe(SceneManager::SceneLoaded fn) {

@@ -31,6 +31,9 @@ class SceneSystem {
 
  private:
   class Async;
+  // Whether the scene's files are here (engine/core/SceneFiles.h); learns those that came meanwhile.
+  bool FilesReady(const std::string& name);
+  bool filesCame_ = false;
   std::string root_;
   std::vector<std::string> names_;
   std::string pendingNow_;

@@ -1,7 +1,6 @@
 #include "engine/core/ScriptPlayer.h"
 
-#include <thread>
-
+#include "engine/core/Background.h"
 #include "engine/core/Engine.h"
 #include "platform/Component.h"
 #include "platform/OS.h"
@@ -117,8 +116,7 @@ void ScriptPlayer::Play(const ScriptCommand& c, std::vector<InputEvent>& out) {
       auto answer = std::move(dialog_);
       dialog_ = nullptr;
       // As on the phone, the answer runs off the main thread; joined at once so runs repeat exactly.
-      std::thread t([answer, a = c.answer] { answer(a); });
-      t.join();
+      background::RunAndWait("zv-dialog-answer", [answer, a = c.answer] { answer(a); });
       break;
     }
   }

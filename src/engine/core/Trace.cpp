@@ -1,9 +1,9 @@
 #include "engine/core/Trace.h"
 
-#include <charconv>
 #include <cmath>
 #include <mutex>
 
+#include "engine/core/FloatText.h"
 #include "platform/Component.h"
 #include "platform/Time.h"
 
@@ -23,9 +23,7 @@ bool TraceObjects() { return g_objects && Enabled(); }
 std::string Number(double v) {
   if (!std::isfinite(v)) return "null";
   // Values from the game are single precision: print them as such, so 0.9f reads 0.9.
-  char b[64];
-  auto r = std::to_chars(b, b + sizeof b, static_cast<float>(v));
-  std::string s(b, r.ptr);
+  std::string s = ShortestFloat(static_cast<float>(v));
   if (s == "-0") s = "0";
   return s;
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <chrono>
-#include <condition_variable>
 #include <iterator>
 
 #include "engine/core/AudioFile.h"
@@ -37,47 +36,40 @@ bool DecodeSome(AudioFile& f, ClipSamples& s, long long until) {
 }
 
 // Keeps a stream's ring filled ahead of the mixer, going round the clip at its end, until the last
-// voice that plays it lets it go (or the cache stops it).
-void FeedStream(std::stop_token stop, std::unique_ptr<AudioFile> f, std::weak_ptr<ClipSamples> weak) {
+// voice that plays it lets it go (or the cache stops it): one buffer's worth a call.
+background::Next FeedStream(AudioFile& f, const std::weak_ptr<ClipSamples>& weak) {
+  using background::Next;
   std::int16_t buf[8192];
-  while (!stop.stop_requested()) {
-    auto s = weak.lock();
-    if (!s) return;
-    const long bufFrames = static_cast<long>(std::size(buf)) / s->channels;
-    long long ready = s->ready.load(std::memory_order_relaxed);
-    long long room = s->ring - (ready - s->consumed.load(std::memory_order_acquire));
-    if (room < bufFrames) {
-      s.reset();
-      // A ring holds seconds: looking again in 20 ms is plenty, and a stop ends the wait at once.
-      std::mutex m;
-      std::condition_variable_any cv;
-      std::unique_lock lock(m);
-      cv.wait_for(lock, stop, std::chrono::milliseconds(20), [] { return false; });
-      continue;
+  auto s = weak.lock();
+  if (!s) return Next::Done;
+  const long bufFrames = static_cast<long>(std::size(buf)) / s->channels;
+  long long ready = s->ready.load(std::memory_order_relaxed);
+  long long room = s->ring - (ready - s->consumed.load(std::memory_order_acquire));
+  // A ring holds seconds: looking again in 20 ms is plenty.
+  if (room < bufFrames) return Next::Idle;
+  long n = f.Read(buf, bufFrames);
+  long long got = n > 0 ? n : 0;
+  // Up to the clip's exact end, then round again from its start.
+  long long inClip = ready % s->frames;
+  got = std::min(got, s->frames - inClip);
+  if (n <= 0 || inClip + got >= s->frames) {
+    if (n <= 0) {
+      // Ended early: the clip's remaining frames are silence, as with a whole decode.
+      long long rest = s->frames - inClip;
+      got = std::min(rest, room);
+      for (long long i = 0; i < got; ++i)
+        for (int c = 0; c < s->channels; ++c) s->data[static_cast<std::size_t>(((ready + i) % s->ring) * s->channels + c)] = 0;
+      s->ready.store(ready + got, std::memory_order_release);
+      if (got < rest) return Next::More;
     }
-    long n = f->Read(buf, bufFrames);
-    long long got = n > 0 ? n : 0;
-    // Up to the clip's exact end, then round again from its start.
-    long long inClip = ready % s->frames;
-    got = std::min(got, s->frames - inClip);
-    if (n <= 0 || inClip + got >= s->frames) {
-      if (n <= 0) {
-        // Ended early: the clip's remaining frames are silence, as with a whole decode.
-        long long rest = s->frames - inClip;
-        got = std::min(rest, room);
-        for (long long i = 0; i < got; ++i)
-          for (int c = 0; c < s->channels; ++c) s->data[static_cast<std::size_t>(((ready + i) % s->ring) * s->channels + c)] = 0;
-        s->ready.store(ready + got, std::memory_order_release);
-        if (got < rest) continue;
-      }
-      if (!f->Rewind()) return;
-      if (n <= 0) continue;
-    }
-    for (long long i = 0; i < got; ++i)
-      std::memcpy(&s->data[static_cast<std::size_t>(((ready + i) % s->ring) * s->channels)], buf + i * s->channels,
-                  static_cast<std::size_t>(2 * s->channels));
-    s->ready.store(ready + got, std::memory_order_release);
+    if (!f.Rewind()) return Next::Done;
+    if (n <= 0) return Next::More;
   }
+  for (long long i = 0; i < got; ++i)
+    std::memcpy(&s->data[static_cast<std::size_t>(((ready + i) % s->ring) * s->channels)], buf + i * s->channels,
+                static_cast<std::size_t>(2 * s->channels));
+  s->ready.store(ready + got, std::memory_order_release);
+  return Next::More;
 }
 
 // The samples' buffer for a file: the whole clip, or a stream's ring.
@@ -114,8 +106,8 @@ std::shared_ptr<ClipSamples> DecodeClipFile(const std::string& file, std::string
 
 ClipCache::~ClipCache() {
   std::lock_guard lock(mutex_);
-  for (auto& d : decoders_) d.thread.request_stop();
-  decoders_.clear();  // joins
+  for (auto& d : decoders_) d.job.Stop();
+  decoders_.clear();
 }
 
 std::shared_ptr<const ClipSamples> ClipCache::Get(const ClipRef& clip) {
@@ -139,16 +131,20 @@ std::shared_ptr<const ClipSamples> ClipCache::Get(const ClipRef& clip) {
     s = SamplesFor(f->format(), static_cast<double>(clip->frames) > kStreamSeconds * clip->sampleRate);
     if (s->stream()) {
       // A stream belongs to the voice that plays it: not kept in the cache.
-      decoders_.push_back({s, std::jthread(FeedStream, std::move(f), std::weak_ptr<ClipSamples>(s))});
+      std::shared_ptr<AudioFile> file = std::move(f);
+      decoders_.push_back({s, background::RunRepeating("zv-stream", [file, weak = std::weak_ptr<ClipSamples>(s)](
+                                                                         const std::atomic<bool>&) {
+                             return FeedStream(*file, weak);
+                           })});
       return s;
     }
-    decoders_.push_back({s, std::jthread([f = std::move(f), s](std::stop_token stop) {
-                           long long chunk = std::max<long long>(1, static_cast<long long>(kFirstChunkSeconds * s->rate));
-                           while (!stop.stop_requested()) {
-                             long long next = s->ready.load(std::memory_order_relaxed) + chunk;
-                             if (!DecodeSome(*f, *s, std::min(next, s->frames))) break;
-                             chunk = s->rate;
-                           }
+    std::shared_ptr<AudioFile> file = std::move(f);
+    long long chunk = std::max<long long>(1, static_cast<long long>(kFirstChunkSeconds * s->rate));
+    decoders_.push_back({s, background::RunRepeating("zv-decode", [file, s, chunk](const std::atomic<bool>&) mutable {
+                           long long next = s->ready.load(std::memory_order_relaxed) + chunk;
+                           chunk = s->rate;
+                           return DecodeSome(*file, *s, std::min(next, s->frames)) ? background::Next::More
+                                                                                    : background::Next::Done;
                          })});
   }
   if (!s && log_) log_(clip->file + ": " + error);

@@ -10,11 +10,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Background.h"
 #include "platform/Assets.h"
 
 namespace zv {
@@ -74,7 +74,7 @@ class ClipCache {
   std::unordered_map<const AudioClip*, Entry> entries_;
   struct Decoder {
     std::weak_ptr<ClipSamples> samples;  // weak: a stream's decoder ends when its voice lets it go
-    std::jthread thread;
+    background::Repeating job;
   };
   std::vector<Decoder> decoders_;
 };

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/sdl/SdlThreads.h"
 #include "engine/sdl/TextureCache.h"
 
 namespace zv {
@@ -125,16 +126,12 @@ void OutlineCache::StartJob(const Sprite& sprite, const Key& key) {
   auto job = std::make_unique<Job>();
   job->key = key;
   job->sprite = sprite;
-  // SDL's threads, not std::thread: SDL keeps a failed load's error per thread, and frees it only
-  // when a thread of its own ends.
-  auto run = [](void* p) {
-    auto* j = static_cast<Job*>(p);
+  UseSdlThreads();
+  job->ticket = background::Run("zv-outline", [j = job.get()] {
     j->surface = MakeSurface(j->sprite, j->key.w, j->key.h, j->key.radius);
     j->done.store(true, std::memory_order_release);
-    return 0;
-  };
-  job->thread = SDL_CreateThread(run, "zv-outline", job.get());
-  if (!job->thread) {
+  });
+  if (!job->ticket) {
     // No thread to be had: made now, as without the background.
     Install(m, MakeSurface(sprite, key.w, key.h, key.radius));
     return;
@@ -168,20 +165,11 @@ void OutlineCache::Request(const std::vector<Need>& needs) {
     job->sprite = *s;
     now.push_back(std::move(job));
   }
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next++) < now.size();) now[i]->surface = MakeSurface(now[i]->sprite, now[i]->key.w, now[i]->key.h, now[i]->key.radius);
-  };
-  auto run = [](void* fn) {
-    (*static_cast<decltype(work)*>(fn))();
-    return 0;
-  };
   const unsigned n = std::min<unsigned>(static_cast<unsigned>(now.size()), std::max(2u, std::thread::hardware_concurrency()));
-  std::vector<SDL_Thread*> threads;
-  for (unsigned i = 1; i < n; ++i)
-    if (SDL_Thread* t = SDL_CreateThread(run, "zv-outline", &work)) threads.push_back(t);
-  work();
-  for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
+  UseSdlThreads();
+  background::ForEach(now.size(), n, [&](std::size_t i) {
+    now[i]->surface = MakeSurface(now[i]->sprite, now[i]->key.w, now[i]->key.h, now[i]->key.radius);
+  });
   for (auto& j : now) {
     Mask& m = masks_[j->key];
     m.lastUsed = frame_;
@@ -194,7 +182,7 @@ bool OutlineCache::Poll() {
   bool any = false;
   std::erase_if(jobs_, [&](std::unique_ptr<Job>& j) {
     if (!j->done.load(std::memory_order_acquire)) return false;
-    SDL_WaitThread(j->thread, nullptr);
+    j->ticket.Wait();
     auto it = masks_.find(j->key);
     if (it != masks_.end() && it->second.pending && it->second.file == j->sprite.file) {
       Install(it->second, j->surface);
@@ -229,7 +217,7 @@ void OutlineCache::Sweep(const std::unordered_set<const Sprite*>& held) {
 
 void OutlineCache::Clear() {
   for (auto& j : jobs_) {
-    SDL_WaitThread(j->thread, nullptr);
+    j->ticket = {};  // waits for a running job; one not started never runs
     SDL_FreeSurface(j->surface);
   }
   jobs_.clear();

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Background.h"
 #include "platform/Assets.h"
 
 namespace zv {
@@ -88,7 +89,7 @@ class OutlineCache {
     Sprite sprite;
     SDL_Surface* surface = nullptr;
     std::atomic<bool> done{false};
-    SDL_Thread* thread = nullptr;
+    background::Ticket ticket;  // last: it waits for the job before the rest goes
   };
   static SDL_Surface* MakeSurface(const Sprite& sprite, int w, int h, int radius);
   SDL_Texture* Install(Mask& m, SDL_Surface* grown);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include "engine/sdl/SdlThreads.h"
 #include "platform/Object.h"
 
 namespace zv {
@@ -26,7 +27,7 @@ void SilenceAlsa() {
 SdlAudio::SdlAudio(ClipCache::LogFn log) : cache_(std::move(log)) {}
 
 SdlAudio::~SdlAudio() {
-  if (opener_) SDL_WaitThread(opener_, nullptr);
+  opener_.Wait();
   if (device_) {
     SDL_PauseAudioDevice(device_, 1);
     SDL_CloseAudioDevice(device_);
@@ -36,7 +37,8 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::Open() {
-  opener_ = SDL_CreateThread(&SdlAudio::OpenDevice, "zv-audio-open", this);
+  UseSdlThreads();
+  opener_ = background::Run("zv-audio-open", [this] { OpenDevice(this); });
   if (!opener_) OpenDevice(this);
 }
 

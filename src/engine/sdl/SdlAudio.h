@@ -4,6 +4,7 @@
 // frame; commands given before it is open take effect as soon as it is.
 #include <mutex>
 
+#include "engine/core/Background.h"
 #include "engine/core/Backend.h"
 #include "engine/sdl/ClipSamples.h"
 #include "engine/sdl/Mixer.h"
@@ -40,8 +41,8 @@ class SdlAudio : public AudioOut {
   ClipCache cache_;
   std::mutex mutex_;  // guards mixer_ between the main thread and the audio thread
   Mixer mixer_{kRate};
-  // An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own threads end.
-  SDL_Thread* opener_ = nullptr;
+  // Opening the device can take a while (ALSA, PulseAudio): done beside the frames.
+  background::Ticket opener_;
   unsigned device_ = 0;
   bool subsystem_ = false;
 };

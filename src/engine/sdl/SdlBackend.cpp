@@ -3,12 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +12,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/sdl/OwnDialog.h"
+#include "engine/sdl/Platform.h"
 #include "engine/sdl/SceneRenderer.h"
 #include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlThreads.h"
 #include "engine/sdl/SystemInfo.h"
 #include "engine/sdl/WindowPlacement.h"
 #include "platform/Assets.h"
@@ -29,15 +25,9 @@
 #include "platform/Scenes.h"
 
 namespace zv {
-namespace {
-
-// Scripted fingers go in as touches of a device of their own.
-constexpr SDL_TouchID kScriptTouch = 0x5A56;
-
-void Log(const std::string& s) { Debug::Log(s); }
 
 // A GL renderer that is really a CPU rasteriser costs more than SDL's own software renderer.
-bool SoftwareGL() {
+bool platform::SoftwareGL() {
   if (!SDL_GL_GetCurrentContext()) return false;
   using GetString = const unsigned char* (*)(unsigned);
   auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -47,90 +37,12 @@ bool SoftwareGL() {
   return std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe") || std::strstr(r, "Software Rasterizer");
 }
 
-// A render node of a kernel driver that draws with hardware. Without one, OpenGL can only be a CPU
-// rasteriser: vgem and vkms make nodes but draw nothing themselves.
-bool GpuRenderNode() {
-  DIR* d = opendir("/sys/class/drm");
-  if (!d) return false;
-  bool found = false;
-  while (dirent* e = readdir(d)) {
-    if (std::strncmp(e->d_name, "renderD", 7) != 0) continue;
-    std::string link = std::string("/sys/class/drm/") + e->d_name + "/device/driver";
-    char buf[256];
-    ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
-    if (n <= 0) continue;
-    buf[n] = 0;
-    const char* slash = std::strrchr(buf, '/');
-    const char* name = slash ? slash + 1 : buf;
-    if (std::strcmp(name, "vgem") == 0 || std::strcmp(name, "vkms") == 0) continue;
-    std::string node = std::string("/dev/dri/") + e->d_name;
-    if (access(node.c_str(), R_OK | W_OK) != 0) continue;
-    found = true;
-    break;
-  }
-  closedir(d);
-  return found;
-}
+namespace {
 
-// Asks a child process whether OpenGL on this display is a GPU's: the GL libraries it loads to find
-// out go with it, as unloading them from this process would not reliably. Started before SDL is, so
-// that the child begins from a clean SDL, and read when the renderer is made.
-class GlProbe {
- public:
-  void Start() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ < 0) {
-      close(fds[0]);
-      close(fds[1]);
-      return;
-    }
-    if (pid_ == 0) {
-      close(fds[0]);
-      int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) dup2(null, 2);
-      char answer = Ask() ? 'g' : 's';
-      ssize_t w = write(fds[1], &answer, 1);
-      (void)w;
-      _exit(0);
-    }
-    close(fds[1]);
-    fd_ = fds[0];
-  }
-  // True for a GPU; false for a CPU rasteriser, no answer in `seconds`, or no probe.
-  bool Gpu(double seconds) {
-    if (fd_ < 0) return false;
-    char answer = 0;
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(seconds * 1000)) == 1 && read(fd_, &answer, 1) != 1) answer = 0;
-    Finish();
-    return answer == 'g';
-  }
-  ~GlProbe() { Finish(); }
+// Scripted fingers go in as touches of a device of their own.
+constexpr SDL_TouchID kScriptTouch = 0x5A56;
 
- private:
-  static bool Ask() {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    SDL_Window* w = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!w) return false;
-    SDL_GLContext c = SDL_GL_CreateContext(w);
-    if (!c) return false;
-    return !SoftwareGL();
-  }
-  void Finish() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  int fd_ = -1;
-  pid_t pid_ = -1;
-};
+void Log(const std::string& s) { Debug::Log(s); }
 
 // Every picture and sound that some component of a running scene holds in a field.
 struct HeldAssets : Visitor {
@@ -154,6 +66,7 @@ struct HeldAssets : Visitor {
 
 SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : config_(std::move(config)) {
   if (!script.empty()) script_ = std::make_unique<ScriptPlayer>(std::move(script));
+  UseSdlThreads();
 
   // Touches are pointers of their own, not a pretend mouse, and the mouse is not a pretend touch.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -175,12 +88,12 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
   const char* askedRender = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   bool renderAsked = askedRender && *askedRender;
   bool autoChoice = !config_.offscreen && !renderAsked && config_.renderer == RendererChoice::Auto;
-  bool gpuNode = autoChoice && GpuRenderNode();
-  GlProbe probe;
+  bool gpuNode = autoChoice && platform::GpuRenderNode();
+  platform::GpuProbe probe;
   if (gpuNode) probe.Start();
   const char* askedVideo = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   bool askedDriver = askedVideo && *askedVideo;
-  bool consoleOnly = !config_.offscreen && !askedDriver && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY");
+  bool consoleOnly = !config_.offscreen && !askedDriver && !platform::HasDisplay();
   if (consoleOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
   int init = SDL_Init(SDL_INIT_VIDEO);
   if (consoleOnly) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -203,7 +116,7 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
       [this](std::function<void()> fn) { RunOffMainThread(std::move(fn)); },
   });
 
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = platform::WindowFlags();
   if (config_.fullscreen && !config_.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Within the screen from the start; the size it comes back to from full screen, too.
   WindowSize size{config_.width, config_.height};
@@ -238,7 +151,7 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
   if (!software) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     // The probe's answer, checked where it counts.
-    if (renderer_ && autoChoice && SoftwareGL()) {
+    if (renderer_ && autoChoice && platform::SoftwareGL()) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
       rendererChoice_ = "OpenGL here is a software rasteriser";
@@ -278,8 +191,8 @@ SdlBackend::~SdlBackend() {
   Detach();
   // A message box still open blocks its thread in the system's dialog: let it go with the process.
   for (auto& d : dialogs_) {
-    if (*d.done) SDL_WaitThread(d.thread, nullptr);
-    else SDL_DetachThread(d.thread);
+    if (d.done()) d.Wait();
+    else d.Release();
   }
   bool audioUp = audio_ && audio_->started();
   audio_.reset();
@@ -301,7 +214,10 @@ void SdlBackend::Attach() {
     scene_->SetProgressive(!config_.offscreen);
     scene_->SetSoftware(std::strcmp(rendererName(), "software") == 0);
   }
-  sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string&, int) { sceneChanged_ = true; });
+  sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string& name, int) {
+    sceneChanged_ = true;
+    markScene_ = name;
+  });
   if (!window_ || config_.offscreen) return;
   if (!rendererChoice_.empty()) {
     // On stderr only: scene logs in the trace stay the game's own.
@@ -423,6 +339,7 @@ void SdlBackend::PollInput(double now, std::vector<InputEvent>& out) {
   pending_.clear();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e, pending_);
+  if (!config_.offscreen) platform::FitWindow(window_);
   UpdateSize(pending_);
   out.insert(out.end(), pending_.begin(), pending_.end());
   pending_.clear();
@@ -552,7 +469,8 @@ void SdlBackend::Present() {
   redraw_ = false;
   scene_->Draw(now);
   SDL_RenderPresent(renderer_);
-  ++presents_;
+  if (++presents_ == 1) platform::Mark("zv-first-frame");
+  if (!markScene_.empty()) platform::Mark("zv-scene:" + std::exchange(markScene_, {}));
 }
 
 AudioOut& SdlBackend::Audio() { return audio_ ? static_cast<AudioOut&>(*audio_) : Backend::Audio(); }
@@ -609,7 +527,7 @@ void SdlBackend::ShowDialog(const std::string& title, const std::string& message
     box.buttons = buttons;
     int id = -1;
     for (;;) {
-      if (SDL_ShowMessageBox(&box, &id) != 0) {
+      if (!platform::SystemMessageBoxes() || SDL_ShowMessageBox(&box, &id) != 0) {
         // No system dialog here (no helper program, no fonts for one): the app draws its own.
         if (own_) own_->Queue({title, message, positive, negative, cancelable, answer});
         return;
@@ -622,31 +540,11 @@ void SdlBackend::ShowDialog(const std::string& title, const std::string& message
 }
 
 void SdlBackend::RunOffMainThread(std::function<void()> fn) {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  auto* job = new std::function<void()>([fn = std::move(fn), done] {
-    fn();
-    *done = true;
-  });
-  auto run = [](void* p) -> int {
-    std::unique_ptr<std::function<void()>> f(static_cast<std::function<void()>*>(p));
-    (*f)();
-    return 0;
-  };
-  SDL_Thread* t = SDL_CreateThread(run, "zv-dialog", job);
-  if (!t) {
-    delete job;
-    return;
-  }
-  // Join the finished ones here rather than hold them all to the end.
-  for (auto it = dialogs_.begin(); it != dialogs_.end();) {
-    if (*it->done) {
-      SDL_WaitThread(it->thread, nullptr);
-      it = dialogs_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  dialogs_.push_back({t, done});
+  background::Ticket t = background::Run("zv-dialog", std::move(fn));
+  if (!t) return;
+  // Let the finished ones go here rather than hold them all to the end.
+  std::erase_if(dialogs_, [](background::Ticket& d) { return d.done(); });
+  dialogs_.push_back(std::move(t));
 }
 
 void SdlBackend::OpenURL(const std::string& url) {
@@ -655,12 +553,13 @@ void SdlBackend::OpenURL(const std::string& url) {
     Debug::Log("not opened (only http, https and mailto addresses are handed on): " + url.substr(0, 200));
     return;
   }
-  if (SDL_OpenURL(url.c_str()) != 0) Debug::Log(std::string("cannot open the address: ") + SDL_GetError());
+  std::string error;
+  if (!platform::OpenAddress(url, error)) Debug::Log("cannot open the address: " + error);
 }
 
-bool SdlBackend::NetworkReachable() const { return sysinfo::NetworkReachable(); }
-std::string SdlBackend::OSDescription() const { return sysinfo::OSDescription(); }
-std::string SdlBackend::DeviceModel() const { return sysinfo::DeviceModel(); }
+bool SdlBackend::NetworkReachable() const { return platform::NetworkReachable(); }
+std::string SdlBackend::OSDescription() const { return platform::OSDescription(); }
+std::string SdlBackend::DeviceModel() const { return platform::DeviceModel(); }
 
 void SdlBackend::Wait(double seconds) {
   if (seconds <= 0) return;

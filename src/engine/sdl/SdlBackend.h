@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Background.h"
 #include "engine/core/Backend.h"
 #include "engine/core/InputScript.h"
 #include "engine/core/ScriptPlayer.h"
@@ -118,16 +119,12 @@ class SdlBackend : public Backend {
   int sceneSub_ = 0;
   int languageSub_ = 0;
   bool sceneChanged_ = false;
+  std::string markScene_;  // a scene whose first frame is still to be marked
   std::string captureFile_, captureError_;
   bool captured_ = false;
   std::uint64_t presents_ = 0;
-  // Dialogs (and the answers of the app's own) run on SDL threads, so that SDL frees what it keeps
-  // per thread when they end.
-  struct Dialog {
-    SDL_Thread* thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::vector<Dialog> dialogs_;
+  // Dialogs (and the answers of the app's own) run beside the frames (engine/core/Background.h).
+  std::vector<background::Ticket> dialogs_;
   void RunOffMainThread(std::function<void()> fn);
   // Where the system can show no message box, the app draws its own.
   std::unique_ptr<OwnDialog> own_;

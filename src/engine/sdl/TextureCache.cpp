@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/Text.h"
+#include "engine/sdl/SdlThreads.h"
 
 namespace zv {
 namespace {
@@ -115,7 +116,9 @@ void Tint(SDL_Surface* d, unsigned rgb) {
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, LogFn log) : renderer_(renderer), log_(std::move(log)) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, LogFn log) : renderer_(renderer), log_(std::move(log)) {
+  UseSdlThreads();
+}
 
 TextureCache::~TextureCache() {
   Clear();
@@ -301,7 +304,7 @@ bool TextureCache::StartProgressive(const Sprite& s, Entry& e, int size) {
   // full-screen stretch costs more than the picture itself. It is on the screen for a few frames.
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
   e.pending = size;
-  pending_.push_back({&s, s.file, std::async(std::launch::async, [sprite = s, size]() mutable {
+  pending_.push_back({&s, s.file, background::Later<Job>("zv-picture", [sprite = s, size]() mutable {
                         // A Sprite of its own: the scene's may be gone before the thread is done.
                         Job job{&sprite, true, size};
                         Load(job);
@@ -314,7 +317,7 @@ bool TextureCache::StartProgressive(const Sprite& s, Entry& e, int size) {
 bool TextureCache::Poll() {
   bool any = false;
   for (auto it = pending_.begin(); it != pending_.end();) {
-    if (it->job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!it->job.ready()) {
       ++it;
       continue;
     }
@@ -332,7 +335,7 @@ bool TextureCache::Poll() {
     it = pending_.erase(it);
   }
   for (auto it = copying_.begin(); it != copying_.end();) {
-    if (it->job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!it->job.ready()) {
       ++it;
       continue;
     }
@@ -398,7 +401,7 @@ void TextureCache::Warm(const std::vector<Need>& needs) {
     const int size = LoadSize(*n.sprite, e, n.w, n.h);
     if (!size) continue;
     e.pending = size;
-    pending_.push_back({n.sprite, n.sprite->file, std::async(std::launch::async, [sprite = *n.sprite, svg = e.svg, size]() mutable {
+    pending_.push_back({n.sprite, n.sprite->file, background::Later<Job>("zv-picture", [sprite = *n.sprite, svg = e.svg, size]() mutable {
                           Job job{&sprite, svg, size};
                           Load(job);
                           job.sprite = nullptr;
@@ -427,22 +430,8 @@ void TextureCache::Preload(const std::vector<Need>& needs) {
   if (jobs.size() < 2) return;  // one picture loads as fast in Get
   // The largest first, so that no thread is left with a big one at the end.
   std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.wantMax > b.wantMax; });
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next++) < jobs.size();) Load(jobs[i]);
-  };
   unsigned n = std::min<unsigned>(static_cast<unsigned>(jobs.size()), std::max(2u, std::thread::hardware_concurrency()));
-  // SDL's threads, not std::thread: SDL keeps a failed load's error per thread, and frees it only
-  // when a thread of its own ends.
-  std::vector<SDL_Thread*> threads;
-  auto run = [](void* fn) {
-    (*static_cast<decltype(work)*>(fn))();
-    return 0;
-  };
-  for (unsigned i = 1; i < n; ++i)
-    if (SDL_Thread* t = SDL_CreateThread(run, "zv-picture", &work)) threads.push_back(t);
-  work();
-  for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
+  background::ForEach(jobs.size(), n, [&](std::size_t i) { Load(jobs[i]); });
   for (Job& j : jobs) Install(entries_[j.sprite], j);
 }
 
@@ -503,7 +492,7 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
       if (!v.making && copying_.size() < std::max(2u, std::thread::hardware_concurrency() / 2)) {
         v.making = true;
         // The thread reads a Sprite of its own: the scene's may be gone before it is done.
-        copying_.push_back({key, e.file, std::async(std::launch::async, [sprite = s, w, h, rgb]() mutable {
+        copying_.push_back({key, e.file, background::Later<Job>("zv-picture", [sprite = s, w, h, rgb]() mutable {
                               Job job{&sprite, true, 0, w, h};
                               Load(job);
                               if (job.surface) Tint(job.surface, rgb);

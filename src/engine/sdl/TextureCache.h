@@ -6,13 +6,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Background.h"
 #include "platform/Assets.h"
 
 namespace zv {
@@ -161,13 +161,13 @@ class TextureCache {
   struct Pending {
     const Sprite* sprite;
     std::string file;
-    std::future<Job> job;
+    background::Later<Job> job;
   };
   std::vector<Pending> pending_;
   struct Copying {
     VariantKey key;
     std::string file;
-    std::future<Job> job;
+    background::Later<Job> job;
   };
   std::vector<Copying> copying_;
   // Puts in a copy read in the background, if what it was made for is still there.

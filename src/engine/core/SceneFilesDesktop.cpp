@@ -1,0 +1,7 @@
+#include "engine/core/SceneFiles.h"
+
+namespace zv {
+
+bool SceneFilesReady(const std::string&) { return true; }
+
+}  // namespace zv
