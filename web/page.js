@@ -165,7 +165,11 @@
       query.page.scriptText = s.ok ? await s.text() : null;
       if (!s.ok) console.warn('zoravik: script not found: ' + query.page.script);
     }
-    const bootPacks = index.scenes._Main || ['boot'];
+    // The menu's packs, and those of the scene the program starts in when the query names one: the
+    // program reads its first scene before its frames begin.
+    const first = Module.arguments[Module.arguments.indexOf('--scene') + 1];
+    const bootPacks = [...new Set([...(index.scenes._Main || ['boot']),
+      ...((Module.arguments.includes('--scene') && index.scenes[first]) || [])])];
     progress.want = bootPacks.reduce((n, p) => n + index.packs[p].size, 0);
     const packs = Promise.all(bootPacks.map((p) => fetchPack(p, countProgress)));
 

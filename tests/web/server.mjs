@@ -28,8 +28,9 @@ export async function startServer({ root, gzip = false, port = 0 } = {}) {
     if (p.endsWith('/')) p += 'index.html';
     const h = s.holds.get(p);
     if (h) await h.held;
-    const file = path.join(s.root, path.normalize(p).replace(/^(\.\.[/\\])+/, ''));
-    if (!file.startsWith(path.resolve(s.root)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const base = path.resolve(s.root);
+    const file = path.join(base, path.normalize(p).replace(/^(\.\.[/\\])+/, ''));
+    if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('not found');
       return;

@@ -102,15 +102,18 @@ await check('the service worker holds the whole site once the menu has shown', a
 
 await check('offline reload shows the menu and opens a letter scene', async () => {
   await context.setOffline(true);
-  trace.reset();
-  await page.goto(origin + '/?trace=console&fullscreen=0');
-  const t = await markTime(page, 'zv-first-frame');
-  assert.ok(t > 0);
-  await trace.waitFor((e) => e.ev === 'scene' && e.name === '_Main', 10000, 'the menu');
-  trace.reset();
-  await page.goto(origin + '/?scene=T&trace=console&fullscreen=0');
-  await trace.waitFor((e) => e.ev === 'scene' && e.name === 'T', 15000, 'scene T offline');
-  await context.setOffline(false);
+  try {
+    trace.reset();
+    await page.goto(origin + '/?trace=console&fullscreen=0');
+    const t = await markTime(page, 'zv-first-frame');
+    assert.ok(t > 0);
+    await trace.waitFor((e) => e.ev === 'scene' && e.name === '_Main', 10000, 'the menu');
+    trace.reset();
+    await page.goto(origin + '/?scene=T&trace=console&fullscreen=0');
+    await trace.waitFor((e) => e.ev === 'scene' && e.name === 'T', 15000, 'scene T offline');
+  } finally {
+    await context.setOffline(false);
+  }
 });
 
 // Settings are chosen through the settings window behind the grown-ups' gate, by an input script.

@@ -14,6 +14,9 @@ void Quiet(const char*, int, const char*, int, const char*, ...) {}
 // alsa-lib writes its configuration errors straight to stderr: on a machine without a sound card
 // every start would print a screenful. SDL loads the library itself; its error handler is set here.
 void SilenceAlsa() {
+#ifdef __EMSCRIPTEN__
+  return;  // no ALSA in the browser, and dlopen would abort the program
+#endif
   void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
