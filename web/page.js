@@ -48,7 +48,7 @@
   const query = readQuery(location.search);
 
   // ---- Packs: one blob each and an index of path, offset and size. ----
-  let index = null;               // assets.json
+  let index = null;               // assets.<hash>.json, named in the page
   const packState = new Map();    // name -> 'loading' | 'done'
   const packPromise = new Map();  // name -> Promise<ArrayBuffer>
   let fs = null;                  // emscripten's FS, once the runtime is there
@@ -155,8 +155,9 @@
   window.Module = Module;
 
   async function boot() {
-    const r = await fetch('assets.json', { cache: 'no-cache' });
-    if (!r.ok) throw new Error('assets.json: ' + r.status);
+    const link = document.getElementById('zv-index');
+    const r = await fetch(link ? link.href : 'assets.json');
+    if (!r.ok) throw new Error('the asset index: ' + r.status);
     index = await r.json();
     window.zvSite = { version: index.version };
     if (query.page.script) {
@@ -202,7 +203,11 @@
     progress.want = progress.got = 0;
     if ('serviceWorker' in navigator && window.isSecureContext) {
       // Once it is installed, the whole site of this version is in its cache: offline from then on.
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('zoravik: no offline copy: ' + e));
+      // A moment after the menu shows: the menu's first frames come first, and the browser's cache
+      // has stored what the page fetched, which the worker then takes from it instead of the network.
+      setTimeout(() => {
+        navigator.serviceWorker.register('sw.js').catch((e) => console.warn('zoravik: no offline copy: ' + e));
+      }, 1500);
     }
   }
   if (window.PerformanceObserver) {

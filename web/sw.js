@@ -26,8 +26,9 @@ async function fill() {
           if (r) break;
         }
       }
-      // A file without a content name is asked for again, in case the browser kept an older one.
-      if (!r) r = await fetch(url, { cache: HASHED.test(f) ? 'default' : 'no-cache' });
+      // A content-named file the browser has already fetched is taken from its cache as it is; one
+      // without a content name is asked for again, in case the browser kept an older one.
+      if (!r) r = await fetch(url, { cache: HASHED.test(f) ? 'force-cache' : 'no-cache' });
       if (!r.ok) throw new Error(f + ': ' + r.status);
       await cache.put(url, r);
     }

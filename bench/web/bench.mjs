@@ -67,6 +67,7 @@ async function loadBench() {
     // The rest of the site, fetched in the background by the service worker (on the same link).
     await activated(page);
     total.push(server.sentBytes);
+    if (process.env.ZV_BENCH_REQUESTS) for (const r of server.requests) console.log('  ' + r.path + ' ' + r.bytes);
     // From the offline copy: no network at all.
     await throttle(page, false);
     await context.setOffline(true);
@@ -163,7 +164,7 @@ async function memoryBench() {
   await server.close();
 }
 
-if (!fs.existsSync(path.join(site, 'assets.json'))) {
+if (!fs.existsSync(path.join(site, 'index.html'))) {
   console.error('no site in ' + site + ': run tools/web.sh first');
   process.exit(1);
 }

@@ -35,6 +35,13 @@ export async function startServer({ root, gzip = false, port = 0 } = {}) {
       res.end('not found');
       return;
     }
+    const mtime = fs.statSync(file).mtime;
+    const since = Date.parse(req.headers['if-modified-since'] || '');
+    if (!Number.isNaN(since) && Math.floor(mtime.getTime() / 1000) * 1000 <= since) {
+      res.writeHead(304, { 'Last-Modified': mtime.toUTCString() });
+      res.end();
+      return;
+    }
     let body = fs.readFileSync(file);
     const type = TYPES[path.extname(file)] || 'application/octet-stream';
     const headers = { 'Content-Type': type, 'Last-Modified': fs.statSync(file).mtime.toUTCString() };

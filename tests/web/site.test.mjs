@@ -40,8 +40,13 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zoravik-web-test-'));
 const v1 = path.join(work, 'v1');
 fs.cpSync(siteDir, v1, { recursive: true });
 fs.mkdirSync(path.join(v1, 'test'));
-const index1 = JSON.parse(fs.readFileSync(path.join(v1, 'assets.json'), 'utf8'));
-const bootFiles = new Set(['/', '/index.html', '/page.js', '/style.css', '/assets.json', '/portrait.svg',
+// The asset index, as the page finds it: named in index.html.
+const readIndex = (dir) => {
+  const name = /<link rel="preload" href="([^"]+)"[^>]*id="zv-index"/.exec(fs.readFileSync(path.join(dir, 'index.html'), 'utf8'))[1];
+  return Object.assign(JSON.parse(fs.readFileSync(path.join(dir, name), 'utf8')), { file: name });
+};
+const index1 = readIndex(v1);
+const bootFiles = new Set(['/', '/index.html', '/page.js', '/style.css', '/' + index1.file, '/portrait.svg',
   '/manifest.webmanifest', '/favicon.ico', '/' + index1.files['zoravik.js'], '/' + index1.files['zoravik.wasm'],
   ...index1.scenes._Main.map((p) => '/' + index1.packs[p].file)]);
 const iconFiles = (p) => p.startsWith('/icons/');
@@ -186,7 +191,7 @@ await check('an update replaces the site whole, and is used from the next load',
   for (const f of ['zoravik.js', 'zoravik.wasm']) fs.copyFileSync(path.join(v1, index1.files[f]), path.join(program, f));
   execFileSync('/usr/bin/python3', [path.join(top, 'tools/web/site.py'), '--assets', assets2, '--page', path.join(top, 'web'),
     '--icons', path.join(top, 'data/icons'), '--program', program, '--out', v2], { stdio: ['ignore', 'ignore', 'inherit'] });
-  const index2 = JSON.parse(fs.readFileSync(path.join(v2, 'assets.json'), 'utf8'));
+  const index2 = readIndex(v2);
   assert.notEqual(index2.version, index1.version);
   const changed = Object.values(index2.packs).map((p) => p.file).filter((f) => !fs.existsSync(path.join(v1, f)));
   assert.ok(changed.length >= 1, 'a pack changed');
@@ -201,7 +206,8 @@ await check('an update replaces the site whole, and is used from the next load',
   await page.reload();
   await page.waitForFunction(() => window.zvSite && window.zvSite.version, null, { timeout: 10000 });
   assert.equal(await page.evaluate(() => window.zvSite.version), index1.version, 'the old version while the new one is incomplete');
-  assert.deepEqual(await page.evaluate(() => fetch('assets.json').then((r) => r.json()).then((j) => j.version)), index1.version);
+  assert.equal(await page.evaluate(() => fetch('index.html').then((r) => r.text())), fs.readFileSync(path.join(v1, 'index.html'), 'utf8'),
+    'the old page');
   server.release('/' + changed[0]);
   await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'zoravik-' + v), index2.version, { timeout: 20000, polling: 100 });
   await page.reload();

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Assembles the web site in OUT from the program (zoravik.js, zoravik.wasm), the page (web/) and the
-assets: the assets in packs (one blob each, named by its content) with their index assets.json, the
+assets: the assets in packs (one blob each, named by its content) with their index assets.<hash>.json, the
 fonts cut down to the characters the app shows, the icons and the manifest, and the service worker
 with the site's version (a hash of every other file of the site).
 
@@ -164,9 +164,22 @@ def build(a):
         h.update(f.encode() + b"\0" + hashlib.sha256(site[f]).digest())
     version = h.hexdigest()[:16]
     index["version"] = version
-    site["assets.json"] = json.dumps(index, separators=(",", ":")).encode()
+    data = json.dumps(index, separators=(",", ":")).encode()
+    index_file = "assets.%s.json" % sha(data)
+    site[index_file] = data
 
-    boot = ["index.html", "page.js", "style.css", "assets.json", "portrait.svg", "manifest.webmanifest",
+    # The page names the index, and has the browser fetch the program and the menu's pack at once,
+    # beside the page's own script, rather than one after the other.
+    early = [(index_file, "fetch"), (index["files"]["zoravik.js"], "script"),
+             (index["files"]["zoravik.wasm"], "fetch"), (index["packs"]["boot"]["file"], "fetch")]
+    links = "".join('<link rel="preload" href="%s" as="%s"%s%s>\n' % (
+        f, kind, " crossorigin" if kind == "fetch" else "", ' id="zv-index"' if f == index_file else "")
+        for f, kind in early)
+    html = site["index.html"].decode()
+    assert "<!--preload-->" in html
+    site["index.html"] = html.replace("<!--preload-->\n", links).encode()
+
+    boot = ["index.html", "page.js", "style.css", index_file, "portrait.svg", "manifest.webmanifest",
             index["files"]["zoravik.js"], index["files"]["zoravik.wasm"],
             index["packs"]["boot"]["file"]]
     order = boot + sorted(f for f in site if f not in boot)
