@@ -2,17 +2,19 @@
 # Builds the libraries of the browser build (WebAssembly) once, static, from Debian 12's own source
 # packages, with Debian's emscripten, into a cache outside the source tree:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/zoravik-web/<key>/prefix
-# The key changes when this script, emscripten or a source package's version changes; a second run
+# The key changes when this script's code, emscripten or a source package's version changes; a second run
 # finds the prefix and returns at once. It installs what is missing (emscripten, a deb-src entry for
 # bookworm, the tools apt-get source needs) as root or with sudo. Logs go to <key>/logs/; one line a
 # library here. The last line of standard output is the prefix.
 #
-# The app, from the top of the source tree:
-#   prefix=$(tools/web/build-libs.sh | tail -n 1)
-#   NODE_PATH=/usr/share/nodejs ZV_WEB_PREFIX="$prefix" cmake --preset web
-#   NODE_PATH=/usr/share/nodejs cmake --build --preset web -j6
-# which leaves build/web/zoravik.js and build/web/zoravik.wasm. The page around them writes the assets
-# under /zoravik/assets before main runs and passes "--assets /zoravik/assets" (docs/web.md).
+# The app, from the top of the source tree (the preset runs this script itself when ZV_WEB_PREFIX is
+# not set, and sets NODE_PATH):
+#   cmake --preset web
+#   cmake --build --preset web -j6
+# or with the prefix given:
+#   ZV_WEB_PREFIX="$(tools/web/build-libs.sh | tail -n 1)" cmake --preset web
+# Either leaves build/web/zoravik.js and build/web/zoravik.wasm. The page around them writes the
+# assets under /zoravik/assets before main runs and passes "--assets /zoravik/assets" (docs/web.md).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -55,7 +57,8 @@ fi
 
 version_of() { apt-cache showsrc "$1" | awk '/^Version:/ { print $2; exit }'; }
 declare -A version
-stamp=$(sha256sum "$script" | cut -c1-16)
+# The script without its comments: a change of wording builds nothing again.
+stamp=$(grep -v '^[[:space:]]*#' "$script" | sha256sum | cut -c1-16)
 stamp+=" $(emcc --version | head -n 1)"
 for p in "${packages[@]}"; do
   version[$p]=$(version_of "$p")

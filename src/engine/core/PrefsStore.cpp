@@ -94,10 +94,6 @@ int PrefsFiles::FsyncFolder(const std::string& dir) {
   errno = saved;
   return r;
 }
-PrefsFiles& PrefsFiles::System() {
-  static PrefsFiles files;
-  return files;
-}
 
 PrefsParse ParsePrefs(const std::string& text) {
   PrefsParse r;

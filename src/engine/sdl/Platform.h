@@ -38,6 +38,10 @@ class GpuProbe {
 bool HasDisplay();
 // The flags a window is made with, besides full screen.
 unsigned WindowFlags();
+// Whether the window's size is the page's to give (the browser: the canvas fills what the page
+// gives it, as a phone's app fills its screen). Then the app's own size requests are not followed
+// and the window counts as full screen.
+bool PageSizesWindow();
 // Once a frame: brings the drawing buffer to the size its place on the page asks for (browser);
 // nothing on the desktop, whose window tells its own size changes.
 void FitWindow(SDL_Window* window);
@@ -50,5 +54,8 @@ std::string OSDescription();
 std::string DeviceModel();
 // A named point in time that a page's measurements can find (browser: performance.mark).
 void Mark(const std::string& name);
+// Before the sound device opens: keeps the sound library's own complaints off standard error
+// (desktop: alsa-lib's, when the machine has no sound card).
+void QuietSoundLibrary();
 
 }  // namespace zv::platform

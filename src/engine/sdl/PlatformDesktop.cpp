@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +18,19 @@
 
 namespace zv::platform {
 namespace {
+
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
+
+// alsa-lib writes its configuration errors straight to stderr: on a machine without a sound card
+// every start would print a screenful. SDL loads the library itself; its error handler is set here.
+void SilenceAlsa() {
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&Quiet);
+  // Kept loaded: the handler stays set for SDL's use of the same library.
+}
 
 bool Ask() {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -98,6 +112,7 @@ void GpuProbe::Finish() {
   pid_ = -1;
 }
 
+bool PageSizesWindow() { return false; }
 bool HasDisplay() { return SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY"); }
 unsigned WindowFlags() { return SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI; }
 void FitWindow(SDL_Window*) {}
@@ -113,5 +128,6 @@ bool NetworkReachable() { return sysinfo::NetworkReachable(); }
 std::string OSDescription() { return sysinfo::OSDescription(); }
 std::string DeviceModel() { return sysinfo::DeviceModel(); }
 void Mark(const std::string&) {}
+void QuietSoundLibrary() { SilenceAlsa(); }
 
 }  // namespace zv::platform

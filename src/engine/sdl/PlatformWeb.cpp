@@ -56,6 +56,7 @@ void GpuProbe::Finish() {
   pid_ = -1;
 }
 
+bool PageSizesWindow() { return true; }
 bool HasDisplay() { return true; }
 
 // Neither resizable nor high-density for SDL: the size is set here from the page, in pixels.
@@ -97,5 +98,6 @@ std::string OSDescription() {
 std::string DeviceModel() { return "browser"; }
 
 void Mark(const std::string& name) { zv_mark(name.c_str()); }
+void QuietSoundLibrary() {}
 
 }  // namespace zv::platform

@@ -1,31 +1,12 @@
 #include "engine/sdl/SdlAudio.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
+#include "engine/sdl/Platform.h"
 #include "engine/sdl/SdlThreads.h"
 #include "platform/Object.h"
 
 namespace zv {
-namespace {
-
-void Quiet(const char*, int, const char*, int, const char*, ...) {}
-
-// alsa-lib writes its configuration errors straight to stderr: on a machine without a sound card
-// every start would print a screenful. SDL loads the library itself; its error handler is set here.
-void SilenceAlsa() {
-#ifdef __EMSCRIPTEN__
-  return;  // no ALSA in the browser, and dlopen would abort the program
-#endif
-  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return;
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&Quiet);
-  // Kept loaded: the handler stays set for SDL's use of the same library.
-}
-
-}  // namespace
 
 SdlAudio::SdlAudio(ClipCache::LogFn log) : cache_(std::move(log)) {}
 
@@ -48,7 +29,7 @@ void SdlAudio::Open() {
 int SdlAudio::OpenDevice(void* self) {
   auto* a = static_cast<SdlAudio*>(self);
   const char* driver = SDL_getenv("SDL_AUDIODRIVER");
-  if (!driver || !*driver || SDL_strcasecmp(driver, "alsa") == 0) SilenceAlsa();
+  if (!driver || !*driver || SDL_strcasecmp(driver, "alsa") == 0) platform::QuietSoundLibrary();
   // No sound server and no sound card is an ordinary desktop in a container: the app runs silent.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   a->subsystem_ = true;

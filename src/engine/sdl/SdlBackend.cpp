@@ -171,6 +171,7 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
   if (!config_.offscreen) {
     if (!config_.fullscreen) SetResolution(config_.width, config_.height, false);
     else if (BareX11(window_)) PlaceOnBareX11(window_, true, {});
+    platform::FitWindow(window_);
   }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -476,11 +477,12 @@ void SdlBackend::Present() {
 AudioOut& SdlBackend::Audio() { return audio_ ? static_cast<AudioOut&>(*audio_) : Backend::Audio(); }
 
 bool SdlBackend::FullScreen() const {
+  if (window_ && !config_.offscreen && platform::PageSizesWindow()) return true;
   return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 void SdlBackend::SetResolution(int w, int h, bool full) {
-  if (!window_) return;
+  if (!window_ || (!config_.offscreen && platform::PageSizesWindow())) return;
   if (full != FullScreen() && !config_.offscreen) {
     if (full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
