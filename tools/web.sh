@@ -27,6 +27,11 @@ build() {
   apt_need python3 python3-fonttools cmake ninja-build
   local prefix
   prefix=$(tools/web/build-libs.sh | tail -n 1)
+  # A new prefix (the libraries rebuilt under a new key) means a fresh configuration: the old one
+  # names the old prefix's files.
+  if [ -f build/web/CMakeCache.txt ] && grep -o '/zoravik-web/[^/]*/prefix' build/web/CMakeCache.txt | grep -qvF "$prefix"; then
+    rm -f build/web/CMakeCache.txt
+  fi
   ZV_WEB_PREFIX="$prefix" cmake --preset web >/dev/null
   cmake --build --preset web -j"${ZV_WEB_JOBS:-6}"
   /usr/bin/python3 tools/web/site.py --assets assets --page web --icons data/icons --program build/web --out build/web/site
