@@ -17,7 +17,10 @@ export function chromiumPath() {
 export async function launch(contextOptions = {}, { args = [] } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zoravik-chromium-'));
   const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required', ...args];
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+    // Two tabs side by side both run at full speed (the settings test plays in both at once).
+    '--disable-renderer-backgrounding', '--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows',
+    ...args];
   if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
   // The service worker's own fetches are reported as the page's are.
   process.env.PW_EXPERIMENTAL_SERVICE_WORKER_NETWORK_EVENTS = '1';
@@ -71,4 +74,15 @@ export async function markTime(page, name, ms = 30000) {
     const m = performance.getEntriesByName(n, 'mark')[0];
     return m ? m.startTime : false;
   }, name, { timeout: ms, polling: 20 }).then((h) => h.jsonValue());
+}
+
+// Polls `fn` in the page (it may be async) until it gives something truthy.
+export async function until(page, fn, arg, ms = 20000, what = 'the condition') {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await page.evaluate(fn, arg).catch(() => null);
+    if (v) return v;
+    if (Date.now() > end) throw new Error('no ' + what + ' within ' + ms + ' ms');
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
 }

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer } from './server.mjs';
-import { launch, watchConsole, markTime } from './browser.mjs';
+import { launch, watchConsole, markTime, until } from './browser.mjs';
 import { playFindTheLetter } from './play.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -23,7 +23,10 @@ const started = Date.now();
 const VIEW = { width: 1280, height: 800 };
 
 const results = [];
+// ZV_WEB_ONLY=REGEX runs only the checks whose names match (while working on one).
+const only = process.env.ZV_WEB_ONLY ? new RegExp(process.env.ZV_WEB_ONLY) : null;
 async function check(name, fn) {
+  if (only && !only.test(name)) return;
   const t0 = Date.now();
   try {
     await fn();
@@ -39,7 +42,7 @@ async function check(name, fn) {
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zoravik-web-test-'));
 const v1 = path.join(work, 'v1');
 fs.cpSync(siteDir, v1, { recursive: true });
-fs.mkdirSync(path.join(v1, 'test'));
+fs.mkdirSync(path.join(v1, 'test'), { recursive: true });
 // The asset index, as the page finds it: named in index.html.
 const readIndex = (dir) => {
   const name = /<link rel="preload" href="([^"]+)"[^>]*id="zv-index"/.exec(fs.readFileSync(path.join(dir, 'index.html'), 'utf8'))[1];
@@ -139,45 +142,59 @@ async function passGateScript(extra) {
   assert.ok(button >= 0, 'a gate button shows ' + answer);
   return '2.5 tap Settings\n4.0 tap ParentControl/Okno/Panel/Otvet' + button + '\n' + extra;
 }
-const cyrillic = (events) => events.some((e) => e.ev === 'text' && /[А-Яа-яЁё]/.test(e.text || ''));
-const musicPlays = (events) => events.some((e) => e.ev === 'sound' && /^Music\//.test(e.clip || '') && e.how === 'play');
+async function clearSettings() {
+  if (!page.url().startsWith(origin)) await page.goto(origin + '/?fullscreen=0');
+  await page.evaluate(() => localStorage.clear());
+}
+// A fresh load of the menu, its gate opened: the language shows in the gate's title, the music in
+// whether the menu starts it.
+async function afterReload() {
+  trace.reset();
+  await page.goto(origin + '/?seed=5&trace=console&fullscreen=0&script=' + script('look.txt', '2.5 tap Settings\n'));
+  const t = await trace.waitFor((e) => e.ev === 'text' && e.obj === 'ParentControl/Okno/Panel/Title', 20000, 'the gate\'s title');
+  return {
+    title: /[А-Яа-яЁё]/.test(t.text),
+    music: trace.events.some((e) => e.ev === 'sound' && /^Music\//.test(e.clip || '') && e.how === 'play'),
+  };
+}
 
 await check('the language chosen survives a reload', async () => {
-  await page.evaluate(() => localStorage.clear());
+  await clearSettings();
   const s = await passGateScript('6.5 tap SettingsController/Okno/Russian\n');
   trace.reset();
   await page.goto(origin + '/?seed=5&trace=console&fullscreen=0&script=' + script('russian.txt', s));
-  await trace.waitFor((e) => e.ev === 'lang' && e.language === 'Russian', 15000, 'the language change');
-  await page.waitForTimeout(500);
-  trace.reset();
-  await page.reload();
-  await trace.waitFor((e) => e.ev === 'scene' && e.name === '_Main', 15000, 'the menu');
-  await page.waitForTimeout(800);
-  assert.ok(cyrillic(trace.events), 'the menu speaks Russian after the reload');
+  await trace.waitFor((e) => e.ev === 'lang' && e.language === 'Russian', 20000, 'the language change');
+  await page.waitForTimeout(300);
+  const after = await afterReload();
+  assert.equal(after.title, true, 'the gate asks in Russian after the reload');
 });
 
 await check('two tabs keep each other\'s choices (language in one, music in the other)', async () => {
-  await page.evaluate(() => localStorage.clear());
-  const musicOff = await passGateScript('6.5 tap SettingsController/Okno/Music\n');
-  const russian = musicOff.replace('SettingsController/Okno/Music', 'SettingsController/Okno/Russian');
-  // Both tabs start with the defaults; each then changes one setting.
+  await clearSettings();
+  const gate = await passGateScript('');
+  // Tab B opens first and holds the settings of then; tab A, in front, chooses Russian; then tab B,
+  // back in front, turns the music off. A tab behind gets no animation frames, so tab B's taps come
+  // late on its clock, after its return.
+  const later = (text, by) => text.replace(/^(\d+(?:\.\d+)?)/gm, (t) => (+t + by).toFixed(1));
+  const musicOff = later(gate + '6.5 tap SettingsController/Okno/Music\n', 4);
   const other = await context.newPage();
   const trace2 = watchConsole(other);
+  await other.goto(origin + '/?seed=5&trace=console&fullscreen=0&script=' + script('tab-b.txt', musicOff));
+  await trace2.waitFor((e) => e.ev === 'scene' && e.name === '_Main', 15000, 'tab B: the menu');
   trace.reset();
-  await Promise.all([
-    page.goto(origin + '/?seed=5&trace=console&fullscreen=0&script=' + script('tab-a.txt', russian)),
-    other.goto(origin + '/?seed=5&trace=console&fullscreen=0&script=' + script('tab-b.txt', musicOff.replace(/^(\d+(?:\.\d+)?)/gm, (t) => (+t + 1.5).toFixed(1)))),
-  ]);
-  await trace.waitFor((e) => e.ev === 'lang' && e.language === 'Russian', 20000, 'tab A: Russian');
-  await trace2.waitFor((e) => e.ev === 'pref' && /music/i.test(e.key), 20000, 'tab B: music written');
-  await page.waitForTimeout(500);
+  await page.bringToFront();
+  await page.goto(origin + '/?seed=5&trace=console&fullscreen=0&script=' + script('tab-a.txt', gate + '6.5 tap SettingsController/Okno/Russian\n'));
+  await trace.waitFor((e) => e.ev === 'lang' && e.language === 'Russian', 25000, 'tab A: Russian');
+  await page.waitForTimeout(300);
+  assert.ok(!trace2.events.some((e) => e.ev === 'pref'), 'tab B has written nothing yet');
+  await other.bringToFront();
+  await trace2.waitFor((e) => e.ev === 'pref' && /music/i.test(e.key), 30000, 'tab B: music written');
+  await other.waitForTimeout(300);
   await other.close();
-  trace.reset();
-  await page.goto(origin + '/?trace=console&fullscreen=0');
-  await trace.waitFor((e) => e.ev === 'scene' && e.name === '_Main', 15000, 'the menu');
-  await page.waitForTimeout(1000);
-  assert.ok(cyrillic(trace.events), 'tab A\'s language is kept');
-  assert.ok(!musicPlays(trace.events), 'tab B\'s music off is kept');
+  await page.bringToFront();
+  const after = await afterReload();
+  assert.equal(after.title, true, 'tab A\'s language is kept');
+  assert.equal(after.music, false, 'tab B\'s music off is kept');
 });
 
 await check('an update replaces the site whole, and is used from the next load', async () => {
@@ -195,13 +212,21 @@ await check('an update replaces the site whole, and is used from the next load',
   assert.notEqual(index2.version, index1.version);
   const changed = Object.values(index2.packs).map((p) => p.file).filter((f) => !fs.existsSync(path.join(v1, f)));
   assert.ok(changed.length >= 1, 'a pack changed');
+  // Version 1 in use and in its cache, as after a first visit.
+  await page.goto(origin + '/?fullscreen=0');
+  await until(page, async (v) => navigator.serviceWorker.controller &&
+    (await caches.keys()).join() === 'zoravik-' + v, index1.version, 30000, 'version 1 in use');
   // The new version's changed pack is held back: its worker cannot finish installing.
   server.hold('/' + changed[0]);
   server.root = v2;
   await page.goto(origin + '/?fullscreen=0');
   await page.evaluate(async () => { const r = await navigator.serviceWorker.getRegistration(); r.update().catch(() => {}); });
-  await new Promise((ok) => {
-    const t = setInterval(() => { if (server.requests.some((r) => r.path === '/' + changed[0])) { clearInterval(t); ok(); } }, 50);
+  await new Promise((ok, fail) => {
+    const end = Date.now() + 20000;
+    const t = setInterval(() => {
+      if (server.requests.some((r) => r.path === '/' + changed[0])) { clearInterval(t); ok(); }
+      if (Date.now() > end) { clearInterval(t); fail(new Error('the new worker never asked for ' + changed[0])); }
+    }, 50);
   });
   await page.reload();
   await page.waitForFunction(() => window.zvSite && window.zvSite.version, null, { timeout: 10000 });
@@ -209,7 +234,7 @@ await check('an update replaces the site whole, and is used from the next load',
   assert.equal(await page.evaluate(() => fetch('index.html').then((r) => r.text())), fs.readFileSync(path.join(v1, 'index.html'), 'utf8'),
     'the old page');
   server.release('/' + changed[0]);
-  await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'zoravik-' + v), index2.version, { timeout: 20000, polling: 100 });
+  await until(page, async (v) => (await caches.keys()).join() === 'zoravik-' + v, index2.version, 30000, 'version 2 alone in the caches');
   await page.reload();
   await page.waitForFunction(() => window.zvSite && window.zvSite.version, null, { timeout: 10000 });
   assert.equal(await page.evaluate(() => window.zvSite.version), index2.version, 'the new version on the next load');
