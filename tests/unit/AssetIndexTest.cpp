@@ -280,3 +280,20 @@ TEST_F(AssetIndexTest, PrefabIsParsedJson) {
 }
 
 }  // namespace
+
+// Files that come after the first walk (the browser fetches a scene's files late) are found after a
+// rescan; what was loaded before stays the same object.
+TEST_F(AssetIndexTest, RescanFindsLateFilesAndKeepsLoadedOnes) {
+  auto index = Make();
+  auto sprite = index.Sprite("ice cream");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(index.Sprite("Late/alligator"), nullptr);
+  WriteFile(res + "Late/alligator.png", Png(40, 30));
+  EXPECT_EQ(index.Sprite("Late/alligator"), nullptr);  // not walked yet
+  index.Rescan();
+  auto late = index.Sprite("late/ALLIGATOR");
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->width, 40);
+  EXPECT_EQ(index.Sprite("ice cream"), sprite);
+  EXPECT_TRUE(log.empty());
+}

@@ -117,7 +117,8 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
   });
 
   Uint32 flags = platform::WindowFlags();
-  if (config_.fullscreen && !config_.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Where the page sizes the window, full screen is the page's to ask for (on a touch).
+  if (config_.fullscreen && !config_.offscreen && !platform::PageSizesWindow()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Within the screen from the start; the size it comes back to from full screen, too.
   WindowSize size{config_.width, config_.height};
   if (!config_.offscreen) size = FitWithin(size, UsableArea(nullptr));
