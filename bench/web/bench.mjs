@@ -96,6 +96,20 @@ async function frameIntervals(page, seconds) {
   }), seconds);
 }
 
+// Each animation-frame callback timed on its own: the program's frame (its update and drawing) is
+// one of them. Installed before the page's scripts.
+function timeFrameWork() {
+  const raf = window.requestAnimationFrame.bind(window);
+  window.zvWork = [];
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    const s = performance.now();
+    cb(t);
+    const d = performance.now() - s;
+    if (d > 0.2) window.zvWork.push(d);
+  });
+}
+const takeWork = (page) => page.evaluate(() => { const w = window.zvWork || []; window.zvWork = []; return w; });
+
 async function framesBench() {
   const server = await startServer({ root: site });
   fs.mkdirSync(path.join(site, 'bench'), { recursive: true });
@@ -103,37 +117,56 @@ async function framesBench() {
   fs.writeFileSync(path.join(site, 'bench', 'colouring.txt'), [3, 5.5, 8, 10.5].map((t) => t + ' tap Next').join('\n') + '\n');
   for (const renderer of ['accelerated', 'software']) {
     const { context, close } = await launch({ viewport: VIEW, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    await context.addInitScript(timeFrameWork);
     const page = context.pages()[0] || await context.newPage();
     const trace = watchConsole(page);
     await page.goto(server.origin + '/?scene=NaidiBukvu&seed=4&trace=console&objects=1&fullscreen=0&renderer=' + renderer);
     await markTime(page, 'zv-first-frame');
     await playFindTheLetter(page, trace, VIEW);
     await page.waitForTimeout(1500);
+    const said = trace.other.find((l) => /renderer/.test(l)) || '(the program did not name its renderer)';
+    await takeWork(page);
     const iv = await frameIntervals(page, 8);
-    console.log('celebration %s at 1280x800: %d frames, p50 %s, p95 %s, max %s  goal p95 <= 17.5 ms',
-      renderer, iv.length, iv.length ? pct(iv, 50).toFixed(1) : '-', pct(iv, 95).toFixed(1), Math.max(...iv).toFixed(1));
+    const work = await takeWork(page);
+    const balloons = trace.events.filter((e) => e.ev === 'spawn').length;
+    console.log('celebration %s at 1280x800 (%s; %d balloons so far): %d frames, intervals p50 %s, p95 %s, max %s ms (goal p95 <= 17.5); ' +
+      'the program\'s frame work p50 %s, p95 %s, max %s ms',
+      renderer, said.replace(/^warning: /, ''), balloons, iv.length, pct(iv, 50).toFixed(1), pct(iv, 95).toFixed(1), Math.max(...iv).toFixed(1),
+      pct(work, 50).toFixed(1), pct(work, 95).toFixed(1), Math.max(...work).toFixed(1));
     trace.reset();
     await page.goto(server.origin + '/?scene=Raskraska&trace=console&fullscreen=0&script=/bench/colouring.txt&renderer=' + renderer);
     await markTime(page, 'zv-first-frame');
+    await takeWork(page);
     const cv = await frameIntervals(page, 12);
-    const worst = Math.max(...cv);
-    console.log('colouring book %s: %d frames over five pictures, p95 %s, longest %s ms',
-      renderer, cv.length, pct(cv, 95).toFixed(1), worst.toFixed(1));
+    const cwork = await takeWork(page);
+    const pictures = new Set(trace.events.filter((e) => e.ev === 'spawn' || e.ev === 'active').map((e) => e.obj)).size;
+    const nexts = trace.events.filter((e) => e.ev === 'sound').length;
+    console.log('colouring book %s, the first picture and four Next presses (%d objects spawned or switched, %d sounds): ' +
+      '%d frames, intervals p95 %s, longest %s ms; the program\'s frame work p95 %s, longest %s ms',
+      renderer, pictures, nexts, cv.length, pct(cv, 95).toFixed(1), Math.max(...cv).toFixed(1),
+      pct(cwork, 95).toFixed(1), Math.max(...cwork).toFixed(1));
     await close();
   }
   fs.rmSync(path.join(site, 'bench'), { recursive: true, force: true });
   await server.close();
 }
 
+// The proportional set size (shared pages counted by share) of the browser's renderer and GPU
+// processes of this profile, from /proc.
 function rendererRss(profile) {
-  const out = execFileSync('ps', ['-eo', 'pid=,rss=,args='], { encoding: 'utf8', maxBuffer: 1 << 24 });
+  const out = execFileSync('ps', ['-eo', 'pid=,args='], { encoding: 'utf8', maxBuffer: 1 << 24 });
   let renderer = 0, gpu = 0;
   for (const line of out.split('\n')) {
     if (!line.includes(profile)) continue;
-    const m = /^\s*(\d+)\s+(\d+)\s+(.*)$/.exec(line);
+    const m = /^\s*(\d+)\s+(.*)$/.exec(line);
     if (!m) continue;
-    if (/--type=renderer/.test(m[3])) renderer += +m[2] * 1024;
-    else if (/--type=gpu-process/.test(m[3])) gpu += +m[2] * 1024;
+    let pss = 0;
+    try {
+      const r = /^Pss:\s+(\d+) kB/m.exec(fs.readFileSync('/proc/' + m[1] + '/smaps_rollup', 'utf8'));
+      pss = r ? +r[1] * 1024 : 0;
+    } catch (e) { /* gone */ }
+    if (/--type=renderer/.test(m[2])) renderer += pss;
+    else if (/--type=gpu-process/.test(m[2])) gpu += pss;
   }
   return { renderer, gpu };
 }
@@ -158,7 +191,7 @@ async function memoryBench() {
     return b ? b.buffer.byteLength : (window.HEAP8 ? window.HEAP8.buffer.byteLength : 0);
   });
   const rss = rendererRss(profile);
-  console.log('memory after a whole game of Find the letter and 20 s of balloons: renderer resident %s, GPU process %s, JS heap used %s of %s, WebAssembly memory %s',
+  console.log('memory after a whole game of Find the letter and 20 s of balloons: renderer processes %s (PSS), GPU process %s, JS heap used %s of %s, WebAssembly memory %s',
     kb(rss.renderer), kb(rss.gpu), kb(m.JSHeapUsedSize), kb(m.JSHeapTotalSize), kb(wasm));
   await close();
   await server.close();
