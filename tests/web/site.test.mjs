@@ -93,6 +93,34 @@ await check('Find the letter played by touch to its balloons', async () => {
   assert.ok(trace.events.some((e) => e.ev === 'sound' && /applause/.test(e.clip || '')), 'applause at the end');
 });
 
+// A first visit: the menu has only the boot pack; a letter scene opened from it waits for its packs,
+// with the progress picture while they are slow to come.
+await check('a scene opened from the menu waits for its packs, with the progress picture', async () => {
+  const fresh = await launch({ viewport: VIEW, screen: VIEW, hasTouch: true, isMobile: true });
+  try {
+    const p = fresh.context.pages()[0] || await fresh.context.newPage();
+    const t = watchConsole(p);
+    const held = index1.scenes.A.filter((n) => n !== 'boot').map((n) => '/' + index1.packs[n].file);
+    for (const f of held) server.hold(f);
+    fs.writeFileSync(path.join(v1, 'test', 'open-a.txt'), '3.0 tap Letters/Block/A\n');
+    await p.goto(origin + '/?trace=console&fullscreen=0&script=/test/open-a.txt');
+    await t.waitFor((e) => e.ev === 'scene' && e.name === '_Main', 15000, 'the menu');
+    await until(p, () => !document.getElementById('waiting').hidden, null, 15000, 'the progress picture').catch((e) => {
+      throw new Error(e.message + '; trace: ' + t.events.slice(-6).map((x) => JSON.stringify(x)).join(' ') + ' console: ' + t.other.slice(-5).join(' | '));
+    });
+    assert.ok(!t.events.some((e) => e.ev === 'scene' && e.name === 'A'), 'scene A waits for its packs');
+    for (const f of held) server.release(f);
+    await t.waitFor((e) => e.ev === 'scene' && e.name === 'A', 15000, 'scene A once its packs came');
+    await until(p, () => document.getElementById('waiting').hidden, null, 5000, 'the progress picture gone');
+    await p.waitForTimeout(500);
+    assert.deepEqual(t.errors, []);
+    assert.ok(!t.events.some((e) => e.ev === 'log' && /cannot read|missing/.test(e.text || '')), 'no file was missing');
+  } finally {
+    for (const f of [...server.holds.keys()]) server.release(f);
+    await fresh.close();
+  }
+});
+
 await check('the service worker holds the whole site once the menu has shown', async () => {
   const v = await page.evaluate(async () => {
     const reg = await navigator.serviceWorker.ready;
