@@ -61,7 +61,9 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 set(ZV_WEB_LINK_OPTIONS
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1
-    -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain
+    -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain,addRunDependency,removeRunDependency
+    # The page's Content-Security-Policy allows WebAssembly but no eval of JavaScript.
+    -sDYNAMIC_EXECUTION=0
     "--js-library=${CMAKE_SOURCE_DIR}/src/engine/sdl/PlatformWeb.js"
     -sMINIFY_HTML=0 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1)
 # Clang 14's coroutine splitting crashes at -O2 and -O3 on some of the game's sequences; -Os is

@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libbox2d-dev nlohmann-json3-dev
       libvorbis-dev libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-sil-andika fonts-noto-color-emoji fonts-dejavu-core)
+      fonts-sil-andika fonts-noto-color-emoji fonts-dejavu-core python3 python3-fonttools)
 # Only the tests need these: a virtual X server and a window manager for the window tests, lintian for
 # the package, strace for the socket check, the
 # validators of the installed launcher and AppStream metadata, clang with its libFuzzer runtime for the

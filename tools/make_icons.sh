@@ -14,4 +14,21 @@ for n in 48 64 128 256; do
   mkdir -p "$out/${n}x${n}/apps"
   rsvg-convert --width "$n" --height "$n" --keep-aspect-ratio "$src" --output "$out/${n}x${n}/apps/zoravik.png"
 done
-echo "icons in ${out#"$root"/}"
+# The web site's: 192 and 512 for the manifest, and a maskable 512 whose picture keeps to the middle
+# 80% (the safe zone a launcher's mask may cut around) on the menu's sky.
+web=$root/data/icons/web
+rm -rf "$web"
+mkdir -p "$web"
+for n in 192 512; do
+  rsvg-convert --width "$n" --height "$n" --keep-aspect-ratio "$src" --output "$web/icon-$n.png"
+done
+cp "$src" "$web/.icon.svg"
+cat > "$web/.maskable.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="512" height="512" viewBox="0 0 512 512">
+  <rect width="512" height="512" fill="#8FD8FF"/>
+  <image x="77" y="77" width="358" height="358" xlink:href=".icon.svg"/>
+</svg>
+SVG
+rsvg-convert --width 512 --height 512 "$web/.maskable.svg" --output "$web/icon-maskable-512.png"
+rm "$web/.icon.svg" "$web/.maskable.svg"
+echo "icons in ${out#"$root"/} and ${web#"$root"/}"

@@ -8,3 +8,5 @@ cmake --build --preset debug
 ctest --preset debug
 # The soak's totals: the events played and the wall time of each shard.
 grep -h "^soak shard" build/debug/Testing/Temporary/LastTest.log || true
+# The web site in headless Chromium (installs emscripten, the libraries, chromium and its npm packages).
+tools/web.sh test

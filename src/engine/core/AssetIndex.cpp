@@ -278,6 +278,7 @@ PrefabRef AssetIndex::Prefab(const std::string& path) {
 }
 
 SpriteRef AssetIndex::LoadSprite(const std::string& path, const std::string& file) {
+  NoteFileRead(file);
   std::ifstream in(file, std::ios::binary);
   std::string error = "cannot read";
   long long w = 0, h = 0;
@@ -318,6 +319,7 @@ ClipRef AssetIndex::LoadClip(const std::string& path, const std::string& file) {
   auto c = std::make_shared<AudioClip>();
   c->name = path;
   c->file = file;
+  NoteFileRead(file);
   std::string error;
   // Frames, rate and channels from the header: no sample is read.
   AudioFormat format;

@@ -4,16 +4,30 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "engine/core/Text.h"
 
 namespace zv {
 
+void NoteFileRead(const std::string& file) {
+  static const char* const log = std::getenv("ZV_ASSET_LOG");
+  if (!log || !*log) return;
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (std::FILE* f = std::fopen(log, "a")) {
+    std::fprintf(f, "%s\n", file.c_str());
+    std::fclose(f);
+  }
+}
+
 bool ReadWholeFile(const std::string& file, std::string& out) {
+  NoteFileRead(file);
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;

@@ -32,4 +32,8 @@ std::string DescribeParseError(const std::string& text, const nlohmann::json::pa
 // The whole file, or false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& file, std::string& out);
 
+// With ZV_ASSET_LOG=FILE in the environment, the name of every file the engine reads is appended to
+// FILE, a line each: the web site's packer checks from it that each scene's packs hold what it opens.
+void NoteFileRead(const std::string& file);
+
 }  // namespace zv
