@@ -175,14 +175,15 @@ async function clearSettings() {
   await page.evaluate(() => localStorage.clear());
 }
 // A fresh load of the menu, its gate opened: the language shows in the gate's title, the music in
-// whether the menu starts it.
+// whether the menu fades it in.
 async function afterReload() {
   trace.reset();
   await page.goto(origin + '/?seed=5&trace=console&fullscreen=0&script=' + script('look.txt', '2.5 tap Settings\n'));
   const t = await trace.waitFor((e) => e.ev === 'text' && e.obj === 'ParentControl/Okno/Panel/Title', 20000, 'the gate\'s title');
   return {
     title: /[А-Яа-яЁё]/.test(t.text),
-    music: trace.events.some((e) => e.ev === 'sound' && /^Music\//.test(e.clip || '') && e.how === 'play'),
+    // The loops always start, silent; music on is the menu fading one of them in.
+    music: trace.events.some((e) => e.ev === 'volume' && /^FonMusic\//.test(e.src || '') && e.to > 0),
   };
 }
 
@@ -195,6 +196,7 @@ await check('the language chosen survives a reload', async () => {
   await page.waitForTimeout(300);
   const after = await afterReload();
   assert.equal(after.title, true, 'the gate asks in Russian after the reload');
+  assert.equal(after.music, true, 'the music, never switched off, still comes in');
 });
 
 await check('two tabs keep each other\'s choices (language in one, music in the other)', async () => {
