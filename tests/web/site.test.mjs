@@ -271,6 +271,28 @@ await check('an update replaces the site whole, and is used from the next load',
   server.root = v1;
 });
 
+// Headless Chromium never hides a page by itself: the page's own signal is given as a browser gives it.
+await check('sound stops while the page is hidden and comes back with it', async () => {
+  trace.reset();
+  await page.goto(origin + '/?seed=5&trace=console&fullscreen=0');
+  await trace.waitFor((e) => e.ev === 'scene' && e.name === '_Main', 15000, 'the menu');
+  const state = () => page.evaluate(() => (window.Module && Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  const deadline = Date.now() + 10000;
+  while ((await state()) !== 'running' && Date.now() < deadline) await page.waitForTimeout(100);
+  assert.equal(await state(), 'running', 'the menu\'s sound plays');
+  const show = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await show(true);
+  await page.waitForTimeout(300);
+  assert.equal(await state(), 'suspended', 'hidden, the sound is stopped');
+  await show(false);
+  await page.waitForTimeout(300);
+  assert.equal(await state(), 'running', 'shown again, the sound comes back');
+});
+
 await check('no request left the site, and the page broke none of its own rules', async () => {
   assert.deepEqual(offOrigin, []);
   assert.deepEqual(cspViolations, []);
