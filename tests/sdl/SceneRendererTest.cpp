@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "support/EngineFixture.h"
@@ -83,6 +84,27 @@ std::pair<int, int> GreenBox(SDL_Surface* s) {
   return {x1 - x0 + 1, y1 - y0 + 1};
 }
 }  // namespace
+
+// The grown-ups' windows' backdrop, a small SVG of one colour stretched far past the screen, dims
+// every pixel of it evenly and costs no more texture memory than the screen it covers.
+TEST_F(SceneRendererTest, FlatBackdropIsDrawnAsARectangle) {
+  SceneRenderer scene(renderer_, ZV_SOURCE_ASSETS, nullptr);
+  LoadSceneText(R"({"format":1,"objects":[
+    {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5,"background":"#FFFFFF"}]},
+    {"name":"Fon","prefab":"Prefabs/Backdrop"}]})");
+  ASSERT_TRUE(FindObject("Fon"));
+  scene.Prepare(engine(), now());
+  scene.Draw(now());
+  EXPECT_LE(scene.textures().bytes(), static_cast<std::size_t>(surface_->w) * surface_->h * 4);
+  int off = 0;
+  for (int y = 0; y < surface_->h; ++y)
+    for (int x = 0; x < surface_->w; ++x) {
+      Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch)[x];
+      // White under black at 0.55.
+      for (int shift : {0, 8, 16}) off += std::abs(static_cast<int>((p >> shift) & 0xff) - 115) > 2;
+    }
+  EXPECT_EQ(off, 0);
+}
 
 // A world text with a wrap width breaks into lines no wider than it; without one it stays one line.
 TEST_F(SceneRendererTest, WrapWidthBreaksAWorldTextIntoLines) {

@@ -24,10 +24,11 @@ class TextureCacheTest : public ::testing::Test {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     ASSERT_TRUE(renderer_) << SDL_GetError();
     IMG_Init(IMG_INIT_PNG);
-    // A wide SVG, and a 200 x 100 PNG whose left half is opaque grey and right half clear.
+    // A wide SVG (blue, with a white dot in its top right corner: not one flat colour), and a
+    // 200 x 100 PNG whose left half is opaque grey and right half clear.
     zvtest::WriteFile(tmp.File("wide.svg"),
                       R"(<svg width="1000" height="500" xmlns="http://www.w3.org/2000/svg">)"
-                      R"(<rect width="1000" height="500" fill="#3366cc"/></svg>)");
+                      R"(<rect width="1000" height="500" fill="#3366cc"/><circle cx="950" cy="50" r="30" fill="#fff"/></svg>)");
     SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(png, nullptr, 0);
     SDL_Rect left{0, 0, 100, 100};
@@ -296,6 +297,40 @@ TEST_F(TextureCacheTest, SweepFreesWhatNoOneHolds) {
   cache_->Sweep({});
   EXPECT_EQ(cache_->size(), 0u);
   EXPECT_EQ(cache_->bytes(), 0u);
+}
+
+// A picture drawn far larger than the screen (a backdrop stretched over it) costs no more texture
+// memory than the screen: one of a single colour is kept as one pixel of that colour, whether it
+// is an SVG or a bitmap, and any other is made with no more pixels than the screen has.
+TEST_F(TextureCacheTest, StretchedPictureCostsNoMoreThanTheScreen) {
+  zvtest::WriteFile(tmp.File("shade.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16")"
+                                           R"( viewBox="0 0 16 16"><rect width="16" height="16" fill="#204060"/></svg>)");
+  SDL_Surface* flat = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(flat, nullptr, 0x80204060);
+  IMG_SavePNG(flat, tmp.File("flat.png").c_str());
+  SDL_FreeSurface(flat);
+  struct Case {
+    Sprite sprite;
+    bool flat;
+    Uint32 argb;
+  } cases[] = {{{"shade", tmp.File("shade.svg"), 16, 16, 100}, true, 0xff204060},
+               {{"flat", tmp.File("flat.png"), 8, 8, 100}, true, 0x80204060},
+               {svg_, false, 0}};
+  constexpr int kScreenW = 1280, kScreenH = 800;
+  for (Case& c : cases) {
+    cache_ = std::make_unique<TextureCache>(renderer_, nullptr);
+    cache_->SetScreen(kScreenW, kScreenH);
+    const float w = 4800, h = c.sprite.height * w / c.sprite.width;
+    ASSERT_TRUE(cache_->Get(c.sprite, w, h)) << c.sprite.path;
+    EXPECT_LE(cache_->bytes(), std::size_t{kScreenW} * kScreenH * 4) << c.sprite.path;
+    Uint32 argb = 0;
+    EXPECT_EQ(cache_->Flat(c.sprite, &argb), c.flat) << c.sprite.path;
+    if (c.flat) {
+      EXPECT_EQ(argb, c.argb) << c.sprite.path;
+      EXPECT_EQ(cache_->bytes(), 4u) << c.sprite.path;
+    }
+    EXPECT_EQ(cache_->Get(c.sprite, w, h), cache_->Get(c.sprite, w, h)) << "not made again " << c.sprite.path;
+  }
 }
 
 // A file that is not a picture is reported once and draws nothing.

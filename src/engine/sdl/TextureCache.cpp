@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include "engine/core/Text.h"
@@ -215,20 +216,74 @@ TextureCache::Entry& TextureCache::EntryFor(const Sprite& s) {
     e = Entry{};
     e.file = s.file;
     e.svg = IsSvg(s.file);
+    if (e.svg) ProbeFlat(s, e);
   }
   return e;
 }
 
+bool TextureCache::MakeFlat(Entry& e, const SDL_Surface* s) {
+  if (!s || s->w <= 0 || s->h <= 0) return false;
+  const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != first) return false;
+  }
+  SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!one) return false;
+  *static_cast<Uint32*>(one->pixels) = first;
+  SDL_Texture* t = MakeTexture(one);
+  SDL_FreeSurface(one);
+  if (!t) return false;
+  // Stretched, one pixel stays one colour without filtering.
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  if (e.tex) SDL_DestroyTexture(e.tex);
+  FreePicture(e.pixels);
+  e.pixels = nullptr;
+  e.tex = t;
+  e.w = e.h = 1;
+  e.flat = true;
+  e.flatArgb = first;
+  e.opaque = (first >> 24) == 0xff;
+  e.exact = false;
+  return true;
+}
+
+void TextureCache::ProbeFlat(const Sprite& s, Entry& e) {
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(s.file, ec);
+  if (ec || bytes > kFlatProbeBytes) return;
+  // At its own size every shape it has covers whole pixels or changes some pixel's colour.
+  const int side = s.width > 0 && s.height > 0 ? std::clamp(std::max(s.width, s.height), 16, 256) : 256;
+  Job job{&s, true, side};
+  Load(job);
+  MakeFlat(e, job.surface);
+  FreePicture(job.surface);
+}
+
+bool TextureCache::Flat(const Sprite& s, Uint32* argb) const {
+  auto it = entries_.find(&s);
+  if (it == entries_.end() || !it->second.flat || it->second.file != s.file) return false;
+  if (argb) *argb = it->second.flatArgb;
+  return true;
+}
+
 int TextureCache::LoadSize(const Sprite& s, const Entry& e, float needW, float needH) const {
-  if (e.failed) return 0;
+  if (e.failed || e.flat) return 0;
   if (e.pending) return 0;  // the larger one is on its way
   // The texture's longer side needed for this draw, in the sprite's own aspect.
   float need = std::max(needW, needH);
+  double elongation = 1;
   if (s.width > 0 && s.height > 0) {
     float aspect = static_cast<float>(s.width) / static_cast<float>(s.height);
     need = std::max(aspect >= 1 ? needW : needW / aspect, aspect >= 1 ? needH * aspect : needH);
+    elongation = aspect >= 1 ? aspect : 1 / aspect;
   }
-  int want = Bucket(need);
+  // No more pixels than the screen has (the texture's area is its longer side squared over its
+  // elongation).
+  int screenful = std::max(32, static_cast<int>(std::sqrt(screenPixels_ * elongation)));
+  while (screenful > 32 && static_cast<double>(screenful) * std::ceil(screenful / elongation) > screenPixels_) --screenful;
+  int want = std::min(Bucket(need), screenful);
   if (e.tex && e.exact) {
     // An exact-size copy serves the draws it covers; any other needs the picture made anew.
     if (needW <= static_cast<float>(e.w) + 0.5f && needH <= static_cast<float>(e.h) + 0.5f) return 0;
@@ -250,6 +305,12 @@ SDL_Texture* TextureCache::Install(Entry& e, Job& job) {
   if (job.srcW) {
     e.srcW = job.srcW;
     e.srcH = job.srcH;
+  }
+  if (MakeFlat(e, job.surface)) {
+    DropVariants(job.sprite);
+    FreePicture(job.surface);
+    job.surface = nullptr;
+    return e.tex;
   }
   bool opaque = true;
   for (int y = 0; y < job.surface->h && opaque; ++y) {
@@ -476,8 +537,10 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
   auto found = entries_.find(&s);
   if (found == entries_.end() || !found->second.tex || found->second.pending) return nullptr;
   Entry& e = found->second;
-  // A texture already of that size needs no copy unless it is tinted.
-  if (e.w == w && e.h == h && rgb == 0xffffff) return nullptr;
+  // A texture already of that size needs no copy unless it is tinted; one colour needs none at all,
+  // nor does a picture larger than the screen.
+  if (e.flat || (e.w == w && e.h == h && rgb == 0xffffff)) return nullptr;
+  if (static_cast<double>(w) * h > screenPixels_) return nullptr;
   const VariantKey key{&s, w, h, rgb};
   VariantTex& v = variants_on_[key];
   if (v.lastAsked + 1 < frame_ || v.lastAsked == 0) v.since = frame_;  // a new run of asks
@@ -557,6 +620,7 @@ void TextureCache::SetScreen(int w, int h) {
   const double scale = std::max(1.0, area / (1280.0 * 800.0));
   variantBudget_ = static_cast<std::size_t>(static_cast<double>(kVariantBytes) * std::min(scale, 16.0));
   variantSide_ = std::clamp(std::max(w, h), 2048, 8192);
+  screenPixels_ = area;
 }
 
 void TextureCache::EndFrame() {
