@@ -9,6 +9,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -154,6 +157,13 @@ struct HeldAssets : Visitor {
 
 SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : config_(std::move(config)) {
   if (!script.empty()) script_ = std::make_unique<ScriptPlayer>(std::move(script));
+#if defined(__GLIBC__)
+  // Pictures' and texts' pixels come and go in blocks of hundreds of kilobytes. By default the C
+  // library raises the size it maps such a block on its own each time one is freed, and then keeps
+  // the next ones in its heap, where what is freed between them is never handed back: a window
+  // that grows in a tween left the process 8 MB larger. Every such block is mapped and unmapped.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 
   // Touches are pointers of their own, not a pretend mouse, and the mouse is not a pretend touch.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
