@@ -333,6 +333,39 @@ TEST_F(TextureCacheTest, StretchedPictureCostsNoMoreThanTheScreen) {
   }
 }
 
+// Pictures the scene holds but no longer draws (the colouring book's pictures already seen) keep
+// their textures while all fit in the pictures' budget; past it, those not drawn lately go, the
+// longest unseen first, and one that comes back is made again.
+TEST_F(TextureCacheTest, PicturesNotDrawnGoWhenOverTheBudget) {
+  std::vector<Sprite> pictures(12, svg_);  // one file, twelve pictures
+  const std::size_t each = 1280u * 640u * 4u;
+  ASSERT_GT(pictures.size() * each, TextureCache::kPictureBytes);
+  cache_->SetScreen(1280, 800);
+  // Two of them: under the budget, kept however long they are not drawn.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(cache_->Get(pictures[i], 1280, 640));
+  SDL_Texture* kept = cache_->Get(pictures[0], 1280, 640);
+  for (std::uint64_t f = 0; f < 3 * TextureCache::kIdleFrames; ++f) {
+    cache_->Get(pictures[1], 1280, 640);
+    cache_->EndFrame();
+  }
+  EXPECT_EQ(cache_->size(), 2u);
+  EXPECT_EQ(cache_->Get(pictures[0], 1280, 640), kept) << "not made again";
+  // All of them, one a frame, as a book whose pictures are turned; then only the first.
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    ASSERT_TRUE(cache_->Get(pictures[i], 1280, 640));
+    cache_->EndFrame();
+  }
+  EXPECT_EQ(cache_->bytes(), pictures.size() * each) << "all drawn lately";
+  for (std::uint64_t f = 0; f < 2 * TextureCache::kIdleFrames; ++f) {
+    cache_->Get(pictures[0], 1280, 640);
+    cache_->EndFrame();
+  }
+  EXPECT_LE(cache_->bytes(), TextureCache::kPictureBytes);
+  EXPECT_GE(cache_->size(), 1u);
+  ASSERT_TRUE(cache_->Get(pictures[5], 1280, 640)) << "made again when drawn again";
+  EXPECT_TRUE(log_.empty());
+}
+
 // A file that is not a picture is reported once and draws nothing.
 TEST_F(TextureCacheTest, BrokenPictureIsReportedOnce) {
   zvtest::WriteFile(tmp.File("broken.png"), "not a picture");

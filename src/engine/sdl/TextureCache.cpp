@@ -442,6 +442,7 @@ SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* 
   if (e.failed) return nullptr;
   e.needW = std::max(e.needW, needW);
   e.needH = std::max(e.needH, needH);
+  e.drawn = frame_;
   int size = LoadSize(s, e, needW, needH);
   if (size && !StartProgressive(s, e, size)) {
     Job job{&s, e.svg, size};
@@ -456,6 +457,7 @@ void TextureCache::Warm(const std::vector<Need>& needs) {
   if (!progressive_) return;
   for (const Need& n : needs) {
     Entry& e = EntryFor(*n.sprite);
+    e.drawn = frame_;
     const int size = LoadSize(*n.sprite, e, n.w, n.h);
     if (!size) continue;
     e.pending = size;
@@ -475,6 +477,7 @@ void TextureCache::Preload(const std::vector<Need>& needs) {
     // The frame's needs are known before any of its draws asks for a copy.
     e.needW = std::max(e.needW, n.w);
     e.needH = std::max(e.needH, n.h);
+    e.drawn = frame_;
     int size = LoadSize(*n.sprite, e, n.w, n.h);
     if (!size || StartProgressive(*n.sprite, e, size)) continue;
     bool dup = false;
@@ -619,6 +622,7 @@ void TextureCache::SetScreen(int w, int h) {
   const double area = static_cast<double>(std::max(w, 1)) * std::max(h, 1);
   const double scale = std::max(1.0, area / (1280.0 * 800.0));
   variantBudget_ = static_cast<std::size_t>(static_cast<double>(kVariantBytes) * std::min(scale, 16.0));
+  pictureBudget_ = static_cast<std::size_t>(static_cast<double>(kPictureBytes) * std::min(scale, 16.0));
   variantSide_ = std::clamp(std::max(w, h), 2048, 8192);
   screenPixels_ = area;
 }
@@ -635,6 +639,7 @@ void TextureCache::EndFrame() {
     e.lastNeedH = e.needH;
     e.needW = e.needH = 0;
   }
+  DropIdle();
   // Copies not drawn for half a second's worth of frames go (and the asks that made none).
   for (auto it = variants_on_.begin(); it != variants_on_.end();) {
     if (it->second.lastAsked + 30 < frame_) {
@@ -644,6 +649,26 @@ void TextureCache::EndFrame() {
     } else {
       ++it;
     }
+  }
+}
+
+void TextureCache::DropIdle() {
+  std::size_t held = 0;
+  std::vector<std::pair<std::uint64_t, const Sprite*>> idle;
+  for (auto& [s, e] : entries_) {
+    held += static_cast<std::size_t>(e.w) * e.h * 4;
+    if (e.tex && !e.pending && e.drawn + kIdleFrames < frame_) idle.emplace_back(e.drawn, s);
+  }
+  if (held <= pictureBudget_ || idle.empty()) return;
+  std::sort(idle.begin(), idle.end());
+  for (auto& [drawn, s] : idle) {
+    if (held <= pictureBudget_) break;
+    auto it = entries_.find(s);
+    held -= static_cast<std::size_t>(it->second.w) * it->second.h * 4;
+    DropVariants(s);
+    SDL_DestroyTexture(it->second.tex);
+    FreePicture(it->second.pixels);
+    entries_.erase(it);
   }
 }
 

@@ -86,6 +86,12 @@ class TextureCache {
   // The pixels kept for copies go when no copy has been made from them in this many frames: once
   // the copies a scene needs are made, they would only double what the picture costs.
   static constexpr std::uint64_t kPixelsFrames = 30;
+  // Pictures still held by the scene but not drawn (the colouring book's pictures already seen)
+  // keep their textures while all the pictures' textures fit in kPictureBytes (scaled with the
+  // screen, as the copies' budget is); past that, those not drawn in kIdleFrames go, the longest
+  // unseen first, and are made again if they come back.
+  static constexpr std::size_t kPictureBytes = 24u << 20;
+  static constexpr std::uint64_t kIdleFrames = 60;
   std::size_t variantCount() const { return variants_on_.size(); }
   // The longer side from which an SVG is made in two steps, and how much smaller the first one is.
   static constexpr int kProgressiveSide = 640;
@@ -121,6 +127,7 @@ class TextureCache {
     std::uint64_t pixelsUsed = 0;   // the frame a copy was last made from them
     bool exact = false;             // the texture is an exact-size copy, not a Bucket size
     bool flat = false;              // one colour all over: the texture is that one pixel
+    std::uint64_t drawn = 0;        // the frame it was last asked for
     Uint32 flatArgb = 0;
     // The largest draw asked for, this frame and the one before (two users of one picture at two
     // sizes must not take its texture from each other).
@@ -192,6 +199,9 @@ class TextureCache {
   std::unordered_map<VariantKey, VariantTex, VariantHash> variants_on_;
   std::size_t variantBytes_ = 0;
   std::size_t variantBudget_ = kVariantBytes;
+  std::size_t pictureBudget_ = kPictureBytes;
+  // Frees the textures of pictures not drawn lately while the pictures' take more than their budget.
+  void DropIdle();
   int variantSide_ = 2048;
   double screenPixels_ = 1280.0 * 800.0;
   std::uint64_t frame_ = 1;
