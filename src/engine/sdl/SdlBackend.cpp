@@ -320,7 +320,18 @@ void SdlBackend::Attach() {
   }
   if (!config_.icon.empty()) {
     std::string file = Assets::Root() + "/" + config_.icon;
-    if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+    // An SVG at the size a window's icon is shown, not at its own (read before the first frame).
+    constexpr int kIconSide = 64;
+    SDL_Surface* icon = nullptr;
+    if (file.size() > 4 && SDL_strcasecmp(file.c_str() + file.size() - 4, ".svg") == 0) {
+      if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+        icon = IMG_LoadSizedSVG_RW(rw, kIconSide, kIconSide);
+        SDL_RWclose(rw);
+      }
+    } else {
+      icon = IMG_Load(file.c_str());
+    }
+    if (icon) {
       SDL_SetWindowIcon(window_, icon);
       SDL_FreeSurface(icon);
     } else {

@@ -216,9 +216,19 @@ TextureCache::Entry& TextureCache::EntryFor(const Sprite& s) {
     e = Entry{};
     e.file = s.file;
     e.svg = IsSvg(s.file);
-    if (e.svg) ProbeFlat(s, e);
   }
   return e;
+}
+
+int TextureCache::SizeFor(const Sprite& s, Entry& e, float needW, float needH) {
+  const int size = LoadSize(s, e, needW, needH);
+  // Only a picture drawn large is worth the look: a small one costs little whatever it is.
+  if (size > kFlatProbeSide && e.svg && !e.probed) {
+    e.probed = true;
+    ProbeFlat(s, e);
+    if (e.flat) return 0;
+  }
+  return size;
 }
 
 bool TextureCache::MakeFlat(Entry& e, const SDL_Surface* s) {
@@ -253,8 +263,8 @@ void TextureCache::ProbeFlat(const Sprite& s, Entry& e) {
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(s.file, ec);
   if (ec || bytes > kFlatProbeBytes) return;
-  // At its own size every shape it has covers whole pixels or changes some pixel's colour.
-  const int side = s.width > 0 && s.height > 0 ? std::clamp(std::max(s.width, s.height), 16, 256) : 256;
+  // Small, at its own size or less: a shape of another colour still changes some pixel's colour.
+  const int side = s.width > 0 && s.height > 0 ? std::clamp(std::max(s.width, s.height), 16, kFlatProbeSide) : kFlatProbeSide;
   Job job{&s, true, side};
   Load(job);
   MakeFlat(e, job.surface);
@@ -362,17 +372,25 @@ bool TextureCache::StartProgressive(const Sprite& s, Entry& e, int size) {
   // full-screen stretch costs more than the picture itself. It is on the screen for a few frames.
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
   e.pending = size;
-  pending_.push_back({&s, s.file, std::async(std::launch::async, [sprite = s, size]() mutable {
-                        // A Sprite of its own: the scene's may be gone before the thread is done.
-                        Job job{&sprite, true, size};
-                        Load(job);
-                        job.sprite = nullptr;
-                        return job;
-                      })});
+  // Started by the next Poll, once this frame is on the screen: a thread reading a full-screen
+  // picture would slow the first frame it is not needed for.
+  deferred_.push_back({&s, s, size});
   return true;
 }
 
 bool TextureCache::Poll() {
+  for (Deferred& d : deferred_) {
+    auto e = entries_.find(d.key);
+    if (e == entries_.end() || e->second.file != d.sprite.file || e->second.pending != d.size) continue;  // swept
+    pending_.push_back({d.key, d.sprite.file, std::async(std::launch::async, [sprite = d.sprite, size = d.size]() mutable {
+                          // A Sprite of its own: the scene's may be gone before the thread is done.
+                          Job job{&sprite, true, size};
+                          Load(job);
+                          job.sprite = nullptr;
+                          return job;
+                        })});
+  }
+  deferred_.clear();
   bool any = false;
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
@@ -443,7 +461,7 @@ SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* 
   e.needW = std::max(e.needW, needW);
   e.needH = std::max(e.needH, needH);
   e.drawn = frame_;
-  int size = LoadSize(s, e, needW, needH);
+  int size = SizeFor(s, e, needW, needH);
   if (size && !StartProgressive(s, e, size)) {
     Job job{&s, e.svg, size};
     Load(job);
@@ -458,7 +476,7 @@ void TextureCache::Warm(const std::vector<Need>& needs) {
   for (const Need& n : needs) {
     Entry& e = EntryFor(*n.sprite);
     e.drawn = frame_;
-    const int size = LoadSize(*n.sprite, e, n.w, n.h);
+    const int size = SizeFor(*n.sprite, e, n.w, n.h);
     if (!size) continue;
     e.pending = size;
     pending_.push_back({n.sprite, n.sprite->file, std::async(std::launch::async, [sprite = *n.sprite, svg = e.svg, size]() mutable {
@@ -478,7 +496,7 @@ void TextureCache::Preload(const std::vector<Need>& needs) {
     e.needW = std::max(e.needW, n.w);
     e.needH = std::max(e.needH, n.h);
     e.drawn = frame_;
-    int size = LoadSize(*n.sprite, e, n.w, n.h);
+    int size = SizeFor(*n.sprite, e, n.w, n.h);
     if (!size || StartProgressive(*n.sprite, e, size)) continue;
     bool dup = false;
     for (Job& j : jobs)
@@ -673,6 +691,7 @@ void TextureCache::DropIdle() {
 }
 
 void TextureCache::Clear() {
+  deferred_.clear();
   for (auto& p : pending_) FreePicture(p.job.get().surface);
   pending_.clear();
   for (auto& c : copying_) FreePicture(c.job.get().surface);

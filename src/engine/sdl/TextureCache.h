@@ -36,7 +36,9 @@ class TextureCache {
   // SVG files up to this size are looked at for one flat colour before they are rasterised: a
   // drawing of one colour is a few shapes, and a backdrop stretched over the screen would
   // otherwise be made at the largest size there is.
+  // Those drawn larger than kFlatProbeSide are read at most that large first, for the look.
   static constexpr std::uintmax_t kFlatProbeBytes = 4096;
+  static constexpr int kFlatProbeSide = 64;
   // Loads, side by side on several threads, every picture of the list that Get would load now, so
   // that a frame showing many new pictures (the first one, or a new scene's) waits for the slowest
   // rather than for all of them in turn.
@@ -127,6 +129,7 @@ class TextureCache {
     std::uint64_t pixelsUsed = 0;   // the frame a copy was last made from them
     bool exact = false;             // the texture is an exact-size copy, not a Bucket size
     bool flat = false;              // one colour all over: the texture is that one pixel
+    bool probed = false;            // looked at for that
     std::uint64_t drawn = 0;        // the frame it was last asked for
     Uint32 flatArgb = 0;
     // The largest draw asked for, this frame and the one before (two users of one picture at two
@@ -175,8 +178,11 @@ class TextureCache {
   SDL_Texture* MakeTexture(SDL_Surface* s) const;
   // Makes `e` the single pixel of its one colour, if the surface is of one colour; false if not.
   bool MakeFlat(Entry& e, const SDL_Surface* s);
-  // A small SVG read at its own size (16 to 256 pixels a side), made flat if it is of one colour.
+  // A small SVG read at its own size (16 to kFlatProbeSide pixels a side), made flat if it is of
+  // one colour.
   void ProbeFlat(const Sprite& s, Entry& e);
+  // LoadSize, after the look for one flat colour where it is due.
+  int SizeFor(const Sprite& s, Entry& e, float needW, float needH);
   // Starts the full load of a large SVG in the background, after a quick small one; false if the
   // picture is not one for that.
   bool StartProgressive(const Sprite& s, Entry& e, int size);
@@ -186,6 +192,13 @@ class TextureCache {
     std::future<Job> job;
   };
   std::vector<Pending> pending_;
+  // Full loads asked for in the frame being drawn, started by the next Poll.
+  struct Deferred {
+    const Sprite* key;
+    Sprite sprite;
+    int size;
+  };
+  std::vector<Deferred> deferred_;
   struct Copying {
     VariantKey key;
     std::string file;
