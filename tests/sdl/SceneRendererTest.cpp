@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/Scenes.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -104,6 +105,26 @@ TEST_F(SceneRendererTest, FlatBackdropIsDrawnAsARectangle) {
       for (int shift : {0, 8, 16}) off += std::abs(static_cast<int>((p >> shift) & 0xff) - 115) > 2;
     }
   EXPECT_EQ(off, 0);
+}
+
+// A scene built in the background and held back (a menu button's hold) has its pictures made while
+// it is held, in the background, so that its first frame finds them ready.
+TEST_F(SceneRendererTest, HeldScenesPicturesAreMadeDuringTheHold) {
+  SceneRenderer scene(renderer_, ZV_SOURCE_ASSETS, nullptr);
+  scene.SetProgressive(true);
+  LoadSceneText(R"({"format":1,"objects":[{"name":"Main Camera","components":[{"type":"Camera"}]}]})");
+  auto load = SceneManager::LoadSceneAsync("G", false);
+  ASSERT_TRUE(load);
+  for (int i = 0; i < 400 && (scene.textures().size() < 3 || scene.textures().bytes() == 0); ++i) {
+    Frames(1);
+    scene.Prepare(engine(), now());
+    scene.Draw(now());
+    SDL_Delay(5);
+  }
+  EXPECT_GE(load->progress(), 0.9f);
+  EXPECT_FALSE(load->isDone()) << "still held";
+  EXPECT_GE(scene.textures().size(), 3u) << "the held scene's pictures";
+  EXPECT_GT(scene.textures().bytes(), 0u);
 }
 
 // A world text with a wrap width breaks into lines no wider than it; without one it stays one line.

@@ -71,6 +71,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   effects_.Collect(engine, now, particles_);
   for (auto collect : {CollectSprites, CollectOutlines, CollectWorldTexts, CollectUIRects, CollectUIImages, CollectUITexts})
     collect(engine, view_, lists_);
+  CollectHeldScenes(engine, view_, lists_);
   auto& items = lists_.world;
   auto& ui = lists_.ui;
   if (pixelSnap_) {
