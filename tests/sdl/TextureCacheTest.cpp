@@ -299,6 +299,28 @@ TEST_F(TextureCacheTest, SweepFreesWhatNoOneHolds) {
   EXPECT_EQ(cache_->bytes(), 0u);
 }
 
+// An SVG in a size tween (a window growing in) is made again only when the texture it has would be
+// drawn more than a quarter larger; once it holds still it is made at its size's bucket.
+TEST_F(TextureCacheTest, GrowingSvgIsMadeAgainOnlyNowAndThen) {
+  int made = 0;
+  SDL_Texture* last = nullptr;
+  float w = 400;
+  for (; w < 800; w *= 1.02f) {
+    SDL_Texture* t = cache_->Get(svg_, w, w / 2);
+    ASSERT_TRUE(t);
+    EXPECT_GE(Width(t) * 5, static_cast<int>(w * 4)) << "never drawn more than a quarter larger, at " << w;
+    made += t != last;
+    last = t;
+    cache_->EndFrame();
+  }
+  EXPECT_LE(made, 4) << "one for each bucket on the way would be six";
+  for (int i = 0; i < 2; ++i) {
+    cache_->Get(svg_, w, w / 2);
+    cache_->EndFrame();
+  }
+  EXPECT_EQ(Width(cache_->Get(svg_, w, w / 2)), TextureCache::Bucket(w)) << "still: its own size";
+}
+
 // A picture drawn far larger than the screen (a backdrop stretched over it) costs no more texture
 // memory than the screen: one of a single colour is kept as one pixel of that colour, whether it
 // is an SVG or a bitmap, and any other is made with no more pixels than the screen has.

@@ -157,13 +157,6 @@ struct HeldAssets : Visitor {
 
 SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : config_(std::move(config)) {
   if (!script.empty()) script_ = std::make_unique<ScriptPlayer>(std::move(script));
-#if defined(__GLIBC__)
-  // Pictures' and texts' pixels come and go in blocks of hundreds of kilobytes. By default the C
-  // library raises the size it maps such a block on its own each time one is freed, and then keeps
-  // the next ones in its heap, where what is freed between them is never handed back: a window
-  // that grows in a tween left the process 8 MB larger. Every such block is mapped and unmapped.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
 
   // Touches are pointers of their own, not a pretend mouse, and the mouse is not a pretend touch.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -574,6 +567,14 @@ void SdlBackend::Present() {
   scene_->Draw(now);
   SDL_RenderPresent(renderer_);
   ++presents_;
+#if defined(__GLIBC__)
+  // Pictures' and texts' pixels come and go in blocks of hundreds of kilobytes, and the C library
+  // keeps most of them in its heap, where the pages freed between blocks still in use are never
+  // handed back by themselves: a window that grows in a tween left the process 8 MB larger. They are
+  // handed back a few times a second (a fraction of a millisecond), not at every free, which would
+  // cost each frame's short-lived copies (a turned picture's) their pages anew.
+  if (presents_ % kTrimPresents == 0) malloc_trim(0);
+#endif
 }
 
 AudioOut& SdlBackend::Audio() { return audio_ ? static_cast<AudioOut&>(*audio_) : Backend::Audio(); }

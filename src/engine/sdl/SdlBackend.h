@@ -79,6 +79,8 @@ class SdlBackend : public Backend {
   bool hidden() const { return hidden_; }
   // Frames presented to the window so far (a still scene presents none).
   std::uint64_t presents() const { return presents_; }
+  // Memory freed is handed back to the system once in this many presents.
+  static constexpr std::uint64_t kTrimPresents = 10;
   // Input comes from a script (its timing is a test's: frames keep the display's pace).
   bool scripted() const { return script_ != nullptr; }
   SDL_Window* window() const { return window_; }

@@ -302,6 +302,11 @@ int TextureCache::LoadSize(const Sprite& s, const Entry& e, float needW, float n
   int have = std::max(e.w, e.h);
   bool atFullSize = !e.svg && e.srcW > 0 && have >= std::max(e.srcW, e.srcH);
   if (e.tex && (have >= want || atFullSize)) return 0;
+  // An SVG in a size tween (drawn at another size than in the last frame) keeps the texture it has,
+  // drawn up to a quarter larger, until it holds still: each step of a window growing in would
+  // otherwise make one more.
+  const bool resizing = std::fabs(needW - e.lastNeedW) > 0.5f || std::fabs(needH - e.lastNeedH) > 0.5f;
+  if (e.tex && e.svg && resizing && have * 5 >= want * 4) return 0;
   return std::min(want, 4096);
 }
 
