@@ -571,9 +571,14 @@ void SdlBackend::Present() {
   // Pictures' and texts' pixels come and go in blocks of hundreds of kilobytes, and the C library
   // keeps most of them in its heap, where the pages freed between blocks still in use are never
   // handed back by themselves: a window that grows in a tween left the process 8 MB larger. They are
-  // handed back a few times a second (a fraction of a millisecond), not at every free, which would
-  // cost each frame's short-lived copies (a turned picture's) their pages anew.
-  if (presents_ % kTrimPresents == 0) malloc_trim(0);
+  // handed back a few times a second while what is held changes (a fraction of a millisecond), not
+  // at every free and not on a steady screen, where it would only cost each frame's short-lived
+  // copies (a turned picture's) their pages anew.
+  if (presents_ % kTrimPresents == 0) {
+    const std::size_t held = scene_->textures().bytes() + scene_->textCount();
+    if (held != trimmedHeld_) malloc_trim(0);
+    trimmedHeld_ = held;
+  }
 #endif
 }
 
