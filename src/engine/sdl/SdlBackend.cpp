@@ -157,6 +157,12 @@ struct HeldAssets : Visitor {
 
 SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : config_(std::move(config)) {
   if (!script.empty()) script_ = std::make_unique<ScriptPlayer>(std::move(script));
+#if defined(__GLIBC__)
+  // One heap for every thread: a picture read on a loading thread is freed on the main one, and the
+  // C library would otherwise keep what each thread's own heap once held (the colouring book grew by
+  // 25 MB in three minutes of taps).
+  mallopt(M_ARENA_MAX, 1);
+#endif
 
   // Touches are pointers of their own, not a pretend mouse, and the mouse is not a pretend touch.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
