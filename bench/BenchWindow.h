@@ -20,6 +20,7 @@ struct BenchWindow {
     std::string prefsFile = {};
     const char* driver = "offscreen";  // no display needed; its screen is 1024x768 at most
     int width = 1280, height = 800;
+    bool fullscreen = false;
     std::string assets = {};  // "": the program's own
   };
   explicit BenchWindow(const Options& opt) {
@@ -30,6 +31,7 @@ struct BenchWindow {
     config.renderer = zv::RendererChoice::Software;
     config.width = opt.width;
     config.height = opt.height;
+    config.fullscreen = opt.fullscreen;
     backend = std::make_unique<zv::SdlBackend>(config, std::vector<zv::ScriptCommand>{});
     zv::EngineOptions o;
     o.seeded = true;

@@ -1,14 +1,26 @@
-// The letter scenes in a window on SDL's software renderer at 1280x800 (offscreen video driver, no
-// sound): the wall time from the press on a menu letter to the end of the letter scene's first drawn
-// frame (its goal: the 0.2 s the button holds the load, plus at most one frame), and the longest frame
-// of each letter scene over its first 20 s (goal: at most 16 ms). Every letter scene in assets/scenes
-// is measured, so scenes added later are measured too.
-//   build/release/bench/LetterScenesBench --benchmark_counters_tabular=true
+// The letter scenes in a window on SDL's software renderer, at the screen's size and paced as the
+// program paces itself (a frame each refresh, the rest of the refresh waited out), no sound:
+//   BM_PressToFirstFrame  the wall time from the press on a menu letter to the end of the letter
+//                         scene's first drawn frame (its goal: the 0.2 s the button holds the load,
+//                         plus at most one frame);
+//   BM_LongestFrame       the longest frame of each letter scene over its first --seconds (default 20;
+//                         goal: at most 16 ms), and the 95th percentile and longest interval between
+//                         two presents (goal at 2560x1600: a 95th percentile within 17.5 ms, as a bare
+//                         SDL loop's).
+// Every letter scene in assets/scenes is measured, so scenes added later are measured too. With a
+// display (DISPLAY set) the window is a real one on X11; run it under Xvfb with a screen of the size:
+//   xvfb-run -a -s '-screen 0 1280x800x24' build/release/bench/LetterScenesBench --benchmark_counters_tabular=true
+//   xvfb-run -a -s '-screen 0 2560x1600x24' build/release/bench/LetterScenesBench --size 2560x1600 --fullscreen
+// Options before Google Benchmark's own: --size WxH (default 1280x800), --fullscreen, --seconds S,
+// --driver x11|offscreen (the offscreen driver caps the window at 1024x768).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +36,11 @@
 
 namespace {
 using namespace zv;
-using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+struct Settings {
+  zvbench::BenchWindow::Options window{"/tmp/zoravik-bench-letters.json"};
+  double seconds = 20;
+} settings;
 
 std::vector<std::string> LetterScenes() {
   std::vector<std::string> out;
@@ -34,31 +48,56 @@ std::vector<std::string> LetterScenes() {
   return out;
 }
 
-// Frames on the wall clock, as the window's loop runs them: each at the time it starts.
+// The window loop's pacing: a frame at the wall clock's time, then the rest of the refresh waited.
+struct Paced {
+  explicit Paced(zvbench::BenchWindow& win) : w(win) {}
+  zvbench::BenchWindow& w;
+  double start = SdlBackend::Seconds();
+  double period = w.backend->RefreshPeriod();
+  double lastFrame = 0;  // how long the last frame took
+  std::vector<double> presentsAt;
+  void Frame() {
+    const double c = SdlBackend::Seconds();
+    const std::uint64_t before = w.backend->presents();
+    w.engine->Frame(c - start);
+    const double end = SdlBackend::Seconds();
+    lastFrame = end - c;
+    if (w.backend->presents() != before) presentsAt.push_back(end);
+    w.backend->Wait(period - lastFrame);
+  }
+};
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
 void PressToFirstFrame(benchmark::State& state, std::string letter) {
   double worst = 0, sum = 0;
   int n = 0;
   for (auto _ : state) {
-    zvbench::BenchWindow w({"/tmp/zoravik-bench-letters.json"});
+    zvbench::BenchWindow w(settings.window);
     if (!w.backend->ok() || !w.engine->Boot("_Main")) {
       state.SkipWithError("no window or no menu");
       return;
     }
-    const Clock::time_point start = Clock::now();
-    auto frame = [&] { w.engine->Frame(Seconds(Clock::now() - start)); };
-    while (Seconds(Clock::now() - start) < 2.5) frame();  // the menu brought in, its pictures drawn once
+    Paced p(w);
+    while (SdlBackend::Seconds() - p.start < 2.5) p.Frame();  // the menu brought in, its pictures drawn once
     GameObject* button = FindObject("Letters/Block/" + letter);
     BukvaButton* b = button ? button->GetComponent<BukvaButton>() : nullptr;
     if (!b) {
       state.SkipWithError("no menu button for the letter");
       return;
     }
-    const Clock::time_point pressed = Clock::now();
+    const double pressed = SdlBackend::Seconds();
     b->NajaliNaKnopku();
-    while (SceneManager::ActiveSceneName() != letter && Seconds(Clock::now() - pressed) < 5) frame();
-    // The frame that made the scene active drew the old one; the next is the letter scene's first.
-    frame();
-    const double took = Seconds(Clock::now() - pressed);
+    while (SceneManager::ActiveSceneName() != letter && SdlBackend::Seconds() - pressed < 5) p.Frame();
+    // The frame that made the scene active drew the old one; the next is the letter scene's first,
+    // ended when it is presented.
+    const double c = SdlBackend::Seconds();
+    w.engine->Frame(c - p.start);
+    const double took = SdlBackend::Seconds() - pressed;
     state.SetIterationTime(took);
     worst = std::max(worst, took);
     sum += took;
@@ -68,51 +107,68 @@ void PressToFirstFrame(benchmark::State& state, std::string letter) {
   state.counters["worst_ms"] = 1000 * worst;
 }
 
-// 20 s of the scene at 60 frames a second of game clock, each frame timed; the longest is reported.
+// The scene for --seconds of wall clock, paced; each frame timed.
 void LongestFrame(benchmark::State& state, std::string letter) {
   for (auto _ : state) {
-    zvbench::BenchWindow w({"/tmp/zoravik-bench-letters.json"});
+    zvbench::BenchWindow w(settings.window);
     if (!w.backend->ok() || !w.engine->Boot(letter)) {
       state.SkipWithError("no window or no scene");
       return;
     }
+    Paced p(w);
     double longest = 0, sum = 0, longestAt = 0, longestAfter1s = 0;
-    constexpr int kFrames = 20 * 60;
-    for (int i = 0; i < kFrames; ++i) {
-      const Clock::time_point t0 = Clock::now();
-      w.engine->Frame(static_cast<double>(i) / 60);
-      const double d = Seconds(Clock::now() - t0);
+    int frames = 0;
+    for (bool first = true; SdlBackend::Seconds() - p.start < settings.seconds; first = false) {
+      p.Frame();
       // The first frame builds the scene's pictures: reported apart.
-      if (i == 0) {
-        state.counters["first_ms"] = 1000 * d;
+      if (first) {
+        state.counters["first_ms"] = 1000 * p.lastFrame;
+        p.presentsAt.clear();
         continue;
       }
+      const double at = SdlBackend::Seconds() - p.start;
       // The frames of the first second draw each picture for the first time: the rest shows the steady state.
-      if (i >= 60) longestAfter1s = std::max(longestAfter1s, d);
-      if (d > longest) {
-        longest = d;
-        longestAt = static_cast<double>(i) / 60;
+      if (at >= 1) longestAfter1s = std::max(longestAfter1s, p.lastFrame);
+      if (p.lastFrame > longest) {
+        longest = p.lastFrame;
+        longestAt = at;
       }
-      sum += d;
+      sum += p.lastFrame;
+      ++frames;
     }
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < p.presentsAt.size(); ++i) intervals.push_back(p.presentsAt[i] - p.presentsAt[i - 1]);
     state.SetIterationTime(longest);
     state.counters["longest_ms"] = 1000 * longest;
     state.counters["longest_at_s"] = longestAt;
     state.counters["after_1s_ms"] = 1000 * longestAfter1s;
-    state.counters["mean_ms"] = 1000 * sum / (kFrames - 1);
+    state.counters["mean_ms"] = frames ? 1000 * sum / frames : 0;
+    state.counters["present_p95_ms"] = 1000 * Percentile(intervals, 0.95);
+    state.counters["present_max_ms"] = 1000 * Percentile(intervals, 1.0);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  settings.window.driver = std::getenv("DISPLAY") ? "x11" : "offscreen";
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    const bool more = i + 1 < argc;
+    if (std::strcmp(argv[i], "--size") == 0 && more) std::sscanf(argv[++i], "%dx%d", &settings.window.width, &settings.window.height);
+    else if (std::strcmp(argv[i], "--fullscreen") == 0) settings.window.fullscreen = true;
+    else if (std::strcmp(argv[i], "--seconds") == 0 && more) settings.seconds = std::max(2.0, std::atof(argv[++i]));
+    else if (std::strcmp(argv[i], "--driver") == 0 && more) settings.window.driver = argv[++i];
+    else rest.push_back(argv[i]);
+  }
+  int n = static_cast<int>(rest.size());
   for (const std::string& l : LetterScenes()) {
     benchmark::RegisterBenchmark(("BM_PressToFirstFrame/" + l).c_str(), PressToFirstFrame, l)
         ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_LongestFrame/" + l).c_str(), LongestFrame, l)
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
+  benchmark::Initialize(&n, rest.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -1,5 +1,7 @@
-// The colouring book's next button on the window backend: SDL's software renderer at 1280x800 on the
-// offscreen video driver, frames paced at 60 a second as a display would. Measured from the press:
+// The colouring book's next button on the window backend: SDL's software renderer at 1280x800 (or
+// --size WxH, --fullscreen) in a real window when there is a display (run it under Xvfb with a screen
+// of that size), else on the offscreen video driver (its window is 1024x768 at most), frames paced at
+// 60 a second as a display would. Measured from the press:
 // the game time until the incoming picture is fully drawn (slid in, every outline mask made) and
 // the longest frame meanwhile (longest_ms over all changes, longest_mean_ms the mean of each
 // change's longest). Two sets of pictures: the app's own, and one made here of twelve
@@ -11,12 +13,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BenchWindow.h"
 #include "app/SystemComponents.h"
@@ -30,6 +35,8 @@ namespace {
 using namespace zv;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+zvbench::BenchWindow::Options window{"/tmp/zoravik-bench-colouring.json"};
 
 // The app's assets with a twelve-part picture as "Kartinka_B", in a folder of its own.
 std::string AssetsWithTwelveParts(float outline) {
@@ -71,8 +78,9 @@ std::string AssetsWithTwelveParts(float outline) {
 // range(0): 0 the app's pictures, 1 the twelve-part one with outlines 5 pixels wide, 2 with 12.
 void BM_ColouringNextPicture(benchmark::State& state) {
   const int set = static_cast<int>(state.range(0));
-  zvbench::BenchWindow w({.prefsFile = "/tmp/zoravik-bench-colouring.json",
-                          .assets = set == 0 ? std::string() : AssetsWithTwelveParts(set == 1 ? 0.06f : 0.15f)});
+  zvbench::BenchWindow::Options o = window;
+  o.assets = set == 0 ? std::string() : AssetsWithTwelveParts(set == 1 ? 0.06f : 0.15f);
+  zvbench::BenchWindow w(o);
   if (!w.backend->ok() || !w.engine->Boot("Raskraska")) {
     state.SkipWithError("no window or no scene");
     return;
@@ -139,4 +147,17 @@ BENCHMARK(BM_ColouringNextPicture)->Arg(1)->Arg(2)->Iterations(10)->Unit(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  window.driver = std::getenv("DISPLAY") ? "x11" : "offscreen";
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &window.width, &window.height);
+    else if (std::strcmp(argv[i], "--fullscreen") == 0) window.fullscreen = true;
+    else rest.push_back(argv[i]);
+  }
+  int n = static_cast<int>(rest.size());
+  benchmark::Initialize(&n, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

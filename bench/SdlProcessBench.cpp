@@ -11,14 +11,20 @@
 //                script, with 20 s of balloons after its last answer;
 //   idle CPU     the share of one core the program takes from 6 s to 11 s of the main menu, and of
 //                Find the letter waiting for its first tap.
-// Usage: SdlProcessBench [--driver offscreen|x11] [--runs N] [--software] [--app PROGRAM] [--idle-only]
+// Usage: SdlProcessBench [--driver offscreen|x11] [--runs N] [--software] [--bare-gl] [--app PROGRAM]
+//                        [--idle-only] [--first-frame]
 //   --driver     the default is x11 when DISPLAY is set (run it under Xvfb for a window), offscreen
 //                otherwise;
 //   --software   both on SDL's software renderer over a plain framebuffer (SDL_RENDER_DRIVER and
-//                SDL_FRAMEBUFFER_ACCELERATION set); by default each chooses its renderer as a plain
-//                launch does, with no variable set;
+//                SDL_FRAMEBUFFER_ACCELERATION set); by default the program chooses its renderer as a
+//                plain launch does, with no variable set, against the bare program on SDL's software
+//                renderer (`BareSdl --software`): what a plain launch takes on a machine without a GPU,
+//                with no software OpenGL loaded by either;
+//   --bare-gl    by default, the bare program as a plain launch instead (SDL's default renderer,
+//                which loads a software OpenGL where there is no GPU);
 //   --app        another build's program to measure (default: the zoravik beside this bench);
-//   --idle-only  only the idle CPU, each scene measured --runs times (median; default 3 here).
+//   --idle-only  only the idle CPU, each scene measured --runs times (median; default 3 here);
+//   --first-frame  only the first presented frame.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -217,7 +223,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--child") return Child(std::atoll(argv[3]), argv[2]);
   std::string driver = std::getenv("DISPLAY") ? "x11" : "offscreen";
   int runs = -1;
-  bool plain = true, idleOnly = false;
+  bool plain = true, idleOnly = false, bareGl = false, firstOnly = false;
   fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
   std::string bare = (here / "BareSdl").string(), app = (here.parent_path() / "zoravik").string();
   for (int i = 1; i < argc; ++i) {
@@ -229,6 +235,8 @@ int main(int argc, char** argv) {
     else if (a == "--software") plain = false;
     else if (a == "--plain") plain = true;
     else if (a == "--idle-only") idleOnly = true;
+    else if (a == "--bare-gl") bareGl = true;
+    else if (a == "--first-frame") firstOnly = true;
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
@@ -251,8 +259,17 @@ int main(int argc, char** argv) {
   }
   std::string prefs = (fs::temp_directory_path() / "zoravik-bench-process.json").string();
   std::vector<std::string> appArgs{app, "--prefs", prefs, "--seed", "1"};
-  std::printf("driver %s, %s, %s\n", driver.c_str(), plain ? "renderer as a plain launch chooses" : "software renderer",
-              app.c_str());
+  // The bare program's own arguments before the rest.
+  std::vector<std::string> bareArgs{bare};
+  if (plain && !bareGl) bareArgs.push_back("--software");
+  auto bareWith = [&](std::vector<std::string> more) {
+    auto a = bareArgs;
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  };
+  std::printf("driver %s, %s, %s; bare SDL %s\n", driver.c_str(),
+              plain ? "renderer as a plain launch chooses" : "software renderer", app.c_str(),
+              plain && !bareGl ? "on its software renderer" : plain ? "as a plain launch" : "on its software renderer");
   if (idleOnly) {
     IdleCpu(appArgs, runs);
     return 0;
@@ -260,16 +277,17 @@ int main(int argc, char** argv) {
 
   std::vector<double> fb, fa;
   for (int i = 0; i < runs; ++i) {
-    fb.push_back(Timed({bare}));
+    fb.push_back(Timed(bareArgs));
     fa.push_back(Timed({fs::read_symlink("/proc/self/exe").string(), "--child", prefs}));
   }
   std::printf("%d runs each\n", runs);
   std::printf("start to first presented frame: bare SDL %.1f ms, zoravik %.1f ms (median), ratio %.2f\n", Median(fb),
               Median(fa), Median(fa) / Median(fb));
+  if (firstOnly) return 0;
 
   std::vector<double> tb, ta;
   for (int i = 0; i < runs; ++i) {
-    Result b = Run({bare});
+    Result b = Run(bareArgs);
     auto args = appArgs;
     args.insert(args.end(), {"--until", "0"});
     Result a = Run(args);
@@ -295,7 +313,7 @@ int main(int argc, char** argv) {
   floor.insert(floor.end(), {"--assets", empty});
   long rssBare = 0, rssEmpty = 0, rssMenu = 0;
   for (int i = 0; i < std::min(runs, 3); ++i) {
-    Result b = Run({bare, "--hold", "3"}), e = Run(floor), m = Run(menu);
+    Result b = Run(bareWith({"--hold", "3"})), e = Run(floor), m = Run(menu);
     if (b.status != 0 || e.status != 0 || m.status != 0) {
       std::fprintf(stderr, "a run failed (bare %d, empty scene %d, menu %d)\n", b.status, e.status, m.status);
       return 1;

@@ -5,8 +5,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
+#include "platform/Scenes.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -83,6 +85,47 @@ std::pair<int, int> GreenBox(SDL_Surface* s) {
   return {x1 - x0 + 1, y1 - y0 + 1};
 }
 }  // namespace
+
+// The grown-ups' windows' backdrop, a small SVG of one colour stretched far past the screen, dims
+// every pixel of it evenly and costs no more texture memory than the screen it covers.
+TEST_F(SceneRendererTest, FlatBackdropIsDrawnAsARectangle) {
+  SceneRenderer scene(renderer_, ZV_SOURCE_ASSETS, nullptr);
+  LoadSceneText(R"({"format":1,"objects":[
+    {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5,"background":"#FFFFFF"}]},
+    {"name":"Fon","prefab":"Prefabs/Backdrop"}]})");
+  ASSERT_TRUE(FindObject("Fon"));
+  scene.Prepare(engine(), now());
+  scene.Draw(now());
+  EXPECT_LE(scene.textures().bytes(), static_cast<std::size_t>(surface_->w) * surface_->h * 4);
+  int off = 0;
+  for (int y = 0; y < surface_->h; ++y)
+    for (int x = 0; x < surface_->w; ++x) {
+      Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch)[x];
+      // White under black at 0.55.
+      for (int shift : {0, 8, 16}) off += std::abs(static_cast<int>((p >> shift) & 0xff) - 115) > 2;
+    }
+  EXPECT_EQ(off, 0);
+}
+
+// A scene built in the background and held back (a menu button's hold) has its pictures made while
+// it is held, in the background, so that its first frame finds them ready.
+TEST_F(SceneRendererTest, HeldScenesPicturesAreMadeDuringTheHold) {
+  SceneRenderer scene(renderer_, ZV_SOURCE_ASSETS, nullptr);
+  scene.SetProgressive(true);
+  LoadSceneText(R"({"format":1,"objects":[{"name":"Main Camera","components":[{"type":"Camera"}]}]})");
+  auto load = SceneManager::LoadSceneAsync("G", false);
+  ASSERT_TRUE(load);
+  for (int i = 0; i < 400 && (scene.textures().size() < 3 || scene.textures().bytes() == 0); ++i) {
+    Frames(1);
+    scene.Prepare(engine(), now());
+    scene.Draw(now());
+    SDL_Delay(5);
+  }
+  EXPECT_GE(load->progress(), 0.9f);
+  EXPECT_FALSE(load->isDone()) << "still held";
+  EXPECT_GE(scene.textures().size(), 3u) << "the held scene's pictures";
+  EXPECT_GT(scene.textures().bytes(), 0u);
+}
 
 // A world text with a wrap width breaks into lines no wider than it; without one it stays one line.
 TEST_F(SceneRendererTest, WrapWidthBreaksAWorldTextIntoLines) {

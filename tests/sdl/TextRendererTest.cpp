@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -47,19 +48,30 @@ class TextRendererTest : public ::testing::Test {
   std::unique_ptr<TextRenderer> text_;
 };
 
-// A text growing frame by frame keeps only the size it is at; another text is left alone.
+// A text growing frame by frame keeps only the size it is at; another text is left alone. So does a
+// wrapped one whose wrap width grows with it (the text of a window that grows in), its width
+// rounded on whole pixels as the screen places it.
 TEST_F(TextRendererTest, GrowingTextKeepsOnlyItsSize) {
   const zv::Color white{1, 1, 1, 1};
-  ASSERT_TRUE(text_->Get("other", "", 20, white));
-  text_->EndFrame();
-  for (int cap = 5; cap <= 40; ++cap) {
-    ASSERT_TRUE(text_->Get("grows", "", static_cast<float>(cap), white));
+  struct Case {
+    float wrapPerCap;
+  } cases[] = {{0}, {14.3f}};
+  for (const Case& c : cases) {
+    text_ = std::make_unique<TextRenderer>(renderer_, std::string(ZV_TEST_DATA) + "/../../assets");
+    ASSERT_TRUE(text_->Get("other", "", 20, white));
     text_->EndFrame();
+    for (int step = 0; step <= 100; ++step) {
+      const float cap = 5 + static_cast<float>(step) / 3;
+      const float wrap = std::round(cap * c.wrapPerCap);
+      ASSERT_TRUE(text_->Get("grows and grows, a text of three words or more", "", cap, white, wrap));
+      text_->EndFrame();
+      EXPECT_LE(text_->size(), 2u + TextRenderer::kSpareSizes) << c.wrapPerCap << " at " << cap;
+    }
+    // The size drawn last, and the text not drawn since (kept for its own while).
+    EXPECT_EQ(text_->size(), 2u) << c.wrapPerCap;
+    for (int i = 0; i < 130; ++i) text_->EndFrame();
+    EXPECT_EQ(text_->size(), 0u) << c.wrapPerCap;
   }
-  // The size drawn last, and the text not drawn since (kept for its own while).
-  EXPECT_EQ(text_->size(), 2u);
-  for (int i = 0; i < 130; ++i) text_->EndFrame();
-  EXPECT_EQ(text_->size(), 0u);
 }
 
 // A text that pulses between a few sizes stops rendering: once it has swung down and up, a swing

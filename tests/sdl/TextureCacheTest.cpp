@@ -24,10 +24,11 @@ class TextureCacheTest : public ::testing::Test {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     ASSERT_TRUE(renderer_) << SDL_GetError();
     IMG_Init(IMG_INIT_PNG);
-    // A wide SVG, and a 200 x 100 PNG whose left half is opaque grey and right half clear.
+    // A wide SVG (blue, with a white dot in its top right corner: not one flat colour), and a
+    // 200 x 100 PNG whose left half is opaque grey and right half clear.
     zvtest::WriteFile(tmp.File("wide.svg"),
                       R"(<svg width="1000" height="500" xmlns="http://www.w3.org/2000/svg">)"
-                      R"(<rect width="1000" height="500" fill="#3366cc"/></svg>)");
+                      R"(<rect width="1000" height="500" fill="#3366cc"/><circle cx="950" cy="50" r="30" fill="#fff"/></svg>)");
     SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(png, nullptr, 0);
     SDL_Rect left{0, 0, 100, 100};
@@ -296,6 +297,95 @@ TEST_F(TextureCacheTest, SweepFreesWhatNoOneHolds) {
   cache_->Sweep({});
   EXPECT_EQ(cache_->size(), 0u);
   EXPECT_EQ(cache_->bytes(), 0u);
+}
+
+// An SVG in a size tween (a window growing in) is made again only when the texture it has would be
+// drawn more than a quarter larger; once it holds still it is made at its size's bucket.
+TEST_F(TextureCacheTest, GrowingSvgIsMadeAgainOnlyNowAndThen) {
+  int made = 0;
+  SDL_Texture* last = nullptr;
+  float w = 400;
+  for (; w < 800; w *= 1.02f) {
+    SDL_Texture* t = cache_->Get(svg_, w, w / 2);
+    ASSERT_TRUE(t);
+    EXPECT_GE(Width(t) * 5, static_cast<int>(w * 4)) << "never drawn more than a quarter larger, at " << w;
+    made += t != last;
+    last = t;
+    cache_->EndFrame();
+  }
+  EXPECT_LE(made, 4) << "one for each bucket on the way would be six";
+  for (int i = 0; i < 2; ++i) {
+    cache_->Get(svg_, w, w / 2);
+    cache_->EndFrame();
+  }
+  EXPECT_EQ(Width(cache_->Get(svg_, w, w / 2)), TextureCache::Bucket(w)) << "still: its own size";
+}
+
+// A picture drawn far larger than the screen (a backdrop stretched over it) costs no more texture
+// memory than the screen: one of a single colour is kept as one pixel of that colour, whether it
+// is an SVG or a bitmap, and any other is made with no more pixels than the screen has.
+TEST_F(TextureCacheTest, StretchedPictureCostsNoMoreThanTheScreen) {
+  zvtest::WriteFile(tmp.File("shade.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16")"
+                                           R"( viewBox="0 0 16 16"><rect width="16" height="16" fill="#204060"/></svg>)");
+  SDL_Surface* flat = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(flat, nullptr, 0x80204060);
+  IMG_SavePNG(flat, tmp.File("flat.png").c_str());
+  SDL_FreeSurface(flat);
+  struct Case {
+    Sprite sprite;
+    bool flat;
+    Uint32 argb;
+  } cases[] = {{{"shade", tmp.File("shade.svg"), 16, 16, 100}, true, 0xff204060},
+               {{"flat", tmp.File("flat.png"), 8, 8, 100}, true, 0x80204060},
+               {svg_, false, 0}};
+  constexpr int kScreenW = 1280, kScreenH = 800;
+  for (Case& c : cases) {
+    cache_ = std::make_unique<TextureCache>(renderer_, nullptr);
+    cache_->SetScreen(kScreenW, kScreenH);
+    const float w = 4800, h = c.sprite.height * w / c.sprite.width;
+    ASSERT_TRUE(cache_->Get(c.sprite, w, h)) << c.sprite.path;
+    EXPECT_LE(cache_->bytes(), std::size_t{kScreenW} * kScreenH * 4) << c.sprite.path;
+    Uint32 argb = 0;
+    EXPECT_EQ(cache_->Flat(c.sprite, &argb), c.flat) << c.sprite.path;
+    if (c.flat) {
+      EXPECT_EQ(argb, c.argb) << c.sprite.path;
+      EXPECT_EQ(cache_->bytes(), 4u) << c.sprite.path;
+    }
+    EXPECT_EQ(cache_->Get(c.sprite, w, h), cache_->Get(c.sprite, w, h)) << "not made again " << c.sprite.path;
+  }
+}
+
+// Pictures the scene holds but no longer draws (the colouring book's pictures already seen) keep
+// their textures while all fit in the pictures' budget; past it, those not drawn lately go, the
+// longest unseen first, and one that comes back is made again.
+TEST_F(TextureCacheTest, PicturesNotDrawnGoWhenOverTheBudget) {
+  std::vector<Sprite> pictures(12, svg_);  // one file, twelve pictures
+  const std::size_t each = 1280u * 640u * 4u;
+  ASSERT_GT(pictures.size() * each, TextureCache::kPictureBytes);
+  cache_->SetScreen(1280, 800);
+  // Two of them: under the budget, kept however long they are not drawn.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(cache_->Get(pictures[i], 1280, 640));
+  SDL_Texture* kept = cache_->Get(pictures[0], 1280, 640);
+  for (std::uint64_t f = 0; f < 3 * TextureCache::kIdleFrames; ++f) {
+    cache_->Get(pictures[1], 1280, 640);
+    cache_->EndFrame();
+  }
+  EXPECT_EQ(cache_->size(), 2u);
+  EXPECT_EQ(cache_->Get(pictures[0], 1280, 640), kept) << "not made again";
+  // All of them, one a frame, as a book whose pictures are turned; then only the first.
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    ASSERT_TRUE(cache_->Get(pictures[i], 1280, 640));
+    cache_->EndFrame();
+  }
+  EXPECT_EQ(cache_->bytes(), pictures.size() * each) << "all drawn lately";
+  for (std::uint64_t f = 0; f < 2 * TextureCache::kIdleFrames; ++f) {
+    cache_->Get(pictures[0], 1280, 640);
+    cache_->EndFrame();
+  }
+  EXPECT_LE(cache_->bytes(), TextureCache::kPictureBytes);
+  EXPECT_GE(cache_->size(), 1u);
+  ASSERT_TRUE(cache_->Get(pictures[5], 1280, 640)) << "made again when drawn again";
+  EXPECT_TRUE(log_.empty());
 }
 
 // A file that is not a picture is reported once and draws nothing.

@@ -99,6 +99,13 @@ std::unique_ptr<SceneData> SceneSystem::Build(const std::string& name) {
   return s;
 }
 
+std::vector<const SceneData*> SceneSystem::Prepared() const {
+  std::vector<const SceneData*> out;
+  for (auto& a : async_)
+    if (a->prepared && !a->done && a->built) out.push_back(a->built.get());
+  return out;
+}
+
 void SceneSystem::RequestLoad(const std::string& name) {
   pendingNow_ = name;
   havePendingNow_ = true;

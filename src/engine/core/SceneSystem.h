@@ -26,6 +26,9 @@ class SceneSystem {
   void EndOfFrame(double now);
   // Builds a scene from its file now; null (with the faults logged) when it has faults or is unknown.
   std::unique_ptr<SceneData> Build(const std::string& name);
+  // The scenes built in the background and held back from activation (a button's hold): what the
+  // renderer can make the pictures of before they are shown.
+  std::vector<const SceneData*> Prepared() const;
 
   int Subscribe(SceneManager::SceneLoaded fn);
   void Unsubscribe(int id);

@@ -5,6 +5,7 @@
 
 #include "engine/core/ComponentLists.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneSystem.h"
 #include "platform/Rendering.h"
 
 namespace zv {
@@ -178,6 +179,33 @@ void CollectUITexts(Engine& engine, const FrameView& view, DrawLists& out) {
     it.seq = seq;
     if (it.cap >= 1) out.ui.push_back(it);
   });
+}
+
+void CollectHeldScenes(Engine& engine, const FrameView& view, DrawLists& out) {
+  for (const SceneData* scene : engine.scenes().Prepared()) {
+    float ortho = 5;
+    for (auto& root : scene->roots)
+      if (Camera* cam = root->GetComponentInChildren<Camera>(); cam && cam->orthographicSize > 0) {
+        ortho = cam->orthographicSize;
+        break;
+      }
+    const float ppu = view.H() / (2 * ortho);
+    auto visit = [&](auto& self, const GameObject& o) -> void {
+      if (!o.activeSelf()) return;
+      if (SpriteRenderer* sr = o.GetComponent<SpriteRenderer>(); sr && sr->enabled() && sr->sprite() && sr->color().a > 0) {
+        const Vec3 s = o.WorldScale();
+        DrawItem it;
+        it.kind = DrawKind::Sprite;
+        it.object = &o;
+        it.sprite = sr->sprite().get();
+        it.w = std::fabs(sr->size.x * s.x) * ppu;
+        it.h = std::fabs(sr->size.y * s.y) * ppu;
+        if (it.w >= 1 && it.h >= 1) out.soon.push_back(it);
+      }
+      for (auto& child : o.children()) self(self, *child);
+    };
+    for (auto& root : scene->roots) visit(visit, *root);
+  }
 }
 
 void ParticleCollector::Collect(Engine& engine, double now, ParticleField& field) {

@@ -72,6 +72,10 @@ void CollectWorldTexts(Engine& engine, const FrameView& view, DrawLists& out);
 void CollectUIRects(Engine& engine, const FrameView& view, DrawLists& out);
 void CollectUIImages(Engine& engine, const FrameView& view, DrawLists& out);
 void CollectUITexts(Engine& engine, const FrameView& view, DrawLists& out);
+// The pictures of a scene built in the background and not yet shown (held while a button is held),
+// as about to come into view (`soon`), at the size their scene file gives them on this screen:
+// their textures are made during the hold rather than in the scene's first frame.
+void CollectHeldScenes(Engine& engine, const FrameView& view, DrawLists& out);
 
 // Particle effects: starts a puff when an effect becomes active (if it plays on waking) or is
 // played, and forgets the effects that are gone.

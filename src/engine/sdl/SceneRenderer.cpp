@@ -71,6 +71,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
 
   effects_.Collect(engine, now, particles_);
   CollectAll(engine, view_, lists_);
+  CollectHeldScenes(engine, view_, lists_);
   auto& items = lists_.world;
   auto& ui = lists_.ui;
   for (auto* list : {&items, &ui, &lists_.soon}) DropOversized(*list);
@@ -289,6 +290,17 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
       bool opaque = false;
       SDL_Texture* tex = textures_.Get(*it.sprite, it.w, it.h, &opaque);
       if (!tex) return;
+      if (Uint32 argb = 0; it.angle == 0 && textures_.Flat(*it.sprite, &argb)) {
+        // One colour all over: a filled rectangle, the picture's colour times the item's.
+        auto channel = [&](int shift, float mod) { return Byte(static_cast<float>((argb >> shift) & 0xff) / 255.f * mod); };
+        const Uint8 a = channel(24, it.color.a);
+        if (a == 0) return;
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, channel(16, it.color.r), channel(8, it.color.g), channel(0, it.color.b), a);
+        SDL_FRect r{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+      }
       if (it.angle == 0 && it.flip == 0) {
         // An exact-size tinted copy, where the renderer has them: a plain blend, no scaling, no tint.
         int w = static_cast<int>(std::lround(it.w)), h = static_cast<int>(std::lround(it.h));

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +71,12 @@ struct HeldAssets : Visitor {
 SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : config_(std::move(config)) {
   if (!script.empty()) script_ = std::make_unique<ScriptPlayer>(std::move(script));
   UseSdlThreads();
+#if defined(__GLIBC__)
+  // One heap for every thread: a picture read on a loading thread is freed on the main one, and the
+  // C library would otherwise keep what each thread's own heap once held (the colouring book grew by
+  // 25 MB in three minutes of taps).
+  mallopt(M_ARENA_MAX, 1);
+#endif
 
   // Touches are pointers of their own, not a pretend mouse, and the mouse is not a pretend touch.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -240,7 +249,18 @@ void SdlBackend::Attach() {
   }
   if (!config_.icon.empty()) {
     std::string file = Assets::Root() + "/" + config_.icon;
-    if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+    // An SVG at the size a window's icon is shown, not at its own (read before the first frame).
+    constexpr int kIconSide = 64;
+    SDL_Surface* icon = nullptr;
+    if (file.size() > 4 && SDL_strcasecmp(file.c_str() + file.size() - 4, ".svg") == 0) {
+      if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+        icon = IMG_LoadSizedSVG_RW(rw, kIconSide, kIconSide);
+        SDL_RWclose(rw);
+      }
+    } else {
+      icon = IMG_Load(file.c_str());
+    }
+    if (icon) {
       SDL_SetWindowIcon(window_, icon);
       SDL_FreeSurface(icon);
     } else {
@@ -513,6 +533,19 @@ void SdlBackend::Present() {
   SDL_RenderPresent(renderer_);
   if (++presents_ == 1) platform::Mark("zv-first-frame");
   if (!markScene_.empty()) platform::Mark("zv-scene:" + std::exchange(markScene_, {}));
+#if defined(__GLIBC__)
+  // Pictures' and texts' pixels come and go in blocks of hundreds of kilobytes, and the C library
+  // keeps most of them in its heap, where the pages freed between blocks still in use are never
+  // handed back by themselves: a window that grows in a tween left the process 8 MB larger. They are
+  // handed back a few times a second while what is held changes (a fraction of a millisecond), not
+  // at every free and not on a steady screen, where it would only cost each frame's short-lived
+  // copies (a turned picture's) their pages anew.
+  if (presents_ % kTrimPresents == 0) {
+    const std::size_t held = scene_->textures().bytes() + scene_->textCount();
+    if (held != trimmedHeld_) malloc_trim(0);
+    trimmedHeld_ = held;
+  }
+#endif
 }
 
 AudioOut& SdlBackend::Audio() { return audio_ ? static_cast<AudioOut&>(*audio_) : Backend::Audio(); }

@@ -83,6 +83,9 @@ class SdlBackend : public Backend {
   bool hidden() const { return hidden_; }
   // Frames presented to the window so far (a still scene presents none).
   std::uint64_t presents() const { return presents_; }
+  // Memory freed is handed back to the system at most once in this many presents, and only when the
+  // pictures or texts held changed since the last time.
+  static constexpr std::uint64_t kTrimPresents = 10;
   // Input comes from a script (its timing is a test's: frames keep the display's pace).
   bool scripted() const { return script_ != nullptr; }
   SDL_Window* window() const { return window_; }
@@ -129,6 +132,7 @@ class SdlBackend : public Backend {
   std::string captureFile_, captureError_;
   bool captured_ = false;
   std::uint64_t presents_ = 0;
+  std::size_t trimmedHeld_ = 0;  // what the renderer held at the last hand-back
   // Dialogs (and the answers of the app's own) run beside the frames (engine/core/Background.h).
   std::vector<background::Ticket> dialogs_;
   void RunOffMainThread(std::function<void()> fn);

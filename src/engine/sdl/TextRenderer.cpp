@@ -399,10 +399,14 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, const std:
   float emWanted = capPx / face->capRatio;
   int em = std::min(RenderSize(emWanted), 400);  // larger texts are drawn scaled up
   float scale = emWanted / static_cast<float>(em);
-  int wrap = wrapPx > 0 ? static_cast<int>(wrapPx / scale) : 0;
+  // To a multiple of 8 pixels under it: a wrapped text in a size tween is not laid out anew for a
+  // width a pixel wider when its size has not changed.
+  int wrap = wrapPx > 0 ? std::max(8, static_cast<int>(wrapPx / scale) / 8 * 8) : 0;
   auto byte = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+  // Without the wrap width: a wrapped text growing in a tween, its width growing with it, stays one
+  // text whose other sizes are let go.
   std::string family = font + '\x1f' + std::to_string(byte(base.r) << 16 | byte(base.g) << 8 | byte(base.b)) +
-                       '\x1f' + std::to_string(std::lround(wrapPx)) + '\x1f' + text;
+                       '\x1f' + text;
   std::string key = std::to_string(em) + '\x1f' + std::to_string(wrap) + '\x1f' + family;
   auto it = blocks_.find(key);
   if (it == blocks_.end()) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include "engine/core/Text.h"
@@ -224,16 +225,80 @@ TextureCache::Entry& TextureCache::EntryFor(const Sprite& s) {
   return e;
 }
 
+int TextureCache::SizeFor(const Sprite& s, Entry& e, float needW, float needH) {
+  const int size = LoadSize(s, e, needW, needH);
+  // Only a picture drawn large is worth the look: a small one costs little whatever it is.
+  if (size > kFlatProbeSide && e.svg && !e.probed) {
+    e.probed = true;
+    ProbeFlat(s, e);
+    if (e.flat) return 0;
+  }
+  return size;
+}
+
+bool TextureCache::MakeFlat(Entry& e, const SDL_Surface* s) {
+  if (!s || s->w <= 0 || s->h <= 0) return false;
+  const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != first) return false;
+  }
+  SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!one) return false;
+  *static_cast<Uint32*>(one->pixels) = first;
+  SDL_Texture* t = MakeTexture(one);
+  SDL_FreeSurface(one);
+  if (!t) return false;
+  // Stretched, one pixel stays one colour without filtering.
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  if (e.tex) SDL_DestroyTexture(e.tex);
+  FreePicture(e.pixels);
+  e.pixels = nullptr;
+  e.tex = t;
+  e.w = e.h = 1;
+  e.flat = true;
+  e.flatArgb = first;
+  e.opaque = (first >> 24) == 0xff;
+  e.exact = false;
+  return true;
+}
+
+void TextureCache::ProbeFlat(const Sprite& s, Entry& e) {
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(s.file, ec);
+  if (ec || bytes > kFlatProbeBytes) return;
+  // Small, at its own size or less: a shape of another colour still changes some pixel's colour.
+  const int side = s.width > 0 && s.height > 0 ? std::clamp(std::max(s.width, s.height), 16, kFlatProbeSide) : kFlatProbeSide;
+  Job job{&s, true, side};
+  Load(job);
+  MakeFlat(e, job.surface);
+  FreePicture(job.surface);
+}
+
+bool TextureCache::Flat(const Sprite& s, Uint32* argb) const {
+  auto it = entries_.find(&s);
+  if (it == entries_.end() || !it->second.flat || it->second.file != s.file) return false;
+  if (argb) *argb = it->second.flatArgb;
+  return true;
+}
+
 int TextureCache::LoadSize(const Sprite& s, const Entry& e, float needW, float needH) const {
-  if (e.failed) return 0;
+  if (e.failed || e.flat) return 0;
   if (e.pending) return 0;  // the larger one is on its way
   // The texture's longer side needed for this draw, in the sprite's own aspect.
   float need = std::max(needW, needH);
+  double elongation = 1;
   if (s.width > 0 && s.height > 0) {
     float aspect = static_cast<float>(s.width) / static_cast<float>(s.height);
     need = std::max(aspect >= 1 ? needW : needW / aspect, aspect >= 1 ? needH * aspect : needH);
+    elongation = aspect >= 1 ? aspect : 1 / aspect;
   }
-  int want = Bucket(need);
+  // No more pixels than the screen has (the texture's area is its longer side squared over its
+  // elongation).
+  int screenful = std::max(32, static_cast<int>(std::sqrt(screenPixels_ * elongation)));
+  while (screenful > 32 && static_cast<double>(screenful) * std::ceil(screenful / elongation) > screenPixels_) --screenful;
+  int want = std::min(Bucket(need), screenful);
   if (e.tex && e.exact) {
     // An exact-size copy serves the draws it covers; any other needs the picture made anew.
     if (needW <= static_cast<float>(e.w) + 0.5f && needH <= static_cast<float>(e.h) + 0.5f) return 0;
@@ -242,6 +307,11 @@ int TextureCache::LoadSize(const Sprite& s, const Entry& e, float needW, float n
   int have = std::max(e.w, e.h);
   bool atFullSize = !e.svg && e.srcW > 0 && have >= std::max(e.srcW, e.srcH);
   if (e.tex && (have >= want || atFullSize)) return 0;
+  // An SVG in a size tween (drawn at another size than in the last frame) keeps the texture it has,
+  // drawn up to a quarter larger, until it holds still: each step of a window growing in would
+  // otherwise make one more.
+  const bool resizing = std::fabs(needW - e.lastNeedW) > 0.5f || std::fabs(needH - e.lastNeedH) > 0.5f;
+  if (e.tex && e.svg && resizing && have * 5 >= want * 4) return 0;
   return std::min(want, 4096);
 }
 
@@ -255,6 +325,12 @@ SDL_Texture* TextureCache::Install(Entry& e, Job& job) {
   if (job.srcW) {
     e.srcW = job.srcW;
     e.srcH = job.srcH;
+  }
+  if (MakeFlat(e, job.surface)) {
+    DropVariants(job.sprite);
+    FreePicture(job.surface);
+    job.surface = nullptr;
+    return e.tex;
   }
   bool opaque = true;
   for (int y = 0; y < job.surface->h && opaque; ++y) {
@@ -306,17 +382,25 @@ bool TextureCache::StartProgressive(const Sprite& s, Entry& e, int size) {
   // full-screen stretch costs more than the picture itself. It is on the screen for a few frames.
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
   e.pending = size;
-  pending_.push_back({&s, s.file, background::Later<Job>("zv-picture", [sprite = s, size]() mutable {
-                        // A Sprite of its own: the scene's may be gone before the thread is done.
-                        Job job{&sprite, true, size};
-                        Load(job);
-                        job.sprite = nullptr;
-                        return job;
-                      })});
+  // Started by the next Poll, once this frame is on the screen: a thread reading a full-screen
+  // picture would slow the first frame it is not needed for.
+  deferred_.push_back({&s, s, size});
   return true;
 }
 
 bool TextureCache::Poll() {
+  for (Deferred& d : deferred_) {
+    auto e = entries_.find(d.key);
+    if (e == entries_.end() || e->second.file != d.sprite.file || e->second.pending != d.size) continue;  // swept
+    pending_.push_back({d.key, d.sprite.file, background::Later<Job>("zv-picture", [sprite = d.sprite, size = d.size]() mutable {
+                          // A Sprite of its own: the scene's may be gone before the thread is done.
+                          Job job{&sprite, true, size};
+                          Load(job);
+                          job.sprite = nullptr;
+                          return job;
+                        })});
+  }
+  deferred_.clear();
   bool any = false;
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (!it->job.ready()) {
@@ -386,7 +470,8 @@ SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* 
   if (e.failed) return nullptr;
   e.needW = std::max(e.needW, needW);
   e.needH = std::max(e.needH, needH);
-  int size = LoadSize(s, e, needW, needH);
+  e.drawn = frame_;
+  int size = SizeFor(s, e, needW, needH);
   if (size && s.heavy && progressive_) {
     // No frame waits for it: made in the background, drawn from the next frame after it is ready.
     Warm({{&s, needW, needH}});
@@ -403,7 +488,8 @@ void TextureCache::Warm(const std::vector<Need>& needs) {
   if (!progressive_) return;
   for (const Need& n : needs) {
     Entry& e = EntryFor(*n.sprite);
-    const int size = LoadSize(*n.sprite, e, n.w, n.h);
+    e.drawn = frame_;
+    const int size = SizeFor(*n.sprite, e, n.w, n.h);
     if (!size) continue;
     e.pending = size;
     pending_.push_back({n.sprite, n.sprite->file, background::Later<Job>("zv-picture", [sprite = *n.sprite, svg = e.svg, size]() mutable {
@@ -422,7 +508,8 @@ void TextureCache::Preload(const std::vector<Need>& needs) {
     // The frame's needs are known before any of its draws asks for a copy.
     e.needW = std::max(e.needW, n.w);
     e.needH = std::max(e.needH, n.h);
-    int size = LoadSize(*n.sprite, e, n.w, n.h);
+    e.drawn = frame_;
+    int size = SizeFor(*n.sprite, e, n.w, n.h);
     if (!size || (n.sprite->heavy && progressive_) || StartProgressive(*n.sprite, e, size)) continue;  // heavy: Get
     bool dup = false;
     for (Job& j : jobs)
@@ -470,8 +557,10 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
   auto found = entries_.find(&s);
   if (found == entries_.end() || !found->second.tex || found->second.pending) return nullptr;
   Entry& e = found->second;
-  // A texture already of that size needs no copy unless it is tinted.
-  if (e.w == w && e.h == h && rgb == 0xffffff) return nullptr;
+  // A texture already of that size needs no copy unless it is tinted; one colour needs none at all,
+  // nor does a picture larger than the screen.
+  if (e.flat || (e.w == w && e.h == h && rgb == 0xffffff)) return nullptr;
+  if (static_cast<double>(w) * h > screenPixels_) return nullptr;
   const VariantKey key{&s, w, h, rgb};
   VariantTex& v = variants_on_[key];
   if (v.lastAsked + 1 < frame_ || v.lastAsked == 0) v.since = frame_;  // a new run of asks
@@ -550,7 +639,9 @@ void TextureCache::SetScreen(int w, int h) {
   const double area = static_cast<double>(std::max(w, 1)) * std::max(h, 1);
   const double scale = std::max(1.0, area / (1280.0 * 800.0));
   variantBudget_ = static_cast<std::size_t>(static_cast<double>(kVariantBytes) * std::min(scale, 16.0));
+  pictureBudget_ = static_cast<std::size_t>(static_cast<double>(kPictureBytes) * std::min(scale, 16.0));
   variantSide_ = std::clamp(std::max(w, h), 2048, 8192);
+  screenPixels_ = area;
 }
 
 void TextureCache::EndFrame() {
@@ -565,6 +656,7 @@ void TextureCache::EndFrame() {
     e.lastNeedH = e.needH;
     e.needW = e.needH = 0;
   }
+  DropIdle();
   // Copies not drawn for half a second's worth of frames go (and the asks that made none).
   for (auto it = variants_on_.begin(); it != variants_on_.end();) {
     if (it->second.lastAsked + 30 < frame_) {
@@ -577,7 +669,28 @@ void TextureCache::EndFrame() {
   }
 }
 
+void TextureCache::DropIdle() {
+  std::size_t held = 0;
+  std::vector<std::pair<std::uint64_t, const Sprite*>> idle;
+  for (auto& [s, e] : entries_) {
+    held += static_cast<std::size_t>(e.w) * e.h * 4;
+    if (e.tex && !e.pending && e.drawn + kIdleFrames < frame_) idle.emplace_back(e.drawn, s);
+  }
+  if (held <= pictureBudget_ || idle.empty()) return;
+  std::sort(idle.begin(), idle.end());
+  for (auto& [drawn, s] : idle) {
+    if (held <= pictureBudget_) break;
+    auto it = entries_.find(s);
+    held -= static_cast<std::size_t>(it->second.w) * it->second.h * 4;
+    DropVariants(s);
+    SDL_DestroyTexture(it->second.tex);
+    FreePicture(it->second.pixels);
+    entries_.erase(it);
+  }
+}
+
 void TextureCache::Clear() {
+  deferred_.clear();
   for (auto& p : pending_) FreePicture(p.job.get().surface);
   pending_.clear();
   for (auto& c : copying_) FreePicture(c.job.get().surface);

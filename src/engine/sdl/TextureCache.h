@@ -30,6 +30,15 @@ class TextureCache {
   // `opaque` tells whether every pixel is opaque: such a picture drawn at full alpha needs no
   // blending, which the software renderer does many times faster.
   SDL_Texture* Get(const Sprite& sprite, float needW, float needH, bool* opaque = nullptr);
+  // Whether `sprite`, as Get has loaded it, is one colour all over, and which (0xAARRGGBB). Such a
+  // picture is kept as a single pixel, however large it is drawn: draw it as a filled rectangle.
+  bool Flat(const Sprite& sprite, Uint32* argb = nullptr) const;
+  // SVG files up to this size are looked at for one flat colour before they are rasterised: a
+  // drawing of one colour is a few shapes, and a backdrop stretched over the screen would
+  // otherwise be made at the largest size there is.
+  // Those drawn larger than kFlatProbeSide are read at most that large first, for the look.
+  static constexpr std::uintmax_t kFlatProbeBytes = 4096;
+  static constexpr int kFlatProbeSide = 64;
   // Loads, side by side on several threads, every picture of the list that Get would load now, so
   // that a frame showing many new pictures (the first one, or a new scene's) waits for the slowest
   // rather than for all of them in turn.
@@ -68,6 +77,8 @@ class TextureCache {
   static constexpr std::size_t kVariantBytes = 32u << 20;
   // The copies' budget and largest side follow the screen: kVariantBytes for a 1280x800 screen and
   // as much more as a larger one has pixels, and copies as large as the screen (its background).
+  // No picture is made with more pixels than the screen has: one drawn larger than the screen shows
+  // no more than a screenful of it.
   void SetScreen(int w, int h);
   std::size_t variantBudget() const { return variantBudget_; }
   static constexpr std::uint64_t kSteadyFrames = 8;
@@ -77,6 +88,12 @@ class TextureCache {
   // The pixels kept for copies go when no copy has been made from them in this many frames: once
   // the copies a scene needs are made, they would only double what the picture costs.
   static constexpr std::uint64_t kPixelsFrames = 30;
+  // Pictures still held by the scene but not drawn (the colouring book's pictures already seen)
+  // keep their textures while all the pictures' textures fit in kPictureBytes (scaled with the
+  // screen, as the copies' budget is); past that, those not drawn in kIdleFrames go, the longest
+  // unseen first, and are made again if they come back.
+  static constexpr std::size_t kPictureBytes = 24u << 20;
+  static constexpr std::uint64_t kIdleFrames = 60;
   std::size_t variantCount() const { return variants_on_.size(); }
   // The longer side from which an SVG is made in two steps, and how much smaller the first one is.
   static constexpr int kProgressiveSide = 640;
@@ -111,6 +128,10 @@ class TextureCache {
     SDL_Surface* pixels = nullptr;  // kept for making copies of a bitmap (software renderer only)
     std::uint64_t pixelsUsed = 0;   // the frame a copy was last made from them
     bool exact = false;             // the texture is an exact-size copy, not a Bucket size
+    bool flat = false;              // one colour all over: the texture is that one pixel
+    bool probed = false;            // looked at for that
+    std::uint64_t drawn = 0;        // the frame it was last asked for
+    Uint32 flatArgb = 0;
     // The largest draw asked for, this frame and the one before (two users of one picture at two
     // sizes must not take its texture from each other).
     float needW = 0, needH = 0, lastNeedW = 0, lastNeedH = 0;
@@ -155,6 +176,13 @@ class TextureCache {
   int LoadSize(const Sprite& s, const Entry& e, float needW, float needH) const;
   SDL_Texture* Install(Entry& e, Job& job);
   SDL_Texture* MakeTexture(SDL_Surface* s) const;
+  // Makes `e` the single pixel of its one colour, if the surface is of one colour; false if not.
+  bool MakeFlat(Entry& e, const SDL_Surface* s);
+  // A small SVG read at its own size (16 to kFlatProbeSide pixels a side), made flat if it is of
+  // one colour.
+  void ProbeFlat(const Sprite& s, Entry& e);
+  // LoadSize, after the look for one flat colour where it is due.
+  int SizeFor(const Sprite& s, Entry& e, float needW, float needH);
   // Starts the full load of a large SVG in the background, after a quick small one; false if the
   // picture is not one for that.
   bool StartProgressive(const Sprite& s, Entry& e, int size);
@@ -164,6 +192,13 @@ class TextureCache {
     background::Later<Job> job;
   };
   std::vector<Pending> pending_;
+  // Full loads asked for in the frame being drawn, started by the next Poll.
+  struct Deferred {
+    const Sprite* key;
+    Sprite sprite;
+    int size;
+  };
+  std::vector<Deferred> deferred_;
   struct Copying {
     VariantKey key;
     std::string file;
@@ -177,7 +212,11 @@ class TextureCache {
   std::unordered_map<VariantKey, VariantTex, VariantHash> variants_on_;
   std::size_t variantBytes_ = 0;
   std::size_t variantBudget_ = kVariantBytes;
+  std::size_t pictureBudget_ = kPictureBytes;
+  // Frees the textures of pictures not drawn lately while the pictures' take more than their budget.
+  void DropIdle();
   int variantSide_ = 2048;
+  double screenPixels_ = 1280.0 * 800.0;
   std::uint64_t frame_ = 1;
   double variantSeconds_ = 0;  // spent making copies this frame
   SDL_Renderer* renderer_;
