@@ -185,12 +185,7 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
     if (!config_.fullscreen) {
       SetResolution(fw, fh, false);
     } else {
-      float k = DpiScale();
-      WindowSize back = FitWithin({static_cast<int>(std::lround(static_cast<float>(fw) / k)),
-                                   static_cast<int>(std::lround(static_cast<float>(fh) / k))},
-                                  UsableArea(window_));
-      windowedW_ = back.w;
-      windowedH_ = back.h;
+      KeepWindowedSize(fw, fh);
       if (BareX11(window_)) PlaceOnBareX11(window_, true, {});
     }
     platform::FitWindow(window_);
@@ -558,6 +553,16 @@ bool SdlBackend::FullScreen() const {
   return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
+// The size the window comes back to from full screen: w x h pixels, in the screen's points, within it.
+void SdlBackend::KeepWindowedSize(int w, int h) {
+  const float k = DpiScale();
+  WindowSize back = FitWithin({static_cast<int>(std::lround(static_cast<float>(w) / k)),
+                               static_cast<int>(std::lround(static_cast<float>(h) / k))},
+                              UsableArea(window_));
+  windowedW_ = back.w;
+  windowedH_ = back.h;
+}
+
 void SdlBackend::SetResolution(int w, int h, bool full) {
   if (!window_ || (!config_.offscreen && platform::PageSizesWindow())) return;
   if (full != FullScreen() && !config_.offscreen) {
@@ -573,12 +578,7 @@ void SdlBackend::SetResolution(int w, int h, bool full) {
   if (w <= 0 || h <= 0) return;
   if (full) {
     // Full screen, and a size to come back to.
-    float k = DpiScale();
-    WindowSize back = FitWithin({static_cast<int>(std::lround(static_cast<float>(w) / k)),
-                                 static_cast<int>(std::lround(static_cast<float>(h) / k))},
-                                UsableArea(window_));
-    windowedW_ = back.w;
-    windowedH_ = back.h;
+    KeepWindowedSize(w, h);
     return;
   }
   // A maximised window's size is its window manager's: asked to change, some give a window that no

@@ -135,6 +135,7 @@ class SdlBackend : public Backend {
   std::size_t trimmedHeld_ = 0;  // what the renderer held at the last hand-back
   // Dialogs (and the answers of the app's own) run beside the frames (engine/core/Background.h).
   std::vector<background::Ticket> dialogs_;
+  void KeepWindowedSize(int w, int h);
   void RunOffMainThread(std::function<void()> fn);
   // Where the system can show no message box, the app draws its own.
   std::unique_ptr<OwnDialog> own_;
