@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/sdl/RendererChoice.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/EngineFixture.h"
 
@@ -95,6 +96,43 @@ TEST(RendererOptionTest, RefusesAnUnknownRenderer) {
   auto p = zvsdl::RunProcess({zvsdl::Binary(), "--renderer", "vulkan"}, zvsdl::AppEnvironment({}), 30);
   EXPECT_EQ(p.exitCode, 2);
   EXPECT_NE(p.err.find("--renderer: auto, software or accelerated, not vulkan"), std::string::npos) << p.err;
+}
+
+// Every way of asking, in the order that wins: offscreen, then the environment, then the option, then
+// the machine (a GPU node, and what the probe says of its OpenGL). The probe is asked only when the
+// answer rests on it.
+TEST(ChooseRendererTable, EachWayOfAskingHasItsAnswer) {
+  using zv::RendererChoice;
+  struct Case {
+    const char* name;
+    zv::RendererInputs in;
+    bool probeGpu;
+    bool software;
+    const char* why;
+    bool probed;
+  };
+  const Case cases[] = {
+      {"offscreen wins over all", {true, "opengl", RendererChoice::Accelerated, true}, true, true, "offscreen", false},
+      {"environment software", {false, "software", RendererChoice::Accelerated, true}, true, true, "SDL_RENDER_DRIVER=software", false},
+      {"environment in any case", {false, "Software", RendererChoice::Auto, true}, true, true, "SDL_RENDER_DRIVER=Software", false},
+      {"environment opengl", {false, "opengl", RendererChoice::Software, false}, false, false, "SDL_RENDER_DRIVER=opengl", false},
+      {"option software", {false, "", RendererChoice::Software, true}, true, true, "--renderer software", false},
+      {"option accelerated", {false, "", RendererChoice::Accelerated, false}, false, false, "--renderer accelerated", false},
+      {"auto without a GPU node", {false, "", RendererChoice::Auto, false}, true, true, "no GPU render node", false},
+      {"auto, OpenGL on the GPU", {false, "", RendererChoice::Auto, true}, true, false, "OpenGL on a GPU", true},
+      {"auto, OpenGL on the CPU", {false, "", RendererChoice::Auto, true}, false, true, "OpenGL here is a software rasteriser", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool asked = false;
+    const zv::RendererDecision d = zv::ChooseRenderer(c.in, [&] {
+      asked = true;
+      return c.probeGpu;
+    });
+    EXPECT_EQ(d.software, c.software);
+    EXPECT_EQ(d.why, c.why);
+    EXPECT_EQ(asked, c.probed);
+  }
 }
 
 }  // namespace

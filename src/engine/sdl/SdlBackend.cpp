@@ -144,21 +144,10 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
   }
   // The GPU where there is one. A GL that is really a CPU rasteriser, or a software renderer asked
   // for, gets SDL's own software renderer on a plain window framebuffer, with no GL library at all.
-  bool software = true;
-  if (config_.offscreen) {
-    rendererChoice_ = "offscreen";
-  } else if (renderAsked) {
-    software = SDL_strcasecmp(askedRender, "software") == 0;
-    rendererChoice_ = std::string("SDL_RENDER_DRIVER=") + askedRender;
-  } else if (config_.renderer != RendererChoice::Auto) {
-    software = config_.renderer == RendererChoice::Software;
-    rendererChoice_ = software ? "--renderer software" : "--renderer accelerated";
-  } else if (!gpuNode) {
-    rendererChoice_ = "no GPU render node";
-  } else {
-    software = !probe.Gpu(3.0);
-    rendererChoice_ = software ? "OpenGL here is a software rasteriser" : "OpenGL on a GPU";
-  }
+  const RendererDecision decision = ChooseRenderer(
+      {config_.offscreen, renderAsked ? askedRender : "", config_.renderer, gpuNode}, [&] { return probe.Gpu(3.0); });
+  const bool software = decision.software;
+  rendererChoice_ = decision.why;
   if (!software) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     // The probe's answer, checked where it counts.
@@ -314,7 +303,7 @@ void SdlBackend::WindowedSize(int& w, int& h) const {
   h = static_cast<int>(std::lround(static_cast<float>(windowedH_) * k));
 }
 
-void SdlBackend::UpdateSize(std::vector<InputEvent>& out) {
+void SdlBackend::UpdateSize() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0 || (w == width_ && h == height_)) return;
@@ -325,7 +314,7 @@ void SdlBackend::UpdateSize(std::vector<InputEvent>& out) {
   e.kind = InputEvent::Resize;
   e.width = w;
   e.height = h;
-  out.push_back(e);
+  frameEvents_.push_back(e);
 }
 
 void SdlBackend::FeedScript(double now) {
@@ -337,7 +326,7 @@ void SdlBackend::FeedScript(double now) {
   // in order, before the rest goes in, so that the window plays every event as headless runs do.
   auto push = [this](SDL_Event& s) {
     if (SDL_PushEvent(&s) >= 0) return;
-    for (SDL_Event q; SDL_PollEvent(&q);) Translate(q, pending_);
+    for (SDL_Event q; SDL_PollEvent(&q);) Translate(q);
     if (SDL_PushEvent(&s) < 0) Debug::Log(std::string("a scripted event was dropped: ") + SDL_GetError());
   };
   for (const InputEvent& e : events) {
@@ -392,17 +381,17 @@ void SdlBackend::FeedScript(double now) {
 }
 
 void SdlBackend::PollInput(double now, std::vector<InputEvent>& out) {
-  pending_.clear();
+  frameEvents_.clear();
   FeedScript(now);
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Translate(e, pending_);
+  while (SDL_PollEvent(&e)) Translate(e);
   if (!config_.offscreen) platform::FitWindow(window_);
-  UpdateSize(pending_);
-  out.insert(out.end(), pending_.begin(), pending_.end());
-  pending_.clear();
+  UpdateSize();
+  out.insert(out.end(), frameEvents_.begin(), frameEvents_.end());
+  frameEvents_.clear();
 }
 
-void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+void SdlBackend::Translate(const SDL_Event& e) {
   if (own_ && own_->Handle(e)) return;
   float k = DpiScale();
   auto px = [&](int x, int y) { return Vec2{static_cast<float>(x) * k, static_cast<float>(y) * k}; };
@@ -413,7 +402,7 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     case SDL_QUIT: {
       InputEvent q;
       q.kind = InputEvent::Quit;
-      out.push_back(q);
+      frameEvents_.push_back(q);
       break;
     }
     case SDL_KEYDOWN:
@@ -421,7 +410,7 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
       if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
         InputEvent b;
         b.kind = InputEvent::KeyBack;
-        out.push_back(b);
+        frameEvents_.push_back(b);
       } else if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !config_.offscreen) {
         SetResolution(0, 0, !FullScreen());
       }
@@ -467,7 +456,7 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
           redraw_ = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          UpdateSize(out);
+          UpdateSize();
           break;
         default:
           break;

@@ -17,6 +17,7 @@
 #include "engine/core/InputScript.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/sdl/PointerTracker.h"
+#include "engine/sdl/RendererChoice.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -28,10 +29,6 @@ namespace zv {
 class OwnDialog;
 class SceneRenderer;
 class SdlAudio;
-
-// Which renderer a window gets. Auto: the GPU's where there is a GPU, SDL's own software renderer
-// where OpenGL would only be a CPU rasteriser (then no GL library is loaded at all).
-enum class RendererChoice { Auto, Software, Accelerated };
 
 struct SdlConfig {
   bool offscreen = false;   // no window on the screen, software rendering, no sound
@@ -101,9 +98,9 @@ class SdlBackend : public Backend {
   const char* rendererName() const;
 
  private:
-  void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
+  void Translate(const SDL_Event& e);
   void FeedScript(double now);
-  void UpdateSize(std::vector<InputEvent>& out);
+  void UpdateSize();
   float DpiScale() const;
   // The first window's drawable size: the one asked for, times the desktop's scale when it is to follow it.
   void FirstSize(int& w, int& h) const;
@@ -118,8 +115,10 @@ class SdlBackend : public Backend {
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<ScriptPlayer> script_;
-  std::vector<InputEvent> pending_;
-  PointerTracker pointers_{pending_};
+  // The frame's input events, as the window, the script and the pointers give them: one buffer that
+  // Translate, UpdateSize and the pointer tracker all write into.
+  std::vector<InputEvent> frameEvents_;
+  PointerTracker pointers_{frameEvents_};
   int width_ = 1280, height_ = 800;    // drawable pixels, as last told to the engine
   int windowedW_ = 0, windowedH_ = 0;  // the window's size in points before it went full screen
   bool hidden_ = false;
