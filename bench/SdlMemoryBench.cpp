@@ -31,25 +31,15 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "BenchProcess.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 // Runs argv with no output; its peak resident size in KiB, or -1 if it did not end well.
 long PeakKb(const std::vector<std::string>& argv) {
-  std::vector<std::string> args = argv;
-  std::vector<char*> a;
-  for (auto& s : args) a.push_back(s.data());
-  a.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
+  const pid_t pid = zvbench::SpawnQuiet(argv);
+  if (pid < 0) return -1;
   int status = 0;
   rusage ru{};
   wait4(pid, &status, 0, &ru);

@@ -45,6 +45,7 @@
 
 #include <time.h>
 
+#include "BenchProcess.h"
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
 #include "app/SystemComponents.h"
@@ -112,19 +113,6 @@ double Timed(std::vector<std::string> argv) {
   return out.empty() ? -1 : std::atof(out.c_str());
 }
 
-pid_t Spawn(std::vector<std::string> argv) {
-  std::vector<char*> a;
-  for (auto& s : argv) a.push_back(s.data());
-  a.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
-}
 
 // A copy of the assets' fonts, texts and settings with a main scene of a camera alone.
 std::string EmptySceneAssets(const fs::path& assets) {
@@ -153,7 +141,7 @@ fs::path AssetsNear(const fs::path& exe) {
 Result Run(const std::vector<std::string>& argv) {
   Result r;
   auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = Spawn(argv);
+  pid_t pid = zvbench::SpawnQuiet(argv);
   if (pid < 0) return r;
   rusage ru{};
   int status = 0;
@@ -191,7 +179,7 @@ void IdleCpu(const std::vector<std::string>& appArgs, int runs) {
     for (int r = 0; r < runs; ++r) {
       auto idle = appArgs;
       idle.insert(idle.end(), {"--scene", scene, "--until", "12"});
-      pid_t pid = Spawn(idle);
+      pid_t pid = zvbench::SpawnQuiet(idle);
       if (pid < 0) {
         std::fprintf(stderr, "cannot start %s\n", appArgs[0].c_str());
         return;
