@@ -6,7 +6,7 @@ file(MAKE_DIRECTORY ${WORKDIR})
 set(ENV{NODE_PATH} "/usr/share/nodejs")
 get_filename_component(here ${CMAKE_SCRIPT_MODE_FILE} DIRECTORY)
 execute_process(COMMAND ${EMXX} -std=c++20 -Os -fexceptions -sSINGLE_FILE=1 -I${SRC}
-                        ${here}/BackgroundWebCheck.cpp ${SRC}/engine/core/BackgroundWeb.cpp -o ${WORKDIR}/check.js
+                        ${here}/BackgroundWebCheck.cpp ${SRC}/engine/core/BackgroundWeb.cpp ${SRC}/engine/core/Background.cpp -o ${WORKDIR}/check.js
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "em++ failed:\n${out}${err}")

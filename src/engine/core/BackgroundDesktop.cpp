@@ -58,14 +58,6 @@ struct Ticket::State {
   std::atomic<bool> done{false};
 };
 
-Ticket::Ticket(Ticket&& o) noexcept : state_(std::move(o.state_)) {}
-Ticket& Ticket::operator=(Ticket&& o) noexcept {
-  if (this != &o) {
-    Ticket gone(std::move(*this));
-    state_ = std::move(o.state_);
-  }
-  return *this;
-}
 Ticket::~Ticket() { Wait(); }
 void Ticket::Release() {
   if (state_ && state_->thread) state_->detach(std::exchange(state_->thread, nullptr));
@@ -101,15 +93,6 @@ struct Repeating::State {
   std::condition_variable cv;
 };
 
-Repeating::Repeating(Repeating&& o) noexcept : state_(std::move(o.state_)) {}
-Repeating& Repeating::operator=(Repeating&& o) noexcept {
-  if (this != &o) {
-    Stop();
-    state_ = std::move(o.state_);
-  }
-  return *this;
-}
-Repeating::~Repeating() { Stop(); }
 void Repeating::Stop() {
   if (!state_) return;
   {

@@ -38,14 +38,6 @@ constexpr double kIdleSeconds = 0.02;
 bool Threaded() { return false; }
 void SetThreadApi(ThreadApi) {}
 
-Ticket::Ticket(Ticket&& o) noexcept : state_(std::move(o.state_)) {}
-Ticket& Ticket::operator=(Ticket&& o) noexcept {
-  if (this != &o) {
-    Ticket gone(std::move(*this));
-    state_ = std::move(o.state_);
-  }
-  return *this;
-}
 Ticket::~Ticket() {
   if (state_ && !state_->done) {
     state_->dropped = true;
@@ -70,15 +62,6 @@ Ticket Run(const char*, std::function<void()> job) {
   return t;
 }
 
-Repeating::Repeating(Repeating&& o) noexcept : state_(std::move(o.state_)) {}
-Repeating& Repeating::operator=(Repeating&& o) noexcept {
-  if (this != &o) {
-    Stop();
-    state_ = std::move(o.state_);
-  }
-  return *this;
-}
-Repeating::~Repeating() { Stop(); }
 void Repeating::Stop() {
   if (!state_) return;
   state_->stop = true;
