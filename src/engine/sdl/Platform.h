@@ -1,7 +1,7 @@
 #pragma once
 // What the window backend does differently on the desktop (PlatformDesktop.cpp) and in the browser
 // (PlatformWeb.cpp): the renderer probe, the window's flags and size, opening an address, the
-// network check, the system's descriptions and message boxes, and the marks a page can time.
+// network check, the system's descriptions, and the marks a page can time.
 #include <string>
 
 struct SDL_Window;
@@ -45,8 +45,6 @@ bool PageSizesWindow();
 // Once a frame: brings the drawing buffer to the size its place on the page asks for (browser);
 // nothing on the desktop, whose window tells its own size changes.
 void FitWindow(SDL_Window* window);
-// Whether the system has message boxes of its own (the browser has none that ask two answers).
-bool SystemMessageBoxes();
 // Hands `url` to the system; false with `error` when it cannot.
 bool OpenAddress(const std::string& url, std::string& error);
 bool NetworkReachable();

@@ -1,5 +1,5 @@
-// The desktop's side of the window backend: a forked OpenGL probe, SDL's own opener and message
-// boxes, and what /proc and uname tell.
+// The desktop's side of the window backend: a forked OpenGL probe, SDL's own opener, and what
+// /proc and uname tell.
 #include <SDL.h>
 
 #include <dirent.h>
@@ -116,7 +116,6 @@ bool PageSizesWindow() { return false; }
 bool HasDisplay() { return SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY"); }
 unsigned WindowFlags() { return SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI; }
 void FitWindow(SDL_Window*) {}
-bool SystemMessageBoxes() { return true; }
 
 bool OpenAddress(const std::string& url, std::string& error) {
   if (SDL_OpenURL(url.c_str()) == 0) return true;

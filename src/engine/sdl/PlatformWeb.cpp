@@ -78,8 +78,6 @@ void FitWindow(SDL_Window* window) {
   if (cw != w || ch != h) SDL_SetWindowSize(window, w, h);
 }
 
-bool SystemMessageBoxes() { return false; }
-
 bool OpenAddress(const std::string& url, std::string& error) {
   if (zv_open_address(url.c_str())) return true;
   error = "the page refused it";

@@ -136,7 +136,7 @@ class SdlBackend : public Backend {
   std::vector<background::Ticket> dialogs_;
   void KeepWindowedSize(int w, int h);
   void RunOffMainThread(std::function<void()> fn);
-  // Where the system can show no message box, the app draws its own.
+  // Every dialog is the app's own: the system's message box has neither the emoji nor, often, the Cyrillic.
   std::unique_ptr<OwnDialog> own_;
 };
 
