@@ -57,7 +57,7 @@ echo "colouring pictures"
 "$root/tools/make_colouring.sh" "$twemoji"
 
 echo "speech"
-"$py" "$tools/speech.py" "$res" "$strings" "$work" "$root"
+"$py" "$tools/speech.py" "$res" "$strings" "$work"
 
 wait "$effects_pid" || { cat "$work/effects.log" >&2; exit 1; }
 cat "$work/effects.log"

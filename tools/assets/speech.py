@@ -4,7 +4,7 @@
 # slowed only by the voice's own duration control and by pauses between its sentences: the waveform is never
 # stretched. A Russian verse says its English letter and word in the English voice, and the moments at which
 # they begin are written to strings/verses.json for the scene's pulses.
-#   speech.py RESOURCES_DIR STRINGS_DIR WORK_DIR [ROOT]
+#   speech.py RESOURCES_DIR STRINGS_DIR WORK_DIR
 import json
 import os
 import re
@@ -19,7 +19,6 @@ import audiolib  # noqa: E402
 import texts  # noqa: E402
 
 res, strings_dir, work = sys.argv[1:4]
-root = sys.argv[4] if len(sys.argv) > 4 else None
 work = os.path.join(work, 'speech')
 os.makedirs(work, exist_ok=True)
 
@@ -323,18 +322,6 @@ with open(os.path.join(strings_dir, 'verses.json'), 'w', encoding='utf-8') as f:
     f.write('{ "format": 1,\n  "verses": {\n')
     f.write(',\n'.join(f'    "{k}": ' + json.dumps(v, ensure_ascii=False) for k, v in sorted(verses.items())))
     f.write('\n  } }\n')
-
-# A scene that still carries its verse's moments itself gets the new ones.
-if root:
-    for letter, v in verses.items():
-        scene = os.path.join(root, 'assets', 'scenes', f'{letter}.json')
-        if not os.path.exists(scene):
-            continue
-        s = open(scene, encoding='utf-8').read()
-        t = re.sub(r'"bukvaDelay": [0-9.]+, "slovoDelay": [0-9.]+',
-                   f'"bukvaDelay": {v["bukvaDelay"]}, "slovoDelay": {v["slovoDelay"]}', s)
-        if t != s:
-            open(scene, 'w', encoding='utf-8').write(t)
 
 n_en = sum(1 for p in clips if not p.startswith('Sound/ru/'))
 print(f'  {n_en} English clips, {len(clips) - n_en} Russian clips; {len(ru_vocabulary)} Russian words, '
