@@ -70,3 +70,8 @@ set(ZV_WEB_LINK_OPTIONS
 # spared, and smaller besides.
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# The engine's library is linked whole (CMakeLists.txt); emscripten's linker takes the GNU options
+# and CMake knows no form of it for this platform.
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)

@@ -14,13 +14,9 @@
 #include "engine/core/SceneFile.h"
 #include "platform/Assets.h"
 
-namespace zv {
-void RegisterEngineComponents();
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Every component the app knows, so that the fields of real types are read too.
-  zv::RegisterEngineComponents();
+  // Every component the app knows, so that the fields of real types are read too (the engine's
+  // register themselves as the program starts).
   zv::RegisterSystemComponents();
   return 0;
 }

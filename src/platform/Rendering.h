@@ -1,6 +1,7 @@
 #pragma once
 // The data of what is drawn: camera, sprites, texts, UI images and buttons, particle effects.
-// The backend draws them; setting a sprite, text or colour from code is traced.
+// Each drawn component says what it draws in primitives the backend draws (engine/core/Drawing.h);
+// setting a sprite, text or colour from code is traced.
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +9,16 @@
 #include "platform/Component.h"
 
 namespace zv {
+
+class DrawOut;
+
+// A component the engine draws: each frame it is shown (alive, enabled, on an active object) it adds
+// what it draws, in tree order with the others (engine/core/Drawing.h). A subclass is implemented in
+// engine/core, where the primitives are.
+class Drawable : public Component {
+ public:
+  virtual void Draw(DrawOut& out) = 0;
+};
 
 class Camera : public Component {
   ZV_COMPONENT(Camera)
@@ -22,7 +33,7 @@ class Camera : public Component {
   void reflect(Visitor& v) override;
 };
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Drawable {
   ZV_COMPONENT(SpriteRenderer)
  public:
   const SpriteRef& sprite() const { return sprite_; }
@@ -33,6 +44,7 @@ class SpriteRenderer : public Component {
   bool flipX = false;
   Vec2 size{1, 1};   // world units drawn at scale 1
   void reflect(Visitor& v) override;
+  void Draw(DrawOut& out) override;
 
  private:
   friend struct EngineAccess;
@@ -41,7 +53,7 @@ class SpriteRenderer : public Component {
 };
 
 // World-space text.
-class TextMesh : public Component {
+class TextMesh : public Drawable {
   ZV_COMPONENT(TextMesh)
  public:
   const std::string& text() const { return text_; }
@@ -53,6 +65,7 @@ class TextMesh : public Component {
   std::string font;
   float wrapWidth = 0;  // world units at scale 1 a line may take before it wraps between words; 0: never
   void reflect(Visitor& v) override;
+  void Draw(DrawOut& out) override;
 
  private:
   friend struct EngineAccess;
@@ -70,7 +83,7 @@ class UIRect : public Component {
   void reflect(Visitor& v) override;
 };
 
-class UIImage : public Component {
+class UIImage : public Drawable {
   ZV_COMPONENT(UIImage)
  public:
   SpriteRef sprite;
@@ -78,9 +91,10 @@ class UIImage : public Component {
   // Catches touches, so that they don't reach what lies beneath.
   bool raycastTarget = true;
   void reflect(Visitor& v) override;
+  void Draw(DrawOut& out) override;
 };
 
-class UIText : public Component {
+class UIText : public Drawable {
   ZV_COMPONENT(UIText)
  public:
   const std::string& text() const { return text_; }
@@ -90,6 +104,7 @@ class UIText : public Component {
   std::string phrase;      // when set, the text is this phrase in the current language
   bool raycastTarget = false;
   void reflect(Visitor& v) override;
+  void Draw(DrawOut& out) override;
   void Awake() override;
   void OnDestroy() override;
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Drawing.h"
 #include "engine/core/Engine.h"
-#include "engine/sdl/Drawables.h"
 #include "engine/sdl/TextRenderer.h"
 #include "engine/sdl/TextureCache.h"
 #include "catalogue/ImenaKartinok.h"
@@ -137,8 +137,7 @@ class LayoutOverlap : public zvtest::EngineFixture {
       view.camY = cam->gameObject().WorldPosition().y;
     }
     DrawLists lists;
-    CollectSprites(engine(), view, lists);
-    CollectWorldTexts(engine(), view, lists);
+    CollectFrame(engine(), view, lists);
     std::vector<Ink> out;
     for (const DrawItem& it : lists.world) {
       if (it.color.a < 0.1f || !it.object) continue;

@@ -21,6 +21,7 @@
 #include "platform/OS.h"
 #include "platform/Rendering.h"
 #include "platform/Tween.h"
+#include "platform/Registry.h"
 
 namespace zv {
 
@@ -538,5 +539,7 @@ void Animator::Advance(double now) {
     StartClip(clip.next, clipStart_ + (rate > 0 ? len / rate : 0));
   }
 }
+
+ZV_REGISTER_COMPONENT(Animator);
 
 }  // namespace zv

@@ -20,7 +20,6 @@
 #include "platform/Input.h"
 #include "platform/OS.h"
 #include "platform/Physics.h"
-#include "platform/Registry.h"
 #include "platform/Rendering.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
@@ -55,25 +54,6 @@ std::string FindAssetsRoot(const std::string& given) {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return ZV_SOURCE_ASSETS;
   return FindAssetsRootFor(exe, ZV_BUILD_DIR, ZV_SOURCE_ASSETS);
-}
-
-void RegisterEngineComponents() {
-  RegisterComponent<Camera>();
-  RegisterComponent<SpriteRenderer>();
-  RegisterComponent<TextMesh>();
-  RegisterComponent<UIRect>();
-  RegisterComponent<UIImage>();
-  RegisterComponent<UIText>();
-  RegisterComponent<Button>();
-  RegisterComponent<EventTrigger>();
-  RegisterComponent<ParticleEffect>();
-  RegisterComponent<OutlineEffect>();
-  RegisterComponent<AudioSource>();
-  RegisterComponent<Rigidbody2D>();
-  RegisterComponent<BoxCollider2D>();
-  RegisterComponent<CircleCollider2D>();
-  RegisterComponent<Animator>();
-  RegisterComponent<TweenAnimation>();
 }
 
 // --- Time and randomness ---

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
+#include "platform/Registry.h"
 
 namespace zv {
 namespace {
@@ -100,5 +101,7 @@ void AudioSource::SetVolume(float v) {
   volume = v;
   Out().SetVolume(GetInstanceId(), mute ? 0 : v);
 }
+
+ZV_REGISTER_COMPONENT(AudioSource);
 
 }  // namespace zv

@@ -21,7 +21,6 @@
 namespace zv {
 
 void RestartInstanceIds();
-void RegisterEngineComponents();
 void UpdateAnimators(double now);
 std::string FindAssetsRoot(const std::string& given);
 
@@ -78,7 +77,6 @@ Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), opt
   lists_ = std::make_unique<ComponentLists>();
   viewW_ = backend_.Width();
   viewH_ = backend_.Height();
-  RegisterEngineComponents();
 }
 
 Engine::~Engine() {

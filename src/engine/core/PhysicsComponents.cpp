@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/PhysicsWorld.h"
 #include "platform/Physics.h"
+#include "platform/Registry.h"
 
 namespace zv {
 namespace {
@@ -123,5 +124,9 @@ bool CircleCollider2D::Contains(Vec2 w) const {
   float dx = l.x - offset.x * s.x, dy = l.y - offset.y * s.y;
   return dx * dx + dy * dy <= r * r;
 }
+
+ZV_REGISTER_COMPONENT(Rigidbody2D);
+ZV_REGISTER_COMPONENT(BoxCollider2D);
+ZV_REGISTER_COMPONENT(CircleCollider2D);
 
 }  // namespace zv

@@ -1,9 +1,13 @@
 #include "platform/Rendering.h"
 
+#include <cmath>
+
 #include "engine/core/ComponentLists.h"
+#include "engine/core/Drawing.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "platform/Localization.h"
+#include "platform/Registry.h"
 
 namespace zv {
 
@@ -73,6 +77,31 @@ void SpriteRenderer::reflect(Visitor& v) {
   v.field("size", size);
 }
 
+void SpriteRenderer::Draw(DrawOut& out) {
+  Color col = color();
+  if (!sprite() || col.a <= 0) return;
+  const FrameView& view = out.view();
+  GameObject& o = gameObject();
+  Vec3 s = o.WorldScale();
+  DrawItem it;
+  it.kind = DrawKind::Sprite;
+  it.order = sortingOrder;
+  it.object = &o;
+  it.sprite = sprite().get();
+  it.color = col;
+  out.Place(o, it);
+  it.w = std::fabs(size.x * s.x) * view.ppu;
+  it.h = std::fabs(size.y * s.y) * view.ppu;
+  if (it.w < 0.5f || it.h < 0.5f) return;
+  const bool shown = out.OnScreen(it.cx, it.cy, it.w / 2, it.h / 2);
+  // Within a view's width or height of the view: on its way in, perhaps.
+  if (!shown && !out.NearScreen(it.cx, it.cy, it.w / 2, it.h / 2)) return;
+  bool fx = flipX != (s.x < 0);
+  it.flip = (fx ? kFlipX : 0) | (s.y < 0 ? kFlipY : 0);
+  if (shown) out.World(it);
+  else out.Soon(it);
+}
+
 void TextMesh::SetText(std::string t) {
   text_ = std::move(t);
   trace::Line("text").Obj(gameObject()).Str("text", text_);
@@ -90,6 +119,27 @@ void TextMesh::reflect(Visitor& v) {
   v.field("sortingOrder", sortingOrder);
   v.field("font", font);
   v.field("wrapWidth", wrapWidth);
+}
+
+void TextMesh::Draw(DrawOut& out) {
+  Color col = color();
+  if (text().empty() || col.a <= 0) return;
+  const FrameView& view = out.view();
+  GameObject& o = gameObject();
+  Vec3 s = o.WorldScale();
+  DrawItem it;
+  it.kind = DrawKind::Text;
+  it.order = sortingOrder;
+  it.object = &o;
+  it.text = &text();
+  it.font = &font;
+  it.color = col;
+  out.Place(o, it);
+  it.cap = fontSize * std::fabs(s.y) * view.ppu;
+  it.stretch = s.y != 0 ? std::fabs(s.x / s.y) : 1;
+  it.w = wrapWidth > 0 ? wrapWidth * std::fabs(s.y) * view.ppu : 0;  // the wrap width before stretching
+  if (it.cap < 1) return;
+  out.World(it);
 }
 
 // --- UI ---
@@ -111,6 +161,17 @@ void UIImage::reflect(Visitor& v) {
   v.field("raycastTarget", raycastTarget);
 }
 
+void UIImage::Draw(DrawOut& out) {
+  // In the rectangle its object's UIRect lays out.
+  const DrawItem* rect = out.UiRect(gameObject());
+  if (!rect || color.a <= 0 || rect->w < 0.5f || rect->h < 0.5f) return;
+  DrawItem it = *rect;
+  it.kind = sprite ? DrawKind::Image : DrawKind::Fill;
+  it.sprite = sprite.get();
+  it.color = color;
+  out.Ui(it);
+}
+
 void UIText::SetText(std::string t) {
   text_ = std::move(t);
   trace::Line("text").Obj(gameObject()).Str("text", text_);
@@ -125,6 +186,17 @@ void UIText::Awake() {
 void UIText::OnDestroy() {
   if (langSub_) Localization::Unsubscribe(langSub_);
   langSub_ = 0;
+}
+
+void UIText::Draw(DrawOut& out) {
+  const DrawItem* rect = out.UiRect(gameObject());
+  if (!rect || text().empty() || color.a <= 0) return;
+  DrawItem it = *rect;
+  it.kind = DrawKind::UIText;
+  it.text = &text();
+  it.color = color;
+  it.cap = fontSize * out.view().H() * std::fabs(gameObject().WorldScale().y);
+  if (it.cap >= 1) out.Ui(it);
 }
 
 void UIText::reflect(Visitor& v) {
@@ -204,5 +276,16 @@ void ParticleEffect::Play() {
   ++plays_;
   trace::Line("particles").Obj(gameObject());
 }
+
+ZV_REGISTER_COMPONENT(Camera);
+ZV_REGISTER_COMPONENT(SpriteRenderer);
+ZV_REGISTER_COMPONENT(TextMesh);
+ZV_REGISTER_COMPONENT(UIRect);
+ZV_REGISTER_COMPONENT(UIImage);
+ZV_REGISTER_COMPONENT(UIText);
+ZV_REGISTER_COMPONENT(Button);
+ZV_REGISTER_COMPONENT(EventTrigger);
+ZV_REGISTER_COMPONENT(ParticleEffect);
+ZV_REGISTER_COMPONENT(OutlineEffect);
 
 }  // namespace zv

@@ -1,4 +1,5 @@
 #include "platform/OS.h"
+#include "platform/Registry.h"
 #include "platform/Rendering.h"
 #include "platform/Tween.h"
 
@@ -65,5 +66,7 @@ void TweenAnimation::Play() {
     Tweens::Color(*t, toColor, s);
   }
 }
+
+ZV_REGISTER_COMPONENT(TweenAnimation);
 
 }  // namespace zv

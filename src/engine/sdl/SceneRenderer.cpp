@@ -26,6 +26,8 @@ struct Hasher {
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
 
+static_assert(kFlipX == SDL_FLIP_HORIZONTAL && kFlipY == SDL_FLIP_VERTICAL, "a draw item's flip is SDL's");
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& assetsRoot, LogFn log)
@@ -54,9 +56,6 @@ float SceneRenderer::ToastAlpha(double now) const {
 }
 
 bool SceneRenderer::Prepare(Engine& engine, double now) {
-  lists_.world.clear();
-  lists_.ui.clear();
-  lists_.soon.clear();
   SDL_GetRendererOutputSize(renderer_, &view_.outW, &view_.outH);
   view_.outW = std::max(view_.outW, 1);
   view_.outH = std::max(view_.outH, 1);
@@ -70,8 +69,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   view_.camY = cp.y;
 
   effects_.Collect(engine, now, particles_);
-  CollectAll(engine, view_, lists_);
-  CollectHeldScenes(engine, view_, lists_);
+  CollectFrame(engine, view_, lists_);
   auto& items = lists_.world;
   auto& ui = lists_.ui;
   for (auto* list : {&items, &ui, &lists_.soon}) DropOversized(*list);
@@ -105,7 +103,10 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
     if (a.seq != b.seq) return a.seq < b.seq;
     return a.sub < b.sub;
   });
-  std::sort(ui.begin(), ui.end(), [](const DrawItem& a, const DrawItem& b) { return a.seq < b.seq; });
+  std::sort(ui.begin(), ui.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.seq != b.seq) return a.seq < b.seq;
+    return a.sub < b.sub;
+  });
 
   textures_.SetScreen(view_.outW, view_.outH);
   const bool pictures = textures_.Poll();
@@ -340,6 +341,15 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
       SDL_SetRenderDrawColor(renderer_, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b), Byte(it.color.a));
       SDL_FRect r{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
       SDL_RenderFillRectF(renderer_, &r);
+      return;
+    }
+    case DrawKind::Disc: {
+      SDL_Texture* c = Circle();
+      if (!c) return;
+      SDL_SetTextureColorMod(c, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b));
+      SDL_SetTextureAlphaMod(c, Byte(it.color.a));
+      SDL_FRect dst{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
+      SDL_RenderCopyF(renderer_, c, nullptr, &dst);
       return;
     }
     case DrawKind::Text:

@@ -1,7 +1,7 @@
 #pragma once
-// Draws what the components hold: the world through the main camera (sprites and text meshes by
-// sorting order, then tree order), the particle puffs over it, the UI layer (tree order) over that,
-// and the toast on top.
+// Draws what the drawables add to the frame (engine/core/Drawing.h), in primitives: the world through
+// the main camera (by sorting order, then tree order), the particle puffs over it, the UI layer (tree
+// order) over that, and the toast on top. It knows no kind of component but the particle effect.
 //
 // Prepare() works out the frame and tells whether it differs from the last one drawn, so that a
 // still screen is neither drawn nor presented again.
@@ -15,8 +15,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/sdl/Drawables.h"
+#include "engine/core/Drawing.h"
 #include "engine/sdl/Outline.h"
+#include "engine/sdl/ParticleCollector.h"
 #include "engine/sdl/Particles.h"
 #include "engine/sdl/TextRenderer.h"
 #include "engine/sdl/TextureCache.h"
