@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/core/Drawing.h"
+#include "platform/Registry.h"
 #include "platform/Scenes.h"
 #include "support/EngineFixture.h"
 
@@ -64,6 +66,45 @@ TEST_F(SceneRendererTest, PlayedEffectShowsItsParticles) {
   EXPECT_EQ(GreenPixels(), 0) << "its particles die";
   effect->Play();
   EXPECT_GT(GreenPixels(), 50);
+}
+
+// A drawable no backend knows: it composes primitives in its own Draw. Two green discs 40 pixels
+// across, 100 apart, and a red square added after the second, over it.
+class SrTwoSpots : public Drawable {
+  ZV_COMPONENT(SrTwoSpots)
+ public:
+  void Draw(DrawOut& out) override {
+    GameObject& o = gameObject();
+    DrawItem spot;
+    spot.kind = DrawKind::Disc;
+    spot.object = &o;
+    spot.color = {0, 1, 0, 1};
+    out.Place(o, spot);
+    spot.w = spot.h = 40;
+    DrawItem second = spot;
+    second.cx += 100;
+    DrawItem cover = second;
+    cover.kind = DrawKind::Fill;
+    cover.color = {1, 0, 0, 1};
+    cover.w = cover.h = 50;
+    out.World(spot);
+    out.World(second);
+    out.World(cover);
+  }
+};
+ZV_REGISTER_COMPONENT(SrTwoSpots);
+
+// The renderer draws it with nothing added for it, its items in the order it gave them, and not at
+// all once its object is switched off.
+TEST_F(SceneRendererTest, ANewDrawableIsDrawnFromItsOwnPrimitives) {
+  LoadSceneText(R"({"format":1,"objects":[
+    {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5}]},
+    {"name":"Spots","pos":[-2,0,0],"components":[{"type":"SrTwoSpots"}]}]})");
+  Frames(1);
+  const float disc = 3.14159f * 20 * 20;
+  EXPECT_NEAR(GreenPixels(), disc, disc * 0.1f) << "one disc: the other is under the square";
+  FindObject("Spots")->SetActive(false);
+  EXPECT_EQ(GreenPixels(), 0);
 }
 
 }  // namespace

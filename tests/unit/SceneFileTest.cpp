@@ -546,6 +546,24 @@ TEST(ComponentRegistry, NamesToFactories) {
   EXPECT_EQ(static_cast<SfTarget*>(CreateComponentByName("SfRegistryProbe").get())->mark, 2);
 }
 
+// A component registered by the line in its own file, as the engine's are.
+class SfSelfRegistered : public Component {
+  ZV_COMPONENT(SfSelfRegistered)
+};
+ZV_REGISTER_COMPONENT(SfSelfRegistered);
+
+// Every engine component is known by name before any engine or registration call exists: each file's
+// line ran as the program started, and makes its own type.
+TEST(ComponentRegistry, ComponentsRegisterThemselvesFromTheirFiles) {
+  for (const char* name : {"Camera", "SpriteRenderer", "TextMesh", "UIRect", "UIImage", "UIText", "Button",
+                           "EventTrigger", "ParticleEffect", "OutlineEffect", "AudioSource", "Rigidbody2D",
+                           "BoxCollider2D", "CircleCollider2D", "Animator", "TweenAnimation", "SfSelfRegistered"}) {
+    auto c = CreateComponentByName(name);
+    ASSERT_TRUE(c) << name;
+    EXPECT_STREQ(c->TypeName(), name);
+  }
+}
+
 }  // namespace
 
 namespace {
