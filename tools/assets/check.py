@@ -56,7 +56,7 @@ LOOPS = {'Sound/LetterScenes/E/rain.ogg', 'Sound/LetterScenes/R/pulse.ogg', 'Sou
 END_DB = -30.0      # the last 10 ms of a clip lie this far under its peak, or further
 SPREAD_LU = 1.5     # every clip within this of its group's level
 names = set(texts.picture_names())
-# Played under the speech, not after it: they sit a fixed distance under the speech's level (the phrases'
+# They go on under whatever is said: they sit a fixed distance under the speech's level (the phrases'
 # and verses' median), that of their kind's target under the speech's target.
 BACKGROUNDS = {'Music/standard': 'music', 'Music/winter': 'music', 'Sound/LetterScenes/U/disco': 'music',
                'Sound/LetterScenes/V/camel_song': 'music', 'Sound/LetterScenes/E/rain': 'ambience'}
