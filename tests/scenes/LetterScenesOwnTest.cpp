@@ -1,6 +1,6 @@
 // Each letter scene's own rules, through its real scene file, beyond what every letter scene does
-// (LetterScenesTest.cpp): C's windows, the nightingale of N and its next button, the sheep of S, the
-// drops of T.
+// (LetterScenesTest.cpp): C's windows, E's rain after the verse, the nightingale of N and its next button,
+// the sheep of S, the drops of T.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +43,26 @@ TEST(LetterSceneC, HouseWindowsBlinkEveryTwoSeconds) {
     for (std::size_t i = 0; i < changes.size(); ++i) EXPECT_NEAR(T(changes[i]), 2.0 * static_cast<double>(i + 1), kTraceTol);
   }
 }
+
+// E's rain is a background under the act, not under the introduction: it starts only once the last
+// clip the introduction says has ended and a breath after, in either language (the Russian verse is
+// the longer).
+class LetterSceneE : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LetterSceneE, TheRainStartsAfterTheIntroductionIsSaid) {
+  zvtest::Run run = zvtest::RunHeadless({"--scene", "E", "--lang", GetParam(), "--seed", "1", "--until", "12"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  auto said = zvtest::Sounds(run, "Intro", "");
+  ASSERT_FALSE(said.empty());
+  double end = 0;
+  for (auto& s : said) end = std::max(end, T(s) + s["len"].get<double>());
+  auto rain = zvtest::Sounds(run, "Elephant", "play", "Sound/LetterScenes/E/rain");
+  ASSERT_EQ(rain.size(), 1u);
+  EXPECT_GE(T(rain[0]), end + 0.3) << "the introduction ends at " << end;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, LetterSceneE, ::testing::Values("English", "Russian"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 // The nightingale sings on its first press only: a second press neither sings again nor restarts it.
 TEST(LetterSceneNightingale, SingsOnItsFirstPressOnly) {

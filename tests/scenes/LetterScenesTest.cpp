@@ -148,9 +148,10 @@ const std::vector<Letter>& Letters() {
             {Trigger(10.0, "Duck", "Swim"), Sound(3.3, "Duck", "oneshot", kL + "D/quack"),
              Sound(8.3, "Duck", "oneshot", kL + "D/quack")},
             {Sound(0, "Duck", "oneshot", kL + "D/quack")}),
-      Again("E", "Elephant", "Elephant", 14,
-            {Sound(4.6, "Elephant", "play", kL + "E/rain"), Sound(6.4, "Elephant", "oneshot", kL + "E/trumpet"),
-             Sound(9.0, "Elephant", "stop", kL + "E/rain")},
+      // The rain starts once the verse is over, in Russian too (LetterScenesOwnTest.cpp).
+      Again("E", "Elephant", "Elephant", 16,
+            {Sound(6.6, "Elephant", "play", kL + "E/rain"), Sound(8.4, "Elephant", "oneshot", kL + "E/trumpet"),
+             Sound(11.0, "Elephant", "stop", kL + "E/rain")},
             {Sound(0, "Elephant", "oneshot", kL + "E/trumpet")}),
       Again("F", "Fox", "Fox", 14,
             {Trigger(10.0, "Fox", "Idle"), Sound(1.0, "Fox", "oneshot", kL + "F/rustle"),

@@ -22,6 +22,14 @@ PAD_S = 0.5           # each clip is measured padded with this much silence on b
 TARGET = {'word': -21.0, 'speech': -20.0, 'effect': -21.0, 'music': -27.0, 'ambience': -30.0}
 # Within this of its target every clip's measured loudness lands; the checks allow 1.5 LU around a group.
 LEVEL_TOLERANCE = 0.4
+# How fast the limiter's gain recovers after a peak. An effect is a few short hits: with speech's slow
+# recovery one hit would hold the gain down over the whole of the next, and a tap or a knock could never
+# reach its level under the peak ceiling.
+RELEASE_S = {'effect': 0.015}
+SPEECH_RELEASE_S = 0.06
+# The most an effect's peaks are pressed down to reach its level; one that needs more is too sparse, and
+# is left quiet for the checks to name.
+MAX_PUSH_DB = 8.0
 
 
 def read_wav(path):
@@ -116,8 +124,12 @@ def fade_out(y, rate, fade_s):
     return y
 
 
-def limit(x, rate, ceiling_db=CEILING_DB):
-    """Holds peaks under the ceiling with a gain that dips 2 ms ahead of a peak and recovers over 60 ms,
+def release_for(kind):
+    return RELEASE_S.get(kind, SPEECH_RELEASE_S)
+
+
+def limit(x, rate, ceiling_db=CEILING_DB, release_s=SPEECH_RELEASE_S):
+    """Holds peaks under the ceiling with a gain that dips 2 ms ahead of a peak and recovers over release_s,
     instead of lowering the whole clip for one loud sample."""
     ceiling = 10 ** (ceiling_db / 20)
     need = np.minimum(1.0, ceiling / np.maximum(np.abs(x), 1e-12))
@@ -126,7 +138,7 @@ def limit(x, rate, ceiling_db=CEILING_DB):
     from scipy.ndimage import minimum_filter1d
     ahead = int(0.002 * rate)
     g = minimum_filter1d(need, size=2 * ahead + 1, mode='nearest')
-    release = np.exp(-1.0 / (0.06 * rate))
+    release = np.exp(-1.0 / (release_s * rate))
     # One-pole recovery: the gain follows a dip at once and climbs back slowly.
     out = np.empty_like(g)
     level = 1.0
@@ -144,7 +156,7 @@ def padded(x, rate):
 def level(x, rate, kind):
     """Scales to the kind's loudness target (measured padded, as the checks measure it), then limits."""
     gain = 10 ** ((TARGET[kind] - loudness(padded(x, rate), rate)) / 20)
-    return limit(x * gain, rate)
+    return limit(x * gain, rate, release_s=release_for(kind))
 
 
 def measure(path):
@@ -187,21 +199,28 @@ def load(path_in, work, effects=()):
 def encode_checked(x, out_ogg, res, work, kind, rate=RATE, loop=False):
     """Encodes, then measures the file as the checks do and corrects the gain until its loudness is within
     LEVEL_TOLERANCE of the kind's target (a loop or a short effect: within reach of it) and its true peak
-    under TRUE_PEAK_DB. Returns the samples encoded."""
-    gain_db = 0.0
-    for _ in range(6):
+    under TRUE_PEAK_DB. An effect is pushed into its limiter (up to MAX_PUSH_DB), whose ceiling comes down
+    instead when the true peak is over. Returns the samples encoded."""
+    gain_db, ceiling_db = 0.0, CEILING_DB
+    push = kind == 'effect' and not loop
+    for _ in range(8 if push else 6):
         y = x * 10 ** (gain_db / 20)
         if not loop:
-            y = limit(y, rate)
+            y = limit(y, rate, ceiling_db, release_for(kind))
         encode(y, out_ogg, res, work, rate=rate)
         lufs, peak = measure(out_ogg)
         over = peak - (TRUE_PEAK_DB - 0.3)
         off = TARGET[kind] - lufs
         if over <= 0 and abs(off) <= LEVEL_TOLERANCE:
             return y
-        # Louder only as far as the peak allows; quieter whenever the peak is over.
-        step = min(off, -over) if over > 0 or off > 0 else off
-        if abs(step) < 0.05:
+        if push:
+            if over > 0:
+                ceiling_db -= over + 0.1
+            step = min(off, MAX_PUSH_DB - gain_db) if abs(off) > LEVEL_TOLERANCE else 0.0
+        else:
+            # Louder only as far as the peak allows; quieter whenever the peak is over.
+            step = min(off, -over) if over > 0 or off > 0 else off
+        if abs(step) < 0.05 and not (push and over > 0):
             return y
         gain_db += step
     return y

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # Fails the run, naming the file, on a picture, clip or phrase that is missing, and on a clip that is
 # silent, starts after 50 ms of silence, has clipped samples, goes over -1 dBTP, stops while still sounding,
-# or is said more than 1.5 LU off its group's level (ffmpeg's ebur128, each clip padded with 0.5 s of
-# silence on both sides); prints the loudness of each folder and of each group of speech.
+# or sounds more than 1.5 LU off its group's level (ffmpeg's ebur128, each clip padded with 0.5 s of
+# silence on both sides): each group of speech and the effects around their median, the backgrounds (music
+# beds, the rain) around their fixed distance under the speech. Prints the loudness of each folder and group.
 #   check.py ASSETS_DIR
 import collections
 import json
@@ -53,12 +54,19 @@ for letter, v in verses.items():
 LOOPS = {'Sound/LetterScenes/E/rain.ogg', 'Sound/LetterScenes/R/pulse.ogg', 'Sound/LetterScenes/U/disco.ogg',
          'Music/standard.ogg', 'Music/winter.ogg'}
 END_DB = -30.0      # the last 10 ms of a clip lie this far under its peak, or further
-SPREAD_LU = 1.5     # every speech clip within this of its group's level (the median)
+SPREAD_LU = 1.5     # every clip within this of its group's level
 names = set(texts.picture_names())
+# They go on under whatever is said: they sit a fixed distance under the speech's level (the phrases'
+# and verses' median), that of their kind's target under the speech's target.
+BACKGROUNDS = {'Music/standard': 'music', 'Music/winter': 'music', 'Sound/LetterScenes/U/disco': 'music',
+               'Sound/LetterScenes/V/camel_song': 'music', 'Sound/LetterScenes/E/rain': 'ambience'}
+SPEECH = ('English phrases', 'Russian phrases', 'verses')
 
 
-def speech_group(rel):
+def level_group(rel):
     clip = rel[:-len('.ogg')]
+    if clip in BACKGROUNDS:
+        return 'background ' + BACKGROUNDS[clip]
     if clip.startswith('Sound/') and clip[len('Sound/'):] in names:
         return 'words'
     if clip.startswith('Sound/Letters/'):
@@ -71,6 +79,8 @@ def speech_group(rel):
         return 'verses'
     if clip.startswith('Sound/ru/'):
         return 'Russian phrases'
+    if clip.startswith('Sound/Effects/') or clip.startswith('Sound/LetterScenes/'):
+        return 'effects'
     return None
 
 
@@ -83,13 +93,19 @@ groups = collections.defaultdict(list)
 for rel, (lufs, tp) in measured.items():
     if tp > audiolib.TRUE_PEAK_DB:
         faults.append(f'{rel}: true peak {tp:+.1f} dBTP, over {audiolib.TRUE_PEAK_DB:.0f}')
-    g = speech_group(rel)
+    g = level_group(rel)
     if g:
         groups[g].append((lufs, rel))
+speech_level = float(np.median([l for g in SPEECH for l, _ in groups[g]] or [audiolib.TARGET['speech']]))
 for g, items in sorted(groups.items()):
-    mid = float(np.median([l for l, _ in items]))
+    if g.startswith('background '):
+        kind = g[len('background '):]
+        under = audiolib.TARGET['speech'] - audiolib.TARGET[kind]
+        mid, what = speech_level - under, f'{under:.0f} LU under the speech'
+    else:
+        mid, what = float(np.median([l for l, _ in items])), 'the median'
     worst = max(abs(l - mid) for l, _ in items)
-    print(f'  {g}: {len(items)} clips at {mid:.1f} LUFS, all within {worst:.1f} LU; '
+    print(f'  {g}: {len(items)} clip{"s" if len(items) > 1 else ""} around {mid:.1f} LUFS ({what}), all within {worst:.1f} LU; '
           f'true peaks up to {max(measured[r][1] for _, r in items):+.1f} dBTP')
     for l, rel in items:
         if abs(l - mid) > SPREAD_LU:

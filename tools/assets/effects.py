@@ -81,8 +81,10 @@ def bell(f, d, partials=((1, 1), (2.76, 0.4), (5.4, 0.2)), decay=6.0):
 
 # --- the sounds -------------------------------------------------------------------------------------------------
 def click():
-    d = 0.05
-    return (np.sin(2 * np.pi * 2200 * t_(d)) * 0.6 + band(rng(1).standard_normal(int(d * SR)), 2000, 6000)) * env(d, 0.001, curve=9)
+    # A tone that rings a moment after the tick: a bare 50 ms tick is too brief to be heard at the others' level.
+    d = 0.07
+    tone = (np.sin(2 * np.pi * 2200 * t_(d)) + 0.3 * np.sin(2 * np.pi * 4400 * t_(d))) * env(d, 0.001, curve=5)
+    return tone + 0.5 * band(rng(1).standard_normal(int(d * SR)), 2000, 6000) * env(d, 0.001, curve=14)
 
 
 def pop():
@@ -305,18 +307,26 @@ def perfume():
 
 
 def knock():
+    # Knuckles on wood: the hit and the board's short ring after it.
     d = 0.7
-    one = (band(rng(16).standard_normal(int(0.12 * SR)), 200, 1200) * 0.7 + sweep(220, 140, 0.12)) * env(0.12, 0.001, curve=12)
+    r = rng(16)
+    hit = band(r.standard_normal(int(0.16 * SR)), 200, 1200) * 0.7 * env(0.16, 0.001, curve=14)
+    ring = (sweep(220, 150, 0.16) + 0.35 * sweep(470, 400, 0.16)) * env(0.16, 0.001, curve=7)
+    one = hit + ring
     return place(d, (0, one), (0.22, one), (0.44, one))
 
 
 def crack():
+    # The shell gives twice, each a snap and a crackle of small breaks after it.
     d = 0.5
     r = rng(17)
-    parts = [(0, high(r.standard_normal(int(0.03 * SR)), 1500) * env(0.03, 0.0003, curve=12))]
-    for _ in range(12):
-        parts.append((r.uniform(0.02, 0.3), high(r.standard_normal(int(0.008 * SR)), 2500) * env(0.008, 0.0002, curve=8)
-                      * r.uniform(0.2, 0.6)))
+    parts = []
+    for at, gain in ((0.0, 1.0), (0.16, 0.8)):
+        parts.append((at, high(r.standard_normal(int(0.04 * SR)), 1500) * env(0.04, 0.0003, curve=8) * gain))
+        parts.append((at, sweep(900, 600, 0.05) * env(0.05, 0.001, curve=6) * 0.4 * gain))
+        for _ in range(9):
+            parts.append((at + r.uniform(0.01, 0.13), high(r.standard_normal(int(0.008 * SR)), 2000)
+                          * env(0.008, 0.0002, curve=6) * r.uniform(0.4, 0.9) * gain))
     return place(d, *parts)
 
 
@@ -327,8 +337,11 @@ def chick():
 
 
 def step(f=90, seed=18):
+    # The thud of a foot and the scuff of the ground under it.
     d = 0.25
-    return (sweep(f, f * 0.6, d) + 0.4 * low(rng(seed).standard_normal(int(d * SR)), 900)) * env(d, 0.003, curve=14)
+    thud = (sweep(f, f * 0.6, d) + 0.4 * low(rng(seed).standard_normal(int(d * SR)), 900)) * env(d, 0.003, curve=10)
+    scuff = band(rng(seed + 100).standard_normal(int(d * SR)), 300, 2500) * env(d, 0.004, curve=9) * 0.35
+    return thud + scuff
 
 
 def pulse():
@@ -373,14 +386,17 @@ def raisins():
 
 
 def typing(seed):
+    # Typewriter keys: each a click, the clack of the type bar and the frame's short ring.
     d = 0.5
     r = rng(seed)
     parts = []
     at = 0.0
-    while at < d - 0.06:
-        k = band(r.standard_normal(int(0.03 * SR)), 1500, 5000) * env(0.03, 0.0005, curve=12) * r.uniform(0.5, 1)
-        parts.append((at, k))
-        at += r.uniform(0.07, 0.14)
+    while at < d - 0.08:
+        g = r.uniform(0.6, 1)
+        clack = band(r.standard_normal(int(0.06 * SR)), 1200, 5000) * env(0.06, 0.0005, curve=7)
+        body = sweep(r.uniform(420, 520), 330, 0.06) * env(0.06, 0.001, curve=6) * 0.5
+        parts.append((at, (clack + body) * g))
+        at += r.uniform(0.07, 0.11)
     return place(d, *parts)
 
 
@@ -448,14 +464,14 @@ def moo():
 def yak_bell():
     """A cowbell swinging on the yak's neck: two knocks of a hollow metal bell."""
     d = 1.2
-    hit = lambda: bell(540, 0.6, partials=((1, 1), (1.48, 0.6), (2.1, 0.35), (3.3, 0.15)), decay=9)
+    hit = lambda: bell(540, 0.6, partials=((1, 1), (1.48, 0.6), (2.1, 0.35), (3.3, 0.15)), decay=5)
     return place(d, (0, hit()), (0.45, hit() * 0.7))
 
 
 def gallop(d=2.0, seed=42):
     """Hooves on hard ground: clip-clop-clop triplets."""
     r = rng(seed)
-    clop = lambda f: (sweep(f, f * 0.7, 0.06) + 0.3 * band(r.standard_normal(int(0.06 * SR)), 800, 3000)) * env(0.06, 0.001, curve=10)
+    clop = lambda f: (sweep(f, f * 0.7, 0.07) + 0.3 * band(r.standard_normal(int(0.07 * SR)), 800, 3000)) * env(0.07, 0.001, curve=7)
     parts = []
     at = 0.0
     while at < d - 0.1:

@@ -59,6 +59,18 @@ def stressed(text):
     return re.sub(r'[а-яёА-ЯЁ]+', one, text)
 
 
+# What the second reading of the Russian texts changed, for the record in the readers' table.
+READING_CHANGES = [
+    '`InstructionPicturesToLetters`: «Перенеси каждую картинку к первой букве её слова!» became «Перенеси '
+    'каждую картинку к букве, с которой начинается её название!»: a picture has a name (название), not a '
+    'word, and the sentence now says it as `FindTheLetter` does.',
+    'Verse I: «Мяч, и гол!» became «Мяч — и гол!»: a dash, not a comma, before the «и» that joins the two '
+    '(said the same: the voice is given the dash as a comma).',
+    'Verse Y: «Буква Y в горах живёт. yak, лохматый бык, идёт.» said that the letter lives in the mountains; '
+    'it became «Буква Y! В горах, где лёд, yak, лохматый бык, живёт.», the yak of the snowy peaks the scene '
+    'shows, in the other verses\' form (the letter, then a line, then the word and its rhyme).',
+]
+
 if len(sys.argv) > 2:
     rows = ['# Russian texts', '',
             'Every Russian text of the app, from `tools/assets/texts.py`; made by `tools/assets/strings.py`. In the '
@@ -77,5 +89,10 @@ if len(sys.argv) > 2:
         if not isinstance(v['English'], dict):
             cell = lambda t: t.replace('\n', ' / ').replace('|', '\\|')
             rows.append(f"| `{name}` | {cell(v['English'])} | {cell(v['Russian'])} |")
+    rows += ['', '## Readings', '',
+             'Every text here has been read twice through as a Russian-speaking parent reads to a four-year-old: '
+             'grammar, agreement, aspect, word order, ё, each marked stress, punctuation, the verses\' rhymes and '
+             'metre, and each verse against its scene as it looks at 4 s. The second reading changed:', '']
+    rows += [f'- {change}' for change in READING_CHANGES]
     with open(sys.argv[2], 'w', encoding='utf-8') as f:
         f.write('\n'.join(rows) + '\n')

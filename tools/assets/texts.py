@@ -79,7 +79,7 @@ INSTRUCTIONS = {
     'instruction_find_the_picture': ('Find the picture whose word begins with this letter!',
                                      'Найди картинку на эту букву!'),
     'instruction_pictures_to_letters': ('Put each picture on the letter its word begins with!',
-                                        'Перенеси каждую картинку к первой букве её слова!'),
+                                        'Перенеси каждую картинку к букве, с которой начинается её название!'),
     'instruction_compose_the_word': ('Make the word! Put the letters in the right order.',
                                      'Составь слово! Поставь буквы по порядку.'),
     'instruction_colouring_book': ('Pick a brush, and colour the parts with the same letter!',
@@ -104,7 +104,7 @@ LETTER_SCENES = {
     'F': ('fox', 'Буква [F]! Кусты растут. {fox}, лиса, спряталась тут.'),
     'G': ('giraffe', 'Буква [G]! Ох, как высок {giraffe}, жираф! Жуёт листок.'),
     'H': ('hamster', 'Буква [H]! Хрум-хрум, зерно! {hamster}, хомячок, пьёт сок заодно.'),
-    'I': ('iguana', 'Буква [I]! Мяч, и гол! {iguana}, ящерка, играет в футбол.'),
+    'I': ('iguana', 'Буква [I]! Мяч — и гол! {iguana}, ящерка, играет в футбол.'),
     'J': ('jaguar', 'Буква [J]! Прыжок, второй! {jaguar}, ягуар, герой!'),
     'K': ('kangaroo', 'Буква [K]! Прыг-скок, дружок! {kangaroo}, кенгуру, а в сумке сынок.'),
     'L': ('ladybug', 'Буква [L]! Сидит на тюльпане {ladybug}, божья коровка, в красном сарафане.'),
@@ -120,7 +120,7 @@ LETTER_SCENES = {
     'V': ('vulture', 'Буква [V]! Вулкан гремит. {vulture}, гриф, изюм жуёт, не грустит.'),
     'W': ('wolf', 'Буква [W]! Щёлк-щёлк-щёлк, печатает {wolf}, серый волк.'),
     'X': ('x-ray fish', 'Буква [X]! Рентген, смотри: {x-ray fish}, рыбка, косточки внутри!'),
-    'Y': ('yak', 'Буква [Y] в горах живёт. {yak}, лохматый бык, идёт.'),
+    'Y': ('yak', 'Буква [Y]! В горах, где лёд, {yak}, лохматый бык, живёт.'),
     'Z': ('zebra', 'Буква [Z]! Цок-цок-цок, {zebra}, зебра, и прыжок!'),
 }
 
@@ -159,12 +159,13 @@ INTERFACE = {
     'Close': ('Close', 'Закрыть'),
     'WindowTitle': ('Zoravik', 'Зоравик'),
     'ParentQuestion': ('For grown-ups: how much is', 'Для взрослых: сколько будет'),
-    'Credits': ('Pictures: Twemoji by Twitter, Inc. and other contributors, CC BY 4.0. '
-                'Font: Andika by SIL International, SIL Open Font License 1.1. '
-                'Voices: Festival, CMU ARCTIC SLT and MSU Russian voices. '
-                'Music: General MIDI sounds of FluidR3_GM by Frank Wen, MIT licence.',
-                'Картинки: Twemoji (Twitter, Inc. и другие авторы), CC BY 4.0. '
-                'Шрифт: Andika (SIL International), SIL Open Font License 1.1. '
-                'Голоса: Festival, голоса CMU ARCTIC SLT и МГУ. '
-                'Музыка: звуки General MIDI из FluidR3_GM (Frank Wen), лицензия MIT.'),
+    # One line each: the pictures, the fonts, the voices, the music, and where the licences are in full.
+    'Credits': ('Pictures: Twemoji © Twitter, Inc. and other contributors, CC BY 4.0, changed for this game.\n'
+                'Fonts: Andika © SIL International, Noto Color Emoji © Google Inc., SIL Open Font License 1.1.\n'
+                'Voices: Festival; CMU ARCTIC SLT © Carnegie Mellon University; MSU Russian © N. Shmyrev.\n'
+                'Music: FluidR3_GM sound font © Frank Wen, MIT. Licences: /usr/share/doc/zoravik/copyright',
+                'Картинки: Twemoji © Twitter, Inc. и другие авторы, CC BY 4.0, изменены для этой игры.\n'
+                'Шрифты: Andika © SIL International, Noto Color Emoji © Google Inc., SIL Open Font License 1.1.\n'
+                'Голоса: Festival; CMU ARCTIC SLT © Carnegie Mellon University; русский МГУ © Н. Шмырёв.\n'
+                'Музыка: звуковой шрифт FluidR3_GM © Frank Wen, MIT. Лицензии: /usr/share/doc/zoravik/copyright'),
 }
