@@ -51,6 +51,7 @@ class NaidiKartinkuController : public Component {
 
   int schetchik = 1;
   std::vector<char16_t> massivBukv;
+  char16_t predBukva = 0;  // the last round's letter
   int indexMassivBukv = -1;
   Vec3 bukvaStartPos{0, 6, 0};
   bool ujeNajali = true;
