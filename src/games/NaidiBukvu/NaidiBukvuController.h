@@ -46,6 +46,7 @@ class NaidiBukvuController : public Component {
   const std::string& TekSlovo() const { return tekSlovo; }
   int Schetchik() const { return schetchik; }
   int PravilnayaKartochka() const { return pravilnayaKartochka; }
+  bool JdetNajatiya() const { return !ujeNajali; }
   const std::vector<std::string>& MassivImenKartinok() const { return massivImenKartinok; }
 
  private:

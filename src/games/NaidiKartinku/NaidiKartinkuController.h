@@ -40,6 +40,11 @@ class NaidiKartinkuController : public Component {
   void NajaliNaRamku(int indexRamki);
   void NajaliObnovit();
 
+  // Read-only views for tests.
+  int PravilnayaKartochka() const { return pravilnayaKartochka; }
+  char BukvaRaunda() const { return static_cast<char>(predBukva); }
+  bool JdetNajatiya() const { return !ujeNajali; }
+
  private:
   Task NachatNovuyuIgru();
   Task ObrabotatNajatie(int indexRamki);
