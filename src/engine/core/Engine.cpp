@@ -158,9 +158,9 @@ void Engine::RunStarts() {
 
 void Engine::Frame(double now) {
   dt_ = firstFrame_ ? 0.f : static_cast<float>(now - now_.load());
-  // The frame that just ended counts as play while a game or a letter scene was on screen (not the
-  // menu); a long gap (the app in the background, the device asleep) counts at most a second.
-  if (active_ && active_->index >= 1) record_->AddPlayTime(std::min(1.0, static_cast<double>(dt_)), now);
+  // The frame that just ended counts as play while a game or a letter scene was on screen; a long gap
+  // (the app in the background, the device asleep) counts at most a second.
+  if (playScene_) record_->AddPlayTime(std::min(1.0, static_cast<double>(dt_)), now);
   firstFrame_ = false;
   now_.store(now);
   keyBack_ = false;
@@ -396,6 +396,7 @@ void Engine::ReplaceScene(std::unique_ptr<SceneData> next) {
   active_.reset();
 
   active_ = std::move(next);
+  playScene_ = LearningRecord::CountsAsPlay(active_->name);
   for (auto& r : active_->roots) SetOwner(r.get(), active_.get(), false);
   trace::Line("scene").Str("name", active_->name).Int("index", active_->index);
   // Waking may take a root out of the list (it survives loads, or it destroys itself): walk them as they were.
