@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <random>
 
 #include "engine/core/AssetIndex.h"
 #include "engine/core/ComponentLists.h"
 #include "engine/core/InputRouter.h"
+#include "engine/core/LearningRecord.h"
 #include "engine/core/Internals.h"
 #include "engine/core/LocalizationTable.h"
 #include "engine/core/PhysicsWorld.h"
@@ -65,6 +67,9 @@ Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), opt
   options_.assetsRoot = FindAssetsRoot(options_.assetsRoot);
   auto log = [](const std::string& s) { Debug::Log(s); };
   prefs_ = std::make_unique<PrefsStore>(options_.prefsFile.empty() ? PrefsStore::DefaultFile() : options_.prefsFile, log);
+  record_ = std::make_unique<LearningRecord>(LearningRecord::FileFor(prefs_->file()), log, PrefsFiles::System(),
+                                             options_.clockStart ? *options_.clockStart
+                                                                 : static_cast<std::int64_t>(std::time(nullptr)));
   assets_ = std::make_unique<AssetIndex>(options_.assetsRoot, log);
   strings_ = std::make_unique<LocalizationTable>();
   strings_->Load(options_.assetsRoot + "/strings/strings.json", log);
@@ -151,6 +156,9 @@ void Engine::RunStarts() {
 
 void Engine::Frame(double now) {
   dt_ = firstFrame_ ? 0.f : static_cast<float>(now - now_.load());
+  // The frame that just ended counts as play while a game or a letter scene was on screen; a long gap
+  // (the app in the background, the device asleep) counts at most a second.
+  if (playScene_) record_->AddPlayTime(std::min(1.0, static_cast<double>(dt_)), now);
   firstFrame_ = false;
   now_.store(now);
   keyBack_ = false;
@@ -372,6 +380,7 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) {
 void Engine::ReplaceScene(std::unique_ptr<SceneData> next) {
   // Everything of the old scene ends: components, sequences, tweens, sounds.
   lists_->TreeChanged();
+  record_->FlushPlayTime();
   if (active_) {
     auto end = [&](GameObject& o, auto& self) -> void {
       for (auto& ch : o.children()) self(*ch, self);
@@ -385,6 +394,7 @@ void Engine::ReplaceScene(std::unique_ptr<SceneData> next) {
   active_.reset();
 
   active_ = std::move(next);
+  playScene_ = LearningRecord::CountsAsPlay(active_->name);
   for (auto& r : active_->roots) SetOwner(r.get(), active_.get(), false);
   trace::Line("scene").Str("name", active_->name).Int("index", active_->index);
   // Waking may take a root out of the list (it survives loads, or it destroys itself): walk them as they were.

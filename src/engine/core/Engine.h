@@ -20,6 +20,7 @@
 namespace zv {
 
 class PrefsStore;
+class LearningRecord;
 class AssetIndex;
 class LocalizationTable;
 class Scheduler;
@@ -44,6 +45,7 @@ struct EngineOptions {
   float sceneReadyDelay = 0;      // seconds a background load takes to be prepared (tests)
   int fps = 60;                   // the headless frame rate; the physics step is 0.02 s anyway
   std::optional<bool> network;    // set: whether a network is reachable, whatever the backend finds
+  std::optional<std::int64_t> clockStart;  // the wall clock (s since 1970) at game clock 0; unset: now
 };
 
 // The assets folder of the program at `exe`: PREFIX/share/zoravik for PREFIX/bin/zoravik, else an
@@ -80,6 +82,7 @@ class Engine {
   const EngineOptions& options() const { return options_; }
   std::mt19937_64& rng() { return rng_; }
   PrefsStore& prefs() { return *prefs_; }
+  LearningRecord& record() { return *record_; }
   AssetIndex& assets() { return *assets_; }
   LocalizationTable& strings() { return *strings_; }
   Scheduler& scheduler() { return *scheduler_; }
@@ -142,6 +145,8 @@ class Engine {
   EngineOptions options_;
   std::mt19937_64 rng_;
   std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<LearningRecord> record_;
+  bool playScene_ = false;  // the active scene's time counts as play
   std::unique_ptr<AssetIndex> assets_;
   std::unique_ptr<LocalizationTable> strings_;
   std::unique_ptr<Scheduler> scheduler_;

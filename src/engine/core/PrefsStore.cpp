@@ -190,14 +190,16 @@ std::vector<PrefsKeyRule> PrefsStore::KnownKeys() {
   // Not "Language": a language this version does not know may be a later version's, so the
   // localisation reads it, uses the system's language instead and leaves the stored one as it is.
   PrefsKeyRule music{"MusicOn", true, 0, 1, {}};
-  return {music, {kWindowWidth, true, 1, 32767, {}}, {kWindowHeight, true, 1, 32767, {}}, {kFullScreen, true, 0, 1, {}}};
+  return {music, {"PractiseHardLetters", true, 0, 1, {}}, {kWindowWidth, true, 1, 32767, {}}, {kWindowHeight, true, 1, 32767, {}}, {kFullScreen, true, 0, 1, {}}};
 }
 
-PrefsStore::PrefsStore(std::string file, LogFn log, PrefsFiles& files, std::vector<PrefsKeyRule> rules)
+PrefsStore::PrefsStore(std::string file, LogFn log, PrefsFiles& files, std::vector<PrefsKeyRule> rules,
+                       std::string noun)
     : file_(std::move(file)),
       log_(log ? std::move(log) : LogFn([](const std::string&) {})),
       files_(files),
-      rules_(std::move(rules)) {
+      rules_(std::move(rules)),
+      noun_(std::move(noun)) {
   RemoveStaleTemps();
   Load();
   DropInvalid(true);
@@ -249,6 +251,36 @@ void PrefsStore::DeleteKey(const std::string& key) {
   if (!values_.erase(key)) return;
   unsaved_[key] = std::nullopt;
   Save();
+}
+
+void PrefsStore::SetInts(const std::map<std::string, int>& values) {
+  if (values.empty()) return;
+  for (auto& [k, v] : values) {
+    values_[k] = v;
+    unsaved_[k] = PrefsValue(v);
+  }
+  Save();
+}
+
+void PrefsStore::Clear() {
+  // Keys another instance wrote since are cleared too: the file's own keys count as well as ours.
+  std::map<std::string, PrefsValue> current;
+  if (ReadCurrent(current))
+    for (auto& [k, v] : current) unsaved_[k] = std::nullopt;
+  for (auto& [k, v] : values_) unsaved_[k] = std::nullopt;
+  values_.clear();
+  Save();
+}
+
+void PrefsStore::SetAside(const std::string& fault) {
+  values_.clear();
+  unsaved_.clear();
+  if (keepOff_) return;
+  bool moved = false;
+  std::string aside = MoveAside(moved);
+  if (!moved) keepOff_ = true;
+  log_(file_ + ": " + fault + "; " + aside + "; starting with no " + noun_ +
+       (moved ? "" : ", and changes are kept only until the app ends"));
 }
 
 bool PrefsStore::ReadFile(std::string& text, bool& missing, std::string& fault, bool& keepOff) {
@@ -318,7 +350,7 @@ void PrefsStore::Load() {
       // It may hold good settings that only this user cannot read, or be something put there on purpose:
       // replacing it would lose it.
       keepOff_ = true;
-      log_(file_ + ": " + fault + "; starting with no settings, and changes are kept only until the app ends");
+      log_(file_ + ": " + fault + "; starting with no " + noun_ + ", and changes are kept only until the app ends");
       return;
     }
   } else {
@@ -333,7 +365,7 @@ void PrefsStore::Load() {
   std::string aside = MoveAside(moved);
   // A broken file that could not be moved stays where it is, unreplaced, so that its content is not lost.
   if (!moved) keepOff_ = true;
-  log_(file_ + ": " + fault + "; " + aside + "; starting with no settings" +
+  log_(file_ + ": " + fault + "; " + aside + "; starting with no " + noun_ +
        (moved ? "" : ", and changes are kept only until the app ends"));
 }
 
@@ -441,7 +473,7 @@ void PrefsStore::Save() {
     DropInvalid(false);
     return;
   }
-  if (!writeFailing_) log_(file_ + ": cannot save settings: " + error + "; they are kept until the app ends");
+  if (!writeFailing_) log_(file_ + ": cannot save " + noun_ + ": " + error + "; they are kept until the app ends");
   writeFailing_ = true;
 }
 

@@ -73,8 +73,9 @@ class PrefsStore {
   // reported once, moved aside (settings.json.broken, .broken.2, ...) and the store starts empty.
   // A file that cannot be read, or is not a regular file, is reported once and never written over:
   // changes are then kept in memory only. An empty `log` reports nothing; `files` must outlive the store.
+  // `noun` names what the file holds in those reports ("settings", "record").
   PrefsStore(std::string file, LogFn log, PrefsFiles& files = PrefsFiles::System(),
-             std::vector<PrefsKeyRule> rules = KnownKeys());
+             std::vector<PrefsKeyRule> rules = KnownKeys(), std::string noun = "settings");
 
   // $XDG_CONFIG_HOME/zoravik/settings.json, else $HOME/.config/zoravik/settings.json.
   static std::string DefaultFile();
@@ -89,6 +90,15 @@ class PrefsStore {
   void SetInt(const std::string& key, int value);
   void SetString(const std::string& key, const std::string& value);
   void DeleteKey(const std::string& key);
+  // Several values in one write.
+  void SetInts(const std::map<std::string, int>& values);
+  // Every key gone, in one write.
+  void Clear();
+  // The file read at the start is not what its user expects (`fault` says why): it is moved aside as a
+  // broken one would be, reported once, and the store starts empty.
+  void SetAside(const std::string& fault);
+  std::size_t size() const { return values_.size(); }
+  const std::map<std::string, PrefsValue>& values() const { return values_; }
 
  private:
   void Load();
@@ -112,6 +122,7 @@ class PrefsStore {
   std::vector<PrefsKeyRule> rules_;
   bool writeFailing_ = false;                 // a failing write is reported once, not on every change
   bool keepOff_ = false;                      // the file is not ours to replace: changes stay in memory
+  std::string noun_;
 };
 
 }  // namespace zv
