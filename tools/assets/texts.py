@@ -159,12 +159,12 @@ INTERFACE = {
     'Close': ('Close', 'Закрыть'),
     'WindowTitle': ('Zoravik', 'Зоравик'),
     'ParentQuestion': ('For grown-ups: how much is', 'Для взрослых: сколько будет'),
-    'Credits': ('Pictures: Twemoji by Twitter, Inc. and other contributors, CC BY 4.0. '
-                'Font: Andika by SIL International, SIL Open Font License 1.1. '
-                'Voices: Festival, CMU ARCTIC SLT and MSU Russian voices. '
-                'Music: General MIDI sounds of FluidR3_GM by Frank Wen, MIT licence.',
-                'Картинки: Twemoji (Twitter, Inc. и другие авторы), CC BY 4.0. '
-                'Шрифт: Andika (SIL International), SIL Open Font License 1.1. '
-                'Голоса: Festival, голоса CMU ARCTIC SLT и МГУ. '
-                'Музыка: звуки General MIDI из FluidR3_GM (Frank Wen), лицензия MIT.'),
+    'Credits': ('Pictures: Twemoji © Twitter, Inc. and other contributors, CC BY 4.0, changed for this game.\n'
+                'Fonts: Andika © SIL International, Noto Color Emoji © Google Inc., SIL Open Font License 1.1.\n'
+                'Voices: Festival; CMU ARCTIC SLT © Carnegie Mellon University; MSU Russian © N. Shmyrev.\n'
+                'Music: FluidR3_GM sound font © Frank Wen, MIT. Licences: /usr/share/doc/zoravik/copyright',
+                'Картинки: Twemoji © Twitter, Inc. и другие авторы, CC BY 4.0, изменены для этой игры.\n'
+                'Шрифты: Andika © SIL International, Noto Color Emoji © Google Inc., SIL Open Font License 1.1.\n'
+                'Голоса: Festival; CMU ARCTIC SLT © Carnegie Mellon University; русский МГУ © Н. Шмырёв.\n'
+                'Музыка: звуковой шрифт FluidR3_GM © Frank Wen, MIT. Лицензии: /usr/share/doc/zoravik/copyright'),
 }
