@@ -52,19 +52,38 @@ def sized(svg):
     return svg[:m.start()] + tag + svg[m.end():].rstrip() + '\n'
 
 
+# What the asset index counts to judge an SVG's weight: elements, and path segments as pairs of numbers.
+# Over 100 elements or 1000 segments a picture is drawn in the background and shows late in a game.
+LIGHT_ELEMENTS, LIGHT_SEGMENTS = 100, 1000
+
+
+def weight(svg):
+    elements = len(re.findall(r'<[A-Za-z]', svg))
+    numbers = len(re.findall(r'[0-9][0-9.]*', svg))
+    return elements, numbers // 2
+
+
 written = []
+heavy = []
 for name, source in rows:
     path = os.path.join(here, source) if source.startswith('art/') else os.path.join(twemoji, source + '.svg')
     svg = open(path, encoding='utf-8').read()
     out = os.path.join(res, name + '.svg')
+    picture = sized(outlined(svg))
+    elements, segments = weight(picture)
+    if elements > LIGHT_ELEMENTS or segments > LIGHT_SEGMENTS:
+        heavy.append(f'{name} ({elements} elements, {segments} segments)')
     with open(out, 'w', encoding='utf-8') as f:
-        f.write(sized(outlined(svg)))
+        f.write(picture)
     written.append(out)
     # One file per name: a picture of another format would shadow or double this one.
     for ext in ('.png', '.jpg', '.jpeg'):
         old = os.path.join(res, name + ext)
         if os.path.exists(old):
             os.remove(old)
+
+if heavy:
+    sys.exit('pictures: too heavy to show at once (at most 100 elements and 1000 segments): ' + ', '.join(heavy))
 
 renders = os.path.join(work, 'renders')
 os.makedirs(renders, exist_ok=True)

@@ -43,7 +43,7 @@ class AssetIndex {
   // Pictures are refused past these, from their headers, before anything is decoded: a side, the
   // pixels of a bitmap, and an SVG's bytes, elements and path segments. The rasteriser cannot be
   // stopped once it has started, and its time grows faster than its segments: at these limits a
-  // picture made to be slow takes a few seconds (ours have at most 50 elements and 800 segments).
+  // picture made to be slow takes a few seconds (the asset tools keep ours under the light bars below).
   static constexpr long long kMaxPictureSide = 16384;
   static constexpr long long kMaxPicturePixels = 4096LL * 4096;
   static constexpr std::uintmax_t kMaxSvgBytes = 1 << 20;
