@@ -8,6 +8,7 @@
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "shell/VremyaIgri.h"
 
 namespace zv {
 namespace {
@@ -80,7 +81,7 @@ void NaidiBukvuController::Start() {
 }
 
 void NaidiBukvuController::Update() {
-  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene("_Main");
+  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene(VremyaIgri::Kuda("_Main"));
 }
 
 void NaidiBukvuController::PeremeshatMassivImen() { PeremeshatSattolo(massivImenKartinok); }
@@ -245,6 +246,7 @@ void NaidiBukvuController::MojnoNajatKartinku() {
 
 Task NaidiBukvuController::PokazatShariki() {
   ujeNajaliNaKartinku = true;
+  VremyaIgri::IgraZakonchena(*this);
   SygratOdinRaz(avaciiClip);
   co_await Wait(aus ? LengthOf(aus->clip) : 0.0f);
 

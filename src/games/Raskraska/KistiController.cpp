@@ -9,6 +9,7 @@
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
 #include "platform/Tween.h"
+#include "shell/VremyaIgri.h"
 
 namespace zv {
 namespace {
@@ -103,7 +104,7 @@ void KistiController::Start() {
 }
 
 void KistiController::Update() {
-  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene("_Main");
+  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene(VremyaIgri::Kuda("_Main"));
 }
 
 Kartinka* KistiController::KartinkaPoIndexu(int indexKartinki) const { return Element(massivKartinok, indexKartinki); }
@@ -307,6 +308,7 @@ Task KistiController::ProveryaemFinish(int indexKartinki) {
     a->Play();
   }
   if (ParticleEffect* e = winEffect.get()) e->Play();
+  VremyaIgri::IgraZakonchena(*this);
 }
 
 }  // namespace zv
