@@ -1,5 +1,6 @@
-// Every step of a settings write, made to fail or stopped there as a kill would: the file afterwards holds
-// the old or the new content, never anything else, and the next start reads it without a word.
+// Every step of a write of the settings and of the record of learning, made to fail or stopped there as a
+// kill would: the file afterwards holds the old or the new content, never anything else, and the next start
+// reads it without a word.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LearningRecord.h"
 #include "engine/core/PrefsStore.h"
 #include "support/EngineFixture.h"
 
@@ -114,26 +117,92 @@ std::vector<std::string> Folder(const fs::path& dir) {
   return names;
 }
 
-// The settings before the change; the change turns MusicOn from 0 to 1.
-void WriteOld(const std::string& file) {
-  PrefsStore s(file, {});
-  s.SetString("Language", "English");
-  s.SetInt("Other", 5);
-  s.SetInt("MusicOn", 0);
+// One file's write under test: what the file holds before, the change made through the store at the armed
+// step, a second change that retries after a failure, and what a fresh read must find (`changed`: the
+// first change is on disk, `retried`: the second one too).
+struct Write {
+  const char* name;
+  const char* file;
+  std::function<void(const std::string& file)> writeOld;
+  // Opens the store on `files`, makes the change after `arm`, checks memory, calls `after`, then retries
+  // if asked.
+  std::function<void(const std::string& file, zv::PrefsStore::LogFn log, zv::PrefsFiles& files,
+                     const std::function<void()>& arm, const std::function<void()>& after, bool retry)>
+      change;
+  std::function<void(const std::string& file, zv::PrefsStore::LogFn log, bool changed, bool retried)> check;
+};
+
+void PrintTo(const Write& w, std::ostream* os) { *os << w.name; }
+
+using zv::Learning::Game;
+constexpr std::int64_t kClock = 1'700'000'000;
+
+std::vector<Write> Writes() {
+  return {
+      {"settings", "zoravik/settings.json",
+       // The settings before the change; the change turns MusicOn from 0 to 1, the retry makes it 1 again.
+       [](const std::string& file) {
+         PrefsStore s(file, {});
+         s.SetString("Language", "English");
+         s.SetInt("Other", 5);
+         s.SetInt("MusicOn", 0);
+       },
+       [](const std::string& file, auto log, zv::PrefsFiles& files, auto& arm, auto& after, bool retry) {
+         PrefsStore s(file, log, files);
+         arm();
+         s.SetInt("MusicOn", 1);
+         EXPECT_EQ(s.GetInt("MusicOn"), std::optional<int>(1));  // in memory whatever happened on disk
+         after();
+         if (retry) s.SetInt("MusicOn", 1);
+       },
+       [](const std::string& file, auto log, bool changed, bool) {
+         PrefsStore again(file, log);
+         EXPECT_EQ(again.GetString("Language"), std::optional<std::string>("English"));
+         EXPECT_EQ(again.GetInt("Other"), std::optional<int>(5));
+         EXPECT_EQ(again.GetInt("MusicOn"), std::optional<int>(changed ? 1 : 0));
+       }},
+      {"record", "zoravik/progress.json",
+       // A record where A was asked twice; the change asks B, the retry answers it wrong.
+       [](const std::string& file) {
+         zv::LearningRecord r(file, {}, zv::PrefsFiles::System(), kClock);
+         r.Asked(Game::NaidiBukvu, 'A', 0);
+         r.Right(Game::NaidiBukvu, 'A');
+         r.Asked(Game::NaidiBukvu, 'A', 0);
+       },
+       [](const std::string& file, auto log, zv::PrefsFiles& files, auto& arm, auto& after, bool retry) {
+         zv::LearningRecord r(file, log, files, kClock);
+         arm();
+         r.Asked(Game::NaidiBukvu, 'B', 0);
+         EXPECT_EQ(r.Get(Game::NaidiBukvu, 'B').asked, 1);
+         after();
+         if (retry) r.Wrong(Game::NaidiBukvu, 'B');
+       },
+       [](const std::string& file, auto log, bool changed, bool retried) {
+         zv::LearningRecord again(file, log, zv::PrefsFiles::System(), kClock);
+         const auto a = again.Get(Game::NaidiBukvu, 'A');
+         EXPECT_EQ(a.asked, 2);
+         EXPECT_EQ(a.rightFirst, 1);
+         EXPECT_EQ(again.Level('A'), 2);
+         // The retry's write carries the first change with it.
+         EXPECT_EQ(again.Get(Game::NaidiBukvu, 'B').asked, changed ? 1 : 0);
+         EXPECT_EQ(again.Get(Game::NaidiBukvu, 'B').wrong, retried ? 1 : 0);
+       }},
+  };
 }
 
-TEST(PrefsCrash, EveryStepFailedOrStoppedLeavesTheOldOrTheNewFile) {
+class PrefsCrash : public testing::TestWithParam<Write> {};
+
+TEST_P(PrefsCrash, EveryStepFailedOrStoppedLeavesTheOldOrTheNewFile) {
+  const Write& w = GetParam();
   std::string oldBytes, newBytes;
   std::vector<std::string> steps;
   {
     zvtest::TempDir dir;
-    std::string file = dir.File("zoravik/settings.json");
-    WriteOld(file);
+    std::string file = dir.File(w.file);
+    w.writeOld(file);
     oldBytes = ReadFile(file);
     StepFiles files;
-    PrefsStore s(file, {}, files);
-    files.armed = true;
-    s.SetInt("MusicOn", 1);
+    w.change(file, {}, files, [&] { files.armed = true; }, [] {}, false);
     newBytes = ReadFile(file);
     steps = files.steps;
   }
@@ -143,7 +212,7 @@ TEST(PrefsCrash, EveryStepFailedOrStoppedLeavesTheOldOrTheNewFile) {
   ASSERT_LT(rename, static_cast<int>(steps.size()));
 
   std::ostringstream table;
-  table << "settings write: step x {fail, stop}, what the file holds afterwards\n";
+  table << w.name << " write: step x {fail, stop}, what the file holds afterwards\n";
   table << std::left << std::setw(14) << "step" << std::setw(40) << "fail" << "stop (killed after the step)\n";
   for (int i = 0; i < static_cast<int>(steps.size()); ++i) {
     table << std::setw(14) << steps[i];
@@ -151,30 +220,33 @@ TEST(PrefsCrash, EveryStepFailedOrStoppedLeavesTheOldOrTheNewFile) {
       const bool fail = mode == StepFiles::Mode::Fail;
       SCOPED_TRACE(steps[i] + (fail ? " failed" : " stopped"));
       zvtest::TempDir dir;
-      std::string file = dir.File("zoravik/settings.json");
+      std::string file = dir.File(w.file);
       fs::path folder = fs::path(file).parent_path();
-      WriteOld(file);
+      const std::string name = fs::path(file).filename().string();
+      w.writeOld(file);
       std::vector<std::string> lines;
       std::string bytes;
       std::size_t temps = 0;
       {
         StepFiles files;
-        PrefsStore s(file, [&](const std::string& l) { lines.push_back(l); }, files);
-        files.armed = true;
-        files.at = i;
-        files.mode = mode;
-        s.SetInt("MusicOn", 1);
-        EXPECT_EQ(s.GetInt("MusicOn"), std::optional<int>(1));  // in memory whatever happened on disk
-        bytes = ReadFile(file);
-        temps = Folder(folder).size() - 1;
+        auto arm = [&] {
+          files.armed = true;
+          files.at = i;
+          files.mode = mode;
+        };
+        auto log = [&](const std::string& l) { lines.push_back(l); };
+        // What the failed or stopped write itself left, before any retry.
+        auto probe = [&] {
+          bytes = ReadFile(file);
+          temps = Folder(folder).size() - 1;
+        };
+        // After a failure the next change tries again.
+        w.change(file, log, files, arm, probe, fail);
+        // The store tidies up after a failure.
         if (fail) {
-          // The store tidies up after a failure, and the next change tries again.
           EXPECT_EQ(temps, 0u);
-          s.SetInt("MusicOn", 1);
-          EXPECT_EQ(ReadFile(file), newBytes);
         }
       }
-      // What the failed or stopped write itself left.
       const bool expectNew = fail ? i > rename : i >= rename;
       const std::size_t expectLines = fail && i <= rename ? 1 : 0;
       // A killed program says nothing more; the stand-in's later calls fail, so its words are not checked.
@@ -188,13 +260,11 @@ TEST(PrefsCrash, EveryStepFailedOrStoppedLeavesTheOldOrTheNewFile) {
       for (auto& e : fs::directory_iterator(folder))
         fs::last_write_time(e.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
       std::vector<std::string> next;
-      PrefsStore again(file, [&](const std::string& l) { next.push_back(l); });
-      EXPECT_TRUE(next.empty()) << next.front();
-      EXPECT_EQ(again.GetString("Language"), std::optional<std::string>("English"));
-      EXPECT_EQ(again.GetInt("Other"), std::optional<int>(5));
+      auto nextLog = [&](const std::string& l) { next.push_back(l); };
       // After a failure the retry has written the new content since.
-      EXPECT_EQ(again.GetInt("MusicOn"), std::optional<int>(fail || expectNew ? 1 : 0));
-      EXPECT_EQ(Folder(folder), std::vector<std::string>{"settings.json"});
+      w.check(file, nextLog, fail || expectNew, fail);
+      EXPECT_TRUE(next.empty()) << next.front();
+      EXPECT_EQ(Folder(folder), std::vector<std::string>{name});
 
       std::string cell = std::string(expectNew ? "new" : "old") + (expectLines ? ", reported once" : "") +
                          (temps ? ", temp left, removed at next start" : "");
@@ -206,5 +276,8 @@ TEST(PrefsCrash, EveryStepFailedOrStoppedLeavesTheOldOrTheNewFile) {
   }
   std::cout << table.str();
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PrefsCrash, testing::ValuesIn(Writes()),
+                         [](const testing::TestParamInfo<Write>& i) { return std::string(i.param.name); });
 
 }  // namespace

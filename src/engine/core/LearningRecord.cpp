@@ -103,7 +103,9 @@ void LearningRecord::Asked(Learning::Game g, char letter, double now) {
   const char l = Upper(letter);
   const int gi = GameIndex(g);
   if (!l || gi < 0) return;
-  open_[gi] = {l, false};
+  const std::uint32_t bit = 1u << (l - 'A');
+  open_[gi].asked |= bit;
+  open_[gi].wrong &= ~bit;
   const int today = Today(now);
   std::map<std::string, int> change{{Key(g, l, "asked"), Int(Key(g, l, "asked"), 0) + 1},
                                     {Key(g, l, "day"), today},
@@ -117,7 +119,7 @@ void LearningRecord::Wrong(Learning::Game g, char letter) {
   const char l = Upper(letter);
   const int gi = GameIndex(g);
   if (!l || gi < 0) return;
-  if (open_[gi].letter == l) open_[gi].wrong = true;
+  open_[gi].wrong |= open_[gi].asked & (1u << (l - 'A'));
   std::map<std::string, int> change{{Key(g, l, "wrong"), Int(Key(g, l, "wrong"), 0) + 1}, {LetterKey("Level", l), 1}};
   if (!store_.GetInt(kFormatKey)) change[kFormatKey] = kFormat;
   store_.SetInts(change);
@@ -127,10 +129,12 @@ void LearningRecord::Right(Learning::Game g, char letter) {
   const char l = Upper(letter);
   const int gi = GameIndex(g);
   if (!l || gi < 0) return;
-  // Only the first right answer of a round asked without a wrong one counts; a second tap on the
-  // right card of the same round is not another round.
-  const bool first = open_[gi].letter == l && !open_[gi].wrong;
-  open_[gi] = {};
+  // Only the first right answer of a round asked without a wrong one counts; a second right answer
+  // about the letter in the same round is not another round.
+  const std::uint32_t bit = 1u << (l - 'A');
+  const bool first = (open_[gi].asked & bit) && !(open_[gi].wrong & bit);
+  open_[gi].asked &= ~bit;
+  open_[gi].wrong &= ~bit;
   if (!first) return;
   std::map<std::string, int> change{{Key(g, l, "rightFirst"), Int(Key(g, l, "rightFirst"), 0) + 1},
                                     {LetterKey("Level", l), std::min(kTopLevel, std::max(1, Level(l)) + 1)}};
@@ -192,7 +196,7 @@ void LearningRecord::FlushPlayTime() {
 double LearningRecord::Weight(char letter, int today) const {
   // Level 1 (just answered wrong, or met once) leans hardest; a letter never met comes next, so that
   // new letters still come up; one known well least.
-  static constexpr double kByLevel[kTopLevel + 1] = {3, 6, 3, 1.5, 1};
+  static constexpr double kByLevel[kTopLevel + 1] = {4, 6, 3, 1.5, 1};
   const int level = std::clamp(Level(letter), 0, kTopLevel);
   const int last = LastDay(letter);
   // Up to twice as likely for a letter not met for a week or more.

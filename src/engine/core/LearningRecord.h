@@ -60,10 +60,9 @@ class LearningRecord {
 
   PrefsStore store_;
   std::int64_t clockStart_;
-  // Per game: the letter of its open round and whether a wrong answer came in it.
+  // Per game, a bit a letter: asked in a round not yet answered right, and answered wrong in it.
   struct Open {
-    char letter = 0;
-    bool wrong = false;
+    std::uint32_t asked = 0, wrong = 0;
   };
   Open open_[Learning::kGames];
   int playDay_ = -1;

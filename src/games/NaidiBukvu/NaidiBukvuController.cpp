@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "catalogue/ImenaKartinok.h"
+#include "platform/Learning.h"
 #include "platform/Input.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
@@ -88,6 +89,27 @@ void NaidiBukvuController::PeremeshatMassivImen() { PeremeshatSattolo(massivImen
 
 void NaidiBukvuController::PeremeshatMassivBukv() { PeremeshatSattolo(massivBukv); }
 
+void NaidiBukvuController::VybratSlovoDlyaPraktiki() {
+  auto bukvaImeni = [](const std::string& imya) {
+    const char b = imya.empty() ? ' ' : imya[0];
+    return b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : b;
+  };
+  const std::size_t ot = static_cast<std::size_t>(indexMassivBukv);
+  std::string bukvy;
+  for (std::size_t i = ot; i < massivImenKartinok.size(); ++i) {
+    const char b = bukvaImeni(massivImenKartinok[i]);
+    if (b >= 'A' && b <= 'Z' && bukvy.find(b) == std::string::npos) bukvy += b;
+  }
+  if (bukvy.empty()) return;
+  const char bukva = Learning::DrawPractised(bukvy, predBukva);
+  // The first name of that letter still unshown takes this round's place.
+  for (std::size_t i = ot; i < massivImenKartinok.size(); ++i) {
+    if (bukvaImeni(massivImenKartinok[i]) != bukva) continue;
+    std::swap(massivImenKartinok[ot], massivImenKartinok[i]);
+    return;
+  }
+}
+
 void NaidiBukvuController::Sygrat(const ClipRef& clip) {
   if (AudioSource* a = aus.get()) {
     a->clip = clip;
@@ -112,6 +134,8 @@ Task NaidiBukvuController::Igra() {
       co_await ZhdatNajatiya();
       const int indexRamki = std::exchange(najatayaRamka, -1);
       pravilno = indexRamki == pravilnayaKartochka;
+      if (pravilno) Learning::Right(Learning::Game::NaidiBukvu, predBukva);
+      else Learning::Wrong(Learning::Game::NaidiBukvu, predBukva);
       co_await ObrabotatNajatie(indexRamki);
     }
   }
@@ -137,12 +161,15 @@ Task NaidiBukvuController::NachatNovuyuIgru() {
 
   pravilnayaKartochka = Random::Range(0, kolichestvoKartochek);
 
+  if (Learning::PractiseHardLetters()) VybratSlovoDlyaPraktiki();
   // Ten rounds at most, so the index stays well inside the 146 names.
   tekSlovo = massivImenKartinok[static_cast<std::size_t>(indexMassivBukv)];
   indexMassivBukv += 1;
 
   char16_t bukvaRaunda = static_cast<char16_t>(static_cast<unsigned char>(tekSlovo.empty() ? ' ' : tekSlovo[0]));
   if (bukvaRaunda >= u'a' && bukvaRaunda <= u'z') bukvaRaunda = static_cast<char16_t>(bukvaRaunda - u'a' + u'A');
+  predBukva = static_cast<char>(bukvaRaunda);
+  Learning::Asked(Learning::Game::NaidiBukvu, predBukva);
 
   // Four different letters: the first ones of the shuffle that are neither the round's letter nor one
   // the word could be heard to begin with, then the round's letter over the right card.

@@ -46,6 +46,7 @@ class NaidiBukvuController : public Component {
   const std::string& TekSlovo() const { return tekSlovo; }
   int Schetchik() const { return schetchik; }
   int PravilnayaKartochka() const { return pravilnayaKartochka; }
+  bool JdetNajatiya() const { return !ujeNajali; }
   const std::vector<std::string>& MassivImenKartinok() const { return massivImenKartinok; }
 
  private:
@@ -56,6 +57,8 @@ class NaidiBukvuController : public Component {
   Task PokazatShariki();
   void PeremeshatMassivImen();
   void PeremeshatMassivBukv();
+  // Practice: the next name is one of a letter drawn towards the hard ones.
+  void VybratSlovoDlyaPraktiki();
 
   void Sygrat(const ClipRef& clip);          // becomes the source's own clip
   void SygratOdinRaz(const ClipRef& clip);   // over whatever plays
@@ -69,6 +72,7 @@ class NaidiBukvuController : public Component {
   int schetchik = 0;
   int pravilnayaKartochka = 0;
   std::string tekSlovo;
+  char predBukva = 0;  // the last round's letter
   bool ujeNajali = false;
   int najatayaRamka = -1;  // the card tapped and not yet answered
   bool ujeNajaliNaKartinku = false;

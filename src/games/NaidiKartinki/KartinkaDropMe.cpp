@@ -44,7 +44,12 @@ void KartinkaDropMe::SetBukvaSlovo(const std::string& pSlovo) {
 void KartinkaDropMe::OnPointer(const PointerEvent& e) {
   if (e.type != PointerEventType::Drop || !e.dragged) return;
   KartinkaDragMe* kartinka = e.dragged->GetComponent<KartinkaDragMe>();
-  if (!kartinka || kartinka->slovo != slovo || kartinka->droped) return;
+  if (!kartinka || kartinka->droped) return;
+  if (kartinka->slovo != slovo) {
+    // The picture's letter was taken for this frame's.
+    if (NaidiKartinki* c = nkController.get(); c && !slovo.empty()) c->NeTudaPostavili(kartinka->slovo);
+    return;
+  }
   if (SpriteRenderer* r = ramkaSprite.get()) Tweens::Color(*r, {1, 1, 1, 1}, Overshooting(0.5f));
   kartinka->Drop(gameObject().WorldPosition());
   if (TextMesh* t = bukvaText.get()) {

@@ -5,6 +5,7 @@
 
 #include "catalogue/ImenaKartinok.h"
 #include "platform/Input.h"
+#include "platform/Learning.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
@@ -83,18 +84,40 @@ int NaidiKartinki::GetBukvaClipIndex(const std::string& slovo) {
   return pos == std::string::npos ? -1 : static_cast<int>(pos);
 }
 
+namespace {
+char BukvaSlova(const std::string& slovo) {
+  const char b = slovo.empty() ? 0 : slovo[0];
+  return b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : b;
+}
+}  // namespace
+
 Task NaidiKartinki::NachatNovuyuIgru() {
   ujePostaviliNaMesto = 0;
   PeremeshatMassivDragMe();
+  const bool praktika = Learning::PractiseHardLetters();
+  std::string bukvyRaunda;
   for (int i = 0; i < kNaRaund; ++i) {
     // Eight rounds of three take 24 of the 26 letters.
     indexMassivBukv = (indexMassivBukv + 1) % static_cast<int>(massivBukv.size());
-    const char16_t bukva = massivBukv[static_cast<std::size_t>(indexMassivBukv)];
+    char16_t bukva = massivBukv[static_cast<std::size_t>(indexMassivBukv)];
+    if (praktika) {
+      // Three different letters, none of them one of the last round's.
+      std::string bukvy;
+      for (char16_t b : massivBukv) {
+        const char c = static_cast<char>(b);
+        if (b >= u'A' && b <= u'Z' && bukvyRaunda.find(c) == std::string::npos && predBukvy.find(c) == std::string::npos)
+          bukvy += c;
+      }
+      if (!bukvy.empty()) bukva = static_cast<char16_t>(Learning::DrawPractised(bukvy, 0));
+    }
+    bukvyRaunda += static_cast<char>(bukva);
+    Learning::Asked(Learning::Game::NaidiKartinki, static_cast<char>(bukva));
     const std::string slovo = ImenaKartinok::VernutImyaSpritePoBukve(bukva).value_or("");
     if (KartinkaDragMe* k = Element(massivDragMe, i)) k->SetSpriteSlovo(slovo);
     if (KartinkaDropMe* d = Element(massivDropMe, i)) d->SetBukvaSlovo(slovo);
     if (GameObject* r = Element(massivRamokBukv, i)) r->SetLocalScale({0, 0, 0});
   }
+  predBukvy = bukvyRaunda;
   co_await Wait(0.4f);
 
   for (int i = 0; i < kNaRaund; ++i) {
@@ -113,6 +136,7 @@ void NaidiKartinki::PostaviliNaMesto(int dropIndex) {
   KartinkaDropMe* ramka = Element(massivDropMe, dropIndex);
   if (!ramka) return;
   const std::string w = ramka->slovo;
+  Learning::Right(Learning::Game::NaidiKartinki, BukvaSlova(w));
   const int bukva = GetBukvaClipIndex(w);
   ClipRef imyaBukvy = bukva >= 0 && bukva < static_cast<int>(massivClipovBukv.size())
                           ? massivClipovBukv[static_cast<std::size_t>(bukva)]
@@ -138,6 +162,10 @@ void NaidiKartinki::PostaviliNaMesto(int dropIndex) {
   if (ujePostaviliNaMesto != kNaRaund) return;
   schetchik += 1;
   StartCoroutine(schetchik == kRaundov ? PokazatShariki() : SostaviliSlovo());
+}
+
+void NaidiKartinki::NeTudaPostavili(const std::string& slovoKartinki) {
+  Learning::Wrong(Learning::Game::NaidiKartinki, BukvaSlova(slovoKartinki));
 }
 
 Task NaidiKartinki::SostaviliSlovo() {

@@ -37,6 +37,8 @@ class NaidiKartinki : public Component {
 
   // Called by a frame that took its picture.
   void PostaviliNaMesto(int dropIndex);
+  // A picture was dropped on another letter's frame.
+  void NeTudaPostavili(const std::string& slovoKartinki);
   // The position of the name's first letter in the alphabet, -1 when it is not a letter.
   static int GetBukvaClipIndex(const std::string& slovo);
 
@@ -55,6 +57,7 @@ class NaidiKartinki : public Component {
   Ref<AudioSource> aus;
   float shirina = 0;
   int indexMassivBukv = -1;
+  std::string predBukvy;  // the last round's letters
   std::vector<Ref<KartinkaDragMe>> massivDragMe2;
   std::vector<char16_t> massivBukv;
 };

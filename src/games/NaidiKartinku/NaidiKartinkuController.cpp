@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "catalogue/ImenaKartinok.h"
+#include "platform/Learning.h"
 #include "platform/Input.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
@@ -101,7 +102,15 @@ Task NaidiKartinkuController::NachatNovuyuIgru() {
   } else if (pervyi) {
     PeremeshatMassivBukv();
   }
-  const char16_t bukva = massivBukv[static_cast<std::size_t>(indexMassivBukv)];
+  char16_t bukva = massivBukv[static_cast<std::size_t>(indexMassivBukv)];
+  if (Learning::PractiseHardLetters()) {
+    std::string bukvy;
+    for (char16_t b : massivBukv)
+      if (b >= u'A' && b <= u'Z') bukvy += static_cast<char>(b);
+    if (!bukvy.empty()) bukva = static_cast<char16_t>(Learning::DrawPractised(bukvy, static_cast<char>(predBukva)));
+  }
+  predBukva = bukva;
+  Learning::Asked(Learning::Game::NaidiKartinku, static_cast<char>(bukva));
 
   if (GameObject* b = bukvaTransform.get()) b->SetLocalPosition(bukvaStartPos);
   for (auto& ref : kartochki) {
@@ -162,6 +171,8 @@ void NaidiKartinkuController::NajaliNaRamku(int indexRamki) {
     if (GameObject* g = k.get()) Tweens::Scale(*g, s, nazad);
   };
   Tweens::Scale(*kartochka, s * 0.9f, vniz);
+  if (indexRamki == pravilnayaKartochka) Learning::Right(Learning::Game::NaidiKartinku, static_cast<char>(predBukva));
+  else Learning::Wrong(Learning::Game::NaidiKartinku, static_cast<char>(predBukva));
   StartCoroutine(ObrabotatNajatie(indexRamki));
 }
 

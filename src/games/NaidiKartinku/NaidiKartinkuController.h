@@ -40,6 +40,11 @@ class NaidiKartinkuController : public Component {
   void NajaliNaRamku(int indexRamki);
   void NajaliObnovit();
 
+  // Read-only views for tests.
+  int PravilnayaKartochka() const { return pravilnayaKartochka; }
+  char BukvaRaunda() const { return static_cast<char>(predBukva); }
+  bool JdetNajatiya() const { return !ujeNajali; }
+
  private:
   Task NachatNovuyuIgru();
   Task ObrabotatNajatie(int indexRamki);
@@ -51,6 +56,7 @@ class NaidiKartinkuController : public Component {
 
   int schetchik = 1;
   std::vector<char16_t> massivBukv;
+  char16_t predBukva = 0;  // the last round's letter
   int indexMassivBukv = -1;
   Vec3 bukvaStartPos{0, 6, 0};
   bool ujeNajali = true;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "games/Raskraska/RaskrasMenya.h"
+#include "platform/Learning.h"
 #include "platform/Input.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
@@ -289,6 +290,9 @@ Task KistiController::ProveryaemFinish(int indexKartinki) {
   if (!k) co_return;
   k->kolichestvoRaskrashen += 1;
   if (k->kolichestvoRaskrashen != k->kolichestvoObektov) co_return;
+  // A page coloured to the end: its letter was met.
+  if (indexKartinki >= 0 && indexKartinki < static_cast<int>(alfavit.size()))
+    Learning::Asked(Learning::Game::Raskraska, alfavit[static_cast<std::size_t>(indexKartinki)]);
 
   std::string imya = k->slovo;
   for (char& c : imya) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

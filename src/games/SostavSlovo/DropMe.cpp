@@ -24,7 +24,11 @@ void DropMe::Sdvigaetsya(float x, TweenId t) {
 void DropMe::OnPointer(const PointerEvent& e) {
   if (e.type != PointerEventType::Drop || droped || !e.dragged) return;
   BukvaDragMe* piece = e.dragged->GetComponent<BukvaDragMe>();
-  if (!piece || piece->droped || piece->bukva != bukva) return;
+  if (!piece || piece->droped) return;
+  if (piece->bukva != bukva) {
+    if (SostavSlovoConroller* c = ssController.get()) c->NeTudaPostavili(piece->bukva);
+    return;
+  }
   droped = true;
   piece->droped = true;
   if (Tweens::IsRunning(sdvig)) {

@@ -5,6 +5,7 @@
 
 #include "catalogue/ImenaKartinok.h"
 #include "games/SostavSlovo/DropMe.h"
+#include "platform/Learning.h"
 #include "platform/Input.h"
 #include "platform/Localization.h"
 #include "platform/Scenes.h"
@@ -110,6 +111,9 @@ Task SostavSlovoConroller::NachatNovuyuIgru() {
   ujePostaviliNaMesto = 0;
   VybratSlovo();
   const std::size_t n = std::min(tekSlovo.size(), bukovki.size());
+  // Each letter of the word is asked once in it.
+  for (std::size_t i = 0; i < n; ++i)
+    if (tekSlovo.find(tekSlovo[i]) == i) Learning::Asked(Learning::Game::SostavSlovo, tekSlovo[i]);
 
   if (GameObject* k = kartinkaTransform.get()) k->SetLocalPosition(kartinkaStartPos);
   for (Bukovka& b : bukovki)
@@ -162,7 +166,12 @@ Task SostavSlovoConroller::NachatNovuyuIgru() {
   }
 }
 
+void SostavSlovoConroller::NeTudaPostavili(char16_t bukva) {
+  if (bukva < 128) Learning::Wrong(Learning::Game::SostavSlovo, static_cast<char>(bukva));
+}
+
 void SostavSlovoConroller::PostaviliNaMesto(char16_t bukva) {
+  if (bukva < 128) Learning::Right(Learning::Game::SostavSlovo, static_cast<char>(bukva));
   const auto pos = alfavit.find(static_cast<char>(bukva));
   if (pos != std::string::npos && pos < massivClipovBukv.size())
     if (AudioSource* s = aus.get()) s->PlayOneShot(massivClipovBukv[pos]);

@@ -38,6 +38,8 @@ class SostavSlovoConroller : public Component {
   void MojnoNajat();
   // Called by a frame that took its letter.
   void PostaviliNaMesto(char16_t bukva);
+  // A letter was dropped on the frame of another letter.
+  void NeTudaPostavili(char16_t bukva);
 
   // Read-only views for tests.
   const std::string& TekSlovo() const { return tekSlovo; }
