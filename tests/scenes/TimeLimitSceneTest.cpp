@@ -129,6 +129,10 @@ TEST(TimeLimitScene, RestComesAfterTheGameEndsAndTheGateLetsPlayGoOn) {
   for (const json& v : run.Events("volume"))
     faded |= v["src"] == "FonMusic/Standard" && T(v) >= *rest - 1e-6 && v["to"].get<double>() == 0 && v["dur"].get<double>() >= 2;
   EXPECT_TRUE(faded);
+  // And the screen says why, in the current language.
+  EXPECT_TRUE(zvtest::FirstAfter(run, "sound", *rest, [](const json& e) {
+    return e["src"] == "Controller" && zvtest::ClipOf(e) == "Sound/en/time_to_rest";
+  }));
 
   // Nothing on the rest screen leads back to play but the gate: a tap where the game's cards were
   // and Back change nothing.

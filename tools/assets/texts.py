@@ -90,6 +90,8 @@ INSTRUCTIONS = {
 CLOSING = {
     'all_correct': ('All correct! Well done!', 'Всё правильно! Ты молодец!'),
     'you_did_it': ('You did it! Hooray!', 'У тебя получилось! Ура!'),
+    # The rest screen, once the day's play time is up.
+    'time_to_rest': ("Time to rest! Let's play again tomorrow.", 'Пора отдохнуть! Поиграем ещё завтра.'),
 }
 
 # The letter scenes: the word of each scene and its Russian verse. In a verse, [..] is the English letter and
@@ -194,6 +196,6 @@ INTERFACE = {
     'StartAgainQuestion': ('Start from the very beginning? Everything recorded about the letters will be forgotten.', 'Начать с самого начала? Всё, что записано об успехах с буквами, будет стёрто.'),
     'StartAgainYes': ('Yes, start again', 'Да, начать заново'),
     'StartAgainNo': ('No', 'Нет'),
-    'TimeToRest': ('Time to rest!', 'Пора отдохнуть!'),
+    'RestTitle': ('Time to rest!', 'Пора отдохнуть!'),
     'PlayTomorrow': ("Let's play again tomorrow.", 'Поиграем ещё завтра.'),
 }
