@@ -9,6 +9,7 @@
 namespace zv {
 
 void OtdixController::reflect(Visitor& v) {
+  v.field("slova", slova);
   v.field("skazatCherez", skazatCherez);
   v.op("NajaliVzroslye", this, &OtdixController::NajaliVzroslye);
   v.op("ProshliControl", this, &OtdixController::ProshliControl);
@@ -17,8 +18,9 @@ void OtdixController::reflect(Visitor& v) {
 void OtdixController::Start() { StartCoroutine(Skazat()); }
 
 Task OtdixController::Skazat() {
+  if (slova.empty()) co_return;
   co_await Wait(skazatCherez);
-  const ClipRef words = Localization::Clip("TimeToRest");
+  const ClipRef words = Localization::Clip(slova);
   if (!words) co_return;
   if (AudioSource* a = gameObject().GetComponent<AudioSource>()) {
     a->clip = words;

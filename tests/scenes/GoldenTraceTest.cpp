@@ -15,7 +15,7 @@
 namespace {
 
 const std::string kGolden = std::string(ZV_TEST_DATA) + "/golden/menu-and-find-the-letter";
-constexpr std::uint64_t kPinnedHash = 0x25c8462de1cab23cull;
+constexpr std::uint64_t kPinnedHash = 0xe379205a5bf51819ull;
 
 std::uint64_t Fnv1a(const std::string& s) {
   std::uint64_t h = 1469598103934665603ull;
