@@ -1,5 +1,6 @@
 // The settings file in the browser's localStorage, in the same format, behind the same file
-// operations: the file's text is one item (the default file's is "zoravik.prefs"); the store's
+// operations: the file's text is one item (the default file's is "zoravik.prefs", the record of
+// learning beside it "zoravik.progress"); the store's
 // temp file lives in memory until its rename, which is one setItem, and that replaces the item
 // whole or not at all. Without localStorage (a private window may refuse it) the file is simply
 // missing and cannot be written, and the store keeps its changes in memory.
@@ -13,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/LearningRecord.h"
 #include "engine/core/PrefsStore.h"
 
 namespace zv {
@@ -51,7 +53,9 @@ EM_JS(void, zv_ls_remove, (const char* key), {
 // clang-format on
 
 std::string KeyOf(const std::string& path) {
-  return path == PrefsStore::DefaultFile() ? "zoravik.prefs" : "zoravik.prefs:" + path;
+  if (path == PrefsStore::DefaultFile()) return "zoravik.prefs";
+  if (path == LearningRecord::FileFor(PrefsStore::DefaultFile())) return "zoravik.progress";
+  return "zoravik.prefs:" + path;
 }
 
 bool Get(const std::string& path, std::string& out) {
