@@ -23,18 +23,35 @@ constexpr double kLimit = 15 * 60;         // the limit set, in seconds of play
 constexpr double kPastTheLimit = kLimit + 20;  // the last round's answer comes this late
 constexpr double kCardsReady = 2.3;        // Find the letter's cards take taps this long into a round
 
+// The settings with the day's limit, in a folder of their own for each run, so that no run's play
+// time (kept in the learning record beside them) carries over into the next.
 struct Prefs {
-  zvtest::TempDir dir;
-  std::string file = dir.File("settings.json");
-  explicit Prefs(int minutes) {
-    zvtest::WriteFile(file, R"({"format":1,"values":{"TimeLimitMinutes":{"int":)" + std::to_string(minutes) + "}}}");
-  }
+  int minutes;
 };
 
-zvtest::Run Play(const Prefs& prefs, const std::string& script, double until, std::vector<std::string> extra = {}) {
-  std::vector<std::string> args{"--seed", kSeed, "--lang", "English", "--prefs", prefs.file, "--until", std::to_string(until)};
+struct Played {
+  zvtest::Run run;
+  int seconds = 0;  // play time the record kept for the run's day, as the run ended
+};
+
+Played PlayAndRecord(const Prefs& prefs, const std::string& script, double until, std::vector<std::string> extra = {}) {
+  zvtest::TempDir dir;
+  const std::string file = dir.File("settings.json");
+  zvtest::WriteFile(file, R"({"format":1,"values":{"TimeLimitMinutes":{"int":)" + std::to_string(prefs.minutes) + "}}}");
+  std::vector<std::string> args{"--seed", kSeed, "--lang", "English", "--prefs", file, "--until", std::to_string(until)};
   args.insert(args.end(), extra.begin(), extra.end());
-  return zvtest::RunHeadless(args, script);
+  Played out{zvtest::RunHeadless(args, script)};
+  const std::string record = zvtest::ReadFile(dir.File("progress.json"));
+  if (!record.empty()) {
+    const json values = json::parse(record)["values"];
+    for (auto& [k, v] : values.items())
+      if (k.rfind("Played.", 0) == 0) out.seconds += v["int"].get<int>();
+  }
+  return out;
+}
+
+zvtest::Run Play(const Prefs& prefs, const std::string& script, double until, std::vector<std::string> extra = {}) {
+  return PlayAndRecord(prefs, script, until, std::move(extra)).run;
 }
 
 std::vector<std::pair<double, std::string>> Scenes(const zvtest::Run& run) {
@@ -94,7 +111,7 @@ std::string PassTheGate(const Prefs& prefs, const std::string& before, double t)
 // only after the time is up. The game goes on to its balloons; the rest screen comes after them, the
 // music dying away; the gate there brings the menu back, and a game opens again.
 TEST(TimeLimitScene, RestComesAfterTheGameEndsAndTheGateLetsPlayGoOn) {
-  Prefs prefs(15);
+  const Prefs prefs{15};
   std::string script = TapLine(2.0, "Games/NaidiBukvu");
   double lastTap = 2.0;
   for (int r = 0; r < 10; ++r) {
@@ -135,11 +152,13 @@ TEST(TimeLimitScene, RestComesAfterTheGameEndsAndTheGateLetsPlayGoOn) {
   }));
 
   // Nothing on the rest screen leads back to play but the gate: a tap where the game's cards were
-  // and Back change nothing.
+  // and Back change nothing. Nor does the time there count as play.
   const double t0 = *rest + 1;
   std::string stay = script + TapLine(t0, "@0,-2.5") + std::to_string(t0 + 0.5) + " key back\n";
-  zvtest::Run waited = Play(prefs, stay, t0 + 5);
-  EXPECT_EQ(Scenes(waited).back().second, "Otdix");
+  Played justThere = PlayAndRecord(prefs, stay, t0 + 0.5), waited = PlayAndRecord(prefs, stay, t0 + 60);
+  EXPECT_EQ(Scenes(waited.run).back().second, "Otdix");
+  EXPECT_GE(justThere.seconds, kLimit);
+  EXPECT_NEAR(waited.seconds, justThere.seconds, 1);
 
   // The gate passed: the menu, and a game opens as it did before the limit.
   const std::string pass = PassTheGate(prefs, stay, t0 + 2);
@@ -171,7 +190,7 @@ TEST(TimeLimitScene, WaysOutLeadToRestOnceTheTimeIsUp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Prefs prefs(c.minutes);
+    const Prefs prefs{c.minutes};
     zvtest::Run run = Play(prefs, std::to_string(kPastTheLimit) + " " + c.input + "\n", kPastTheLimit + 3, {"--scene", c.scene});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     auto scenes = Scenes(run);

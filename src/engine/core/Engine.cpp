@@ -158,9 +158,12 @@ void Engine::RunStarts() {
 
 void Engine::Frame(double now) {
   dt_ = firstFrame_ ? 0.f : static_cast<float>(now - now_.load());
-  // The frame that just ended counts as play while a game or a letter scene was on screen (not the
-  // menu); a long gap (the app in the background, the device asleep) counts at most a second.
-  if (active_ && active_->index >= 1) record_->AddPlayTime(std::min(1.0, static_cast<double>(dt_)), now);
+  // The frame that just ended counts as play while a game or a letter scene was on screen (scene
+  // numbers 1 to 31: not the menu, nor the rest screen listed after the letters); a long gap (the app
+  // in the background, the device asleep) counts at most a second.
+  constexpr int kFirstPlay = 1, kLastPlay = 31;
+  if (active_ && active_->index >= kFirstPlay && active_->index <= kLastPlay)
+    record_->AddPlayTime(std::min(1.0, static_cast<double>(dt_)), now);
   firstFrame_ = false;
   now_.store(now);
   keyBack_ = false;
