@@ -114,7 +114,7 @@ class PlayTime : public zvtest::EngineFixture {
   }
 };
 
-// Time in a game or a letter scene counts, the menu's does not, on the engine's clock; it is written
+// Time in a game or a letter scene counts, the menu's and other screens' does not, on the engine's clock; it is written
 // in batches, and all of it as the engine ends.
 TEST_F(PlayTime, GamesAndLettersCountTheMenuDoesNot) {
   options.clockStart = kClock;
@@ -134,6 +134,10 @@ TEST_F(PlayTime, GamesAndLettersCountTheMenuDoesNot) {
   RunUntil(90);
   EXPECT_NEAR(zv::Learning::SecondsPlayed(today), 50, 1);
   EXPECT_NEAR(Played(today), 50, 1);  // the scene's end wrote it
+  // Nor any other screen.
+  LoadSceneText(R"({"format":1,"objects":[]})", "Rest");
+  RunUntil(100);
+  EXPECT_NEAR(zv::Learning::SecondsPlayed(today), 50, 1);
 }
 
 // Play across midnight is split between the two days.

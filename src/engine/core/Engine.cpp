@@ -158,12 +158,9 @@ void Engine::RunStarts() {
 
 void Engine::Frame(double now) {
   dt_ = firstFrame_ ? 0.f : static_cast<float>(now - now_.load());
-  // The frame that just ended counts as play while a game or a letter scene was on screen (scene
-  // numbers 1 to 31: not the menu, nor the rest screen listed after the letters); a long gap (the app
-  // in the background, the device asleep) counts at most a second.
-  constexpr int kFirstPlay = 1, kLastPlay = 31;
-  if (active_ && active_->index >= kFirstPlay && active_->index <= kLastPlay)
-    record_->AddPlayTime(std::min(1.0, static_cast<double>(dt_)), now);
+  // The frame that just ended counts as play while a game or a letter scene was on screen; a long gap
+  // (the app in the background, the device asleep) counts at most a second.
+  if (playScene_) record_->AddPlayTime(std::min(1.0, static_cast<double>(dt_)), now);
   firstFrame_ = false;
   now_.store(now);
   keyBack_ = false;
@@ -399,6 +396,7 @@ void Engine::ReplaceScene(std::unique_ptr<SceneData> next) {
   active_.reset();
 
   active_ = std::move(next);
+  playScene_ = LearningRecord::CountsAsPlay(active_->name);
   for (auto& r : active_->roots) SetOwner(r.get(), active_.get(), false);
   trace::Line("scene").Str("name", active_->name).Int("index", active_->index);
   // Waking may take a root out of the list (it survives loads, or it destroys itself): walk them as they were.

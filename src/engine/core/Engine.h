@@ -146,6 +146,7 @@ class Engine {
   std::mt19937_64 rng_;
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<LearningRecord> record_;
+  bool playScene_ = false;  // the active scene's time counts as play
   std::unique_ptr<AssetIndex> assets_;
   std::unique_ptr<LocalizationTable> strings_;
   std::unique_ptr<Scheduler> scheduler_;

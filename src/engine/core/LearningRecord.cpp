@@ -90,6 +90,13 @@ std::string LearningRecord::FileFor(const std::string& settingsFile) {
   return (p.parent_path() / (p.stem().string() + ".progress.json")).string();
 }
 
+bool LearningRecord::CountsAsPlay(const std::string& scene) {
+  if (scene.size() == 1) return scene[0] >= 'A' && scene[0] <= 'Z';
+  for (const char* g : kGameNames)
+    if (scene == g) return true;
+  return false;
+}
+
 int LearningRecord::LocalDay(std::int64_t unixSeconds) {
   std::time_t t = static_cast<std::time_t>(unixSeconds);
   std::tm tm{};

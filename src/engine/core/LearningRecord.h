@@ -32,6 +32,9 @@ class LearningRecord {
 
   // progress.json beside a settings.json; "<name>.progress.json" beside any other settings file.
   static std::string FileFor(const std::string& settingsFile);
+  // Whether time in this scene is play: the five games and the letter scenes A to Z; not the menu
+  // nor any other screen.
+  static bool CountsAsPlay(const std::string& scene);
   // Days since 1970-01-01 in the device's own time zone, of that wall-clock time.
   static int LocalDay(std::int64_t unixSeconds);
 
