@@ -3,6 +3,7 @@
 #include "platform/Scenes.h"
 #include "platform/Tween.h"
 #include "shell/StoredFlags.h"
+#include "shell/VremyaIgri.h"
 
 namespace zv {
 namespace {
@@ -10,6 +11,7 @@ constexpr const char* kMusicOn = "MusicOn";
 constexpr float kSceneFade = 0.7f;
 constexpr float kSwitchFade = 0.5f;
 constexpr float kWinterSwitchFade = 0.7f;
+constexpr float kRestFade = 3.0f;
 
 void Fade(const Ref<AudioSource>& source, float to, float seconds) {
   if (AudioSource* s = source.get()) Tweens::Volume(*s, to, TweenSpec{seconds});
@@ -46,9 +48,15 @@ void FonMusic::OnDestroy() {
   if (instance.get() == this) instance = nullptr;
 }
 
-void FonMusic::onLevelWasLoaded(const std::string&, int index) {
+void FonMusic::onLevelWasLoaded(const std::string& scene, int index) {
   // A scene outside the list (index -1) has no level of its own.
   if (!MusicOn || index < 0) return;
+  if (scene == VremyaIgri::kOtdix) {
+    // The rest screen: the music dies away slowly.
+    Fade(standartAus, 0, kRestFade);
+    Fade(winterAus, 0, kRestFade);
+    return;
+  }
   if (index == 0) {
     if (winterOn) {
       Fade(standartAus, 0, kSceneFade);

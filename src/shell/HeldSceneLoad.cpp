@@ -4,11 +4,12 @@
 
 #include "platform/Scenes.h"
 #include "platform/Time.h"
+#include "shell/VremyaIgri.h"
 
 namespace zv {
 
 Task HeldSceneLoad(std::string sceneName, std::function<float()> minimum, std::function<void()> onFailed) {
-  const std::shared_ptr<AsyncSceneLoad> load = SceneManager::LoadSceneAsync(sceneName, false);
+  const std::shared_ptr<AsyncSceneLoad> load = SceneManager::LoadSceneAsync(VremyaIgri::Kuda(sceneName), false);
   const double startTime = Time::time();
   while (load && !load->isDone() && !load->failed()) {
     if (load->progress() >= 0.9f) {

@@ -6,9 +6,11 @@
 #include "shell/MainMenu.h"
 #include "shell/MySceneManagement.h"
 #include "shell/OcenitController.h"
+#include "shell/OtdixController.h"
 #include "shell/ParentControl.h"
 #include "shell/PerevodText.h"
 #include "shell/PlayAndPauseFonMusic.h"
+#include "shell/ProgressController.h"
 #include "shell/SettingsController.h"
 #include "shell/WindowsAspect.h"
 #include "shell/Zamochki.h"
@@ -24,9 +26,11 @@ void RegisterShellComponents() {
   RegisterComponent<MainMenu>();
   RegisterComponent<MySceneManagement>();
   RegisterComponent<OcenitController>();
+  RegisterComponent<OtdixController>();
   RegisterComponent<ParentControl>();
   RegisterComponent<PerevodText>();
   RegisterComponent<PlayAndPauseFonMusic>();
+  RegisterComponent<ProgressController>();
   RegisterComponent<SettingsController>();
   RegisterComponent<WindowsAspect>();
   RegisterComponent<Zamochki>();

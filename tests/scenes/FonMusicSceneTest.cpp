@@ -77,13 +77,15 @@ class FonMusicTest : public zvtest::EngineFixture {
 };
 
 // The scene list keeps the order the music's levels are told by: the menu first, the four games of
-// the middle level, then the colouring book and the letter scenes.
+// the middle level, then the colouring book and the letter scenes; the rest screen, which fades the
+// music out, last.
 TEST(SceneList, OrderOfTheMenuTheGamesAndTheLetters) {
   std::ifstream in(std::string(ZV_SOURCE_ASSETS) + "/scenes/list.json");
   json names = json::parse(in)["scenes"];
-  ASSERT_EQ(names.size(), 32u);
+  ASSERT_EQ(names.size(), 33u);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(names[i], kSceneNames[i]);
   for (int i = 0; i < 26; ++i) EXPECT_EQ(names[6 + i], std::string(1, static_cast<char>('A' + i)));
+  EXPECT_EQ(names[32], "Otdix");
 }
 
 // Each scene load fades the tracks to the level of its number in the scene list, over 0.7 s, the

@@ -96,6 +96,9 @@ TEST(SettingsScene, OtherLanguageRetranslatesAndSurvivesARestart) {
   EXPECT_EQ(title[0]["text"], Phrase("Settings", "Russian"));
   EXPECT_TRUE(Near(T(title[0]), kOpen));
   EXPECT_EQ(From(run.Events("text", "obj", kOkno + "/Support/Label"), kOpen).at(0)["text"], Phrase("Support", "Russian"));
+  // The limit's label, written by code, follows too.
+  EXPECT_EQ(From(run.Events("text", "obj", kOkno + "/PlayTime/Label"), kOpen).at(0)["text"],
+            Phrase("PlayTimeLimit", "Russian") + "\n" + Phrase("NoLimit", "Russian"));
   EXPECT_EQ(zvtest::ColorAt(run, kOkno + "/Russian/Label", kOpen + 0.1), kActive);
   EXPECT_EQ(zvtest::ColorAt(run, kOkno + "/English/Label", kOpen + 0.1), kWhite);
   auto toast = run.Events("toast");
@@ -131,6 +134,46 @@ TEST(SettingsScene, TwoMusicPressesRestoreTheFirstState) {
   EXPECT_EQ(fades[0]["src"], fades[1]["src"]);
   EXPECT_EQ(fades[0]["to"], 0);
   EXPECT_GT(fades[1]["to"].get<double>(), 0);
+}
+
+// The day's play time limit steps through off, 15, 30, 60 minutes and off again, its label saying
+// the choice (in the active colour while a limit is on) and the store keeping it; "practise hard
+// letters" switches on and off like the music. Both start off.
+TEST(SettingsScene, PlayTimeLimitStepsAndHardLettersSwitch) {
+  const std::string limit = kOkno + "/PlayTime", hard = kOkno + "/HardLetters";
+  std::string script;
+  for (int i = 0; i < 4; ++i) script += zvtest::TapLine(kOpen + i, limit);
+  script += zvtest::TapLine(kOpen + 4, hard) + zvtest::TapLine(kOpen + 5, hard);
+  zvtest::Run run = RunSettings("English", script, kOpen + 6);
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+
+  const std::string head = Phrase("PlayTimeLimit", "English") + "\n";
+  const struct {
+    double at;
+    std::string label;
+    zvtest::Rgba colour;
+  } steps[] = {{kOpen - 0.1, head + Phrase("NoLimit", "English"), kWhite},
+               {kOpen + 0.1, head + "15 minutes", kActive},
+               {kOpen + 1.1, head + "30 minutes", kActive},
+               {kOpen + 2.1, head + "60 minutes", kActive},
+               {kOpen + 3.1, head + Phrase("NoLimit", "English"), kWhite}};
+  for (const auto& s : steps) {
+    std::string shown;
+    for (const json& e : run.Events("text", "obj", limit + "/Label"))
+      if (T(e) <= s.at) shown = e["text"];
+    EXPECT_EQ(shown, s.label) << "at " << s.at;
+    EXPECT_EQ(zvtest::ColorAt(run, limit + "/Label", s.at), s.colour) << "at " << s.at;
+  }
+  std::vector<int> stored;
+  for (const json& e : run.Events("pref", "key", "TimeLimitMinutes")) stored.push_back(e["value"]);
+  EXPECT_EQ(stored, (std::vector<int>{15, 30, 60, 0}));
+
+  EXPECT_EQ(zvtest::ColorAt(run, hard + "/Label", kOpen + 3.9), kWhite);
+  EXPECT_EQ(zvtest::ColorAt(run, hard + "/Label", kOpen + 4.1), kActive);
+  EXPECT_EQ(zvtest::ColorAt(run, hard + "/Label", kOpen + 5.1), kWhite);
+  std::vector<int> practise;
+  for (const json& e : run.Events("pref", "key", "PractiseHardLetters")) practise.push_back(e["value"]);
+  EXPECT_EQ(practise, (std::vector<int>{1, 0}));
 }
 
 // While the window is open the backdrop takes every touch: nothing of the menu beneath is pressed.

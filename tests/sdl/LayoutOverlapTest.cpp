@@ -41,7 +41,7 @@ constexpr int kTextGap = 6;    // pixels: two texts closer than this read as one
 
 const char* const kScenes[] = {"_Main", "NaidiBukvu", "NaidiKartinku", "NaidiKartinki", "SostavSlovo", "Raskraska",
                                "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-                               "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+                               "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "Otdix"};
 
 // The pixels a drawn thing covers, within its box.
 struct Ink {

@@ -90,6 +90,8 @@ INSTRUCTIONS = {
 CLOSING = {
     'all_correct': ('All correct! Well done!', 'Всё правильно! Ты молодец!'),
     'you_did_it': ('You did it! Hooray!', 'У тебя получилось! Ура!'),
+    # The rest screen, once the day's play time is up.
+    'time_to_rest': ("Time to rest! Let's play again tomorrow.", 'Пора отдохнуть! Поиграем ещё завтра.'),
 }
 
 # The letter scenes: the word of each scene and its Russian verse. In a verse, [..] is the English letter and
@@ -168,4 +170,33 @@ INTERFACE = {
                 'Шрифты: Andika © SIL International, Noto Color Emoji © Google Inc., SIL Open Font License 1.1.\n'
                 'Голоса: Festival; CMU ARCTIC SLT © Carnegie Mellon University; русский МГУ © Н. Шмырёв.\n'
                 'Музыка: звуковой шрифт FluidR3_GM © Frank Wen, MIT. Лицензии: /usr/share/doc/zoravik/copyright'),
+    # The grown-ups' pages: the play time limit, the progress page, the rest screen.
+    'PlayTimeLimit': ('Play time a day', 'Время игры в день'),
+    'NoLimit': ('no limit', 'без ограничений'),
+    'Minutes': ('{0} minutes', '{0} минут'),
+    'HardLetters': ('Practise hard letters', 'Повторять трудные буквы'),
+    'Progress': ('Progress', 'Успехи'),
+    'ProgressTap': ('Tap a letter to see its numbers', 'Нажмите на букву, чтобы увидеть подробности'),
+    'Level0': ('not met yet', 'ещё не встречалась'),
+    'Level1': ('just met', 'только знакомится'),
+    'Level2': ('learning', 'учит'),
+    'Level3': ('nearly knows it', 'почти знает'),
+    'Level4': ('knows it well', 'знает хорошо'),
+    'ColAsked': ('asked', 'вопросов'),
+    'ColFirst': ('right\nfirst time', 'верно\nс первого раза'),
+    'ColWrong': ('mistakes', 'ошибок'),
+    'GameNaidiBukvu': ('Find the letter', 'Найди букву'),
+    'GameNaidiKartinku': ('Find the picture', 'Найди картинку'),
+    'GameNaidiKartinki': ('Pictures to letters', 'Картинки к буквам'),
+    'GameSostavSlovo': ('Compose the word', 'Составь слово'),
+    'GameRaskraska': ('Colouring book', 'Раскраска'),
+    'PlayTime': ('Play time', 'Время игры'),
+    'PlayTimeTotals': ('Today: {0} min · 7 days: {1} min', 'Сегодня: {0} мин · за 7 дней: {1} мин'),
+    'Weekdays': ('Mo Tu We Th Fr Sa Su', 'Пн Вт Ср Чт Пт Сб Вс'),
+    'StartAgain': ('Start again', 'Начать заново'),
+    'StartAgainQuestion': ('Start from the very beginning? Everything recorded about the letters will be forgotten.', 'Начать с самого начала? Всё, что записано об успехах с буквами, будет стёрто.'),
+    'StartAgainYes': ('Yes, start again', 'Да, начать заново'),
+    'StartAgainNo': ('No', 'Нет'),
+    'RestTitle': ('Time to rest!', 'Пора отдохнуть!'),
+    'PlayTomorrow': ("Let's play again tomorrow.", 'Поиграем ещё завтра.'),
 }

@@ -9,6 +9,7 @@
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "shell/VremyaIgri.h"
 
 namespace zv {
 namespace {
@@ -81,7 +82,7 @@ void NaidiBukvuController::Start() {
 }
 
 void NaidiBukvuController::Update() {
-  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene("_Main");
+  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene(VremyaIgri::Kuda("_Main"));
 }
 
 void NaidiBukvuController::PeremeshatMassivImen() { PeremeshatSattolo(massivImenKartinok); }
@@ -272,6 +273,7 @@ void NaidiBukvuController::MojnoNajatKartinku() {
 
 Task NaidiBukvuController::PokazatShariki() {
   ujeNajaliNaKartinku = true;
+  VremyaIgri::IgraZakonchena(*this);
   SygratOdinRaz(avaciiClip);
   co_await Wait(aus ? LengthOf(aus->clip) : 0.0f);
 

@@ -10,6 +10,7 @@
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "shell/VremyaIgri.h"
 
 namespace zv {
 namespace {
@@ -62,7 +63,7 @@ void NaidiKartinki::Start() {
 }
 
 void NaidiKartinki::Update() {
-  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene("_Main");
+  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene(VremyaIgri::Kuda("_Main"));
 }
 
 void NaidiKartinki::PeremeshatMassivBukv() { PeremeshatSattolo(massivBukv); }
@@ -177,6 +178,7 @@ Task NaidiKartinki::SostaviliSlovo() {
 }
 
 Task NaidiKartinki::PokazatShariki() {
+  VremyaIgri::IgraZakonchena(*this);
   co_await Wait(1.0f);
   if (GameObject* z = Element(zvezdochki, kRaundov - 1)) Tweens::Scale(*z, {1, 1, 1}, Overshooting(0.5f));
   if (AudioSource* a = aus.get()) a->PlayOneShot(magicClip);

@@ -8,6 +8,7 @@
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "shell/VremyaIgri.h"
 
 namespace zv {
 namespace {
@@ -71,10 +72,10 @@ void NaidiKartinkuController::Start() {
 }
 
 void NaidiKartinkuController::Update() {
-  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene("_Main");
+  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene(VremyaIgri::Kuda("_Main"));
 }
 
-void NaidiKartinkuController::NajaliObnovit() { SceneManager::LoadScene(SceneManager::ActiveSceneName()); }
+void NaidiKartinkuController::NajaliObnovit() { SceneManager::LoadScene(VremyaIgri::Kuda(SceneManager::ActiveSceneName())); }
 
 void NaidiKartinkuController::PeremeshatMassivBukv() { PeremeshatSattolo(massivBukv); }
 
@@ -197,6 +198,7 @@ Task NaidiKartinkuController::ObrabotatNajatie(int indexRamki) {
 }
 
 Task NaidiKartinkuController::PokazatShariki() {
+  VremyaIgri::IgraZakonchena(*this);
   if (AudioSource* a = avacii.get()) a->Play();
   if (GameObject* s = schetchikObject.get()) s->SetActive(false);
   if (GameObject* k = knopkaObnovit.get()) k->SetActive(true);

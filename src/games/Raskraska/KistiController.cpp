@@ -10,6 +10,7 @@
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
 #include "platform/Tween.h"
+#include "shell/VremyaIgri.h"
 
 namespace zv {
 namespace {
@@ -104,7 +105,7 @@ void KistiController::Start() {
 }
 
 void KistiController::Update() {
-  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene("_Main");
+  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene(VremyaIgri::Kuda("_Main"));
 }
 
 Kartinka* KistiController::KartinkaPoIndexu(int indexKartinki) const { return Element(massivKartinok, indexKartinki); }
@@ -311,6 +312,7 @@ Task KistiController::ProveryaemFinish(int indexKartinki) {
     a->Play();
   }
   if (ParticleEffect* e = winEffect.get()) e->Play();
+  VremyaIgri::IgraZakonchena(*this);
 }
 
 }  // namespace zv

@@ -11,6 +11,7 @@
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "shell/VremyaIgri.h"
 
 namespace zv {
 namespace {
@@ -84,7 +85,7 @@ void SostavSlovoConroller::Start() {
 }
 
 void SostavSlovoConroller::Update() {
-  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene("_Main");
+  if (Input::GetKeyDown(Key::Back)) SceneManager::LoadScene(VremyaIgri::Kuda("_Main"));
 }
 
 void SostavSlovoConroller::VybratSlovo() {
@@ -210,6 +211,7 @@ Task SostavSlovoConroller::SostaviliSlovo() {
 }
 
 Task SostavSlovoConroller::PokazatShariki() {
+  VremyaIgri::IgraZakonchena(*this);
   // The picture takes no more taps in this visit.
   ujeNajaliNaKartinku = true;
   co_await Wait(0.8f);
