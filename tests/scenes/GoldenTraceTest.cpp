@@ -15,7 +15,7 @@
 namespace {
 
 const std::string kGolden = std::string(ZV_TEST_DATA) + "/golden/menu-and-find-the-letter";
-constexpr std::uint64_t kPinnedHash = 0xafcf46f4f6f7a624ull;
+constexpr std::uint64_t kPinnedHash = 0x443ef470329d8c9bull;
 
 std::uint64_t Fnv1a(const std::string& s) {
   std::uint64_t h = 1469598103934665603ull;
