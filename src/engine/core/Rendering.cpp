@@ -90,6 +90,8 @@ void TextMesh::reflect(Visitor& v) {
   v.field("sortingOrder", sortingOrder);
   v.field("font", font);
   v.field("wrapWidth", wrapWidth);
+  v.field("outlineWidth", outlineWidth);
+  v.field("outlineColor", outlineColor);
 }
 
 // --- UI ---

@@ -124,6 +124,10 @@ void CollectWorldTexts(Engine& engine, const FrameView& view, DrawLists& out) {
     it.cap = tm.fontSize * std::fabs(s.y) * view.ppu;
     it.stretch = s.y != 0 ? std::fabs(s.x / s.y) : 1;
     it.w = tm.wrapWidth > 0 ? tm.wrapWidth * std::fabs(s.y) * view.ppu : 0;  // the wrap width before stretching
+    if (tm.outlineWidth > 0 && tm.outlineColor.a > 0) {
+      it.edge = tm.outlineWidth * std::fabs(s.y) * view.ppu;
+      it.edgeColor = tm.outlineColor;
+    }
     if (it.cap < 1) return;
     out.world.push_back(it);
   });

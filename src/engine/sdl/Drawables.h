@@ -39,6 +39,8 @@ struct DrawItem {
   float cap = 0;         // texts: capital height, pixels
   float stretch = 1;     // texts: horizontal over vertical scale
   int radius = 0;        // outlines: the line's width, pixels
+  float edge = 0;        // texts: the width of the edge around the letters, pixels (0: none)
+  Color edgeColor;       // texts: its colour
 };
 
 // The view the frame is laid out for: output size and the main camera.

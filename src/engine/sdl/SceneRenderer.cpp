@@ -132,6 +132,8 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
     hash.Add(it.cap);
     hash.Add(it.stretch);
     hash.Add(it.radius);
+    hash.Add(it.edge);
+    hash.Add(it.edgeColor);
     if (it.text) hash.Str(*it.text);
     if (it.font) hash.Str(*it.font);
   };
@@ -345,7 +347,7 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
     case DrawKind::Text:
     case DrawKind::UIText: {
       const std::string& font = it.font ? *it.font : std::string();
-      const auto* b = text_.Get(*it.text, font, it.cap, it.color, it.w);
+      const auto* b = text_.Get(*it.text, font, it.cap, it.color, it.w, {it.edge, it.edgeColor});
       if (!b) return;
       SDL_SetTextureAlphaMod(b->tex, Byte(it.color.a));
       float w = static_cast<float>(b->w) * b->scale * it.stretch, h = static_cast<float>(b->h) * b->scale;
