@@ -382,7 +382,13 @@ for index, letter in enumerate(letters):
         if not free.any():
             faults.append(f'{letter}: no room for the letter of piece {k}')
             continue
-        score = np.where(free, room[k], -np.inf)
+        # Off the kept shapes (eyes, teeth, stripes) where the piece or its edge leaves room for that.
+        clear = ~(ndimage.maximum_filter(detail_mask.astype(np.uint8),
+                                         size=(2 * math.ceil(max(up, down) - half) + 1,
+                                               2 * math.ceil(hw - half) + 1)) > 0)
+        score = np.where(free & clear, room[k], -np.inf)
+        if score.max() < -0.5 * cap / unit:
+            score = np.where(free, room[k], -np.inf)
         cy, cx = np.unravel_index(np.argmax(score), score.shape)
         if not own_press and score[cy, cx] * unit * 1.4 < LETTER_MIN:
             continue
@@ -454,8 +460,16 @@ for index, letter in enumerate(letters):
             child = {'name': fname, 'pos': centre, 'components': comps}
             if lk:
                 lx, ly = to_world(lk[0], lk[1])
+                bukva = []
+                if j == 0:
+                    # A press on the letter is a press on its part, also where the letter passes the
+                    # part's edge (a child presses the letter).
+                    gw, below = glyph(word[info[k]['brush']])
+                    e = EDGE * lk[2]
+                    bukva.append({'type': 'BoxCollider2D', 'size': [r4(gw * lk[2] + 2 * e), r4((0.5 + below) * lk[2] + 2 * e)],
+                                  'offset': [0, r4(-(below - 0.5) * lk[2] / 2)], 'isTrigger': True})
                 child['children'] = [{'name': 'Bukva', 'pos': [r4(lx - centre[0]), r4(ly - centre[1])],
-                                      'components': [{'type': 'TextMesh', 'text': word[info[k]['brush']],
+                                      'components': bukva + [{'type': 'TextMesh', 'text': word[info[k]['brush']],
                                                       'color': LETTER_INK, 'fontSize': r4(lk[2]),
                                                       'font': 'Andika-Bold', 'sortingOrder': ORDER_LETTER,
                                                       'outlineWidth': r4(EDGE * lk[2]),

@@ -417,11 +417,13 @@ SDL_Surface* TextRenderer::Render(Face& face, const std::string& text, Color bas
   const int o = edgePx;
   SDL_Surface* edged = SDL_CreateRGBSurfaceWithFormat(0, out->w + 2 * o, out->h + 2 * o, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!edged) return out;
-  SDL_FillRect(edged, nullptr, 0);
-  TTF_SetFontOutline(face.font, o);
   SDL_Color ec{static_cast<Uint8>(std::lround(std::clamp(edgeColor.r, 0.f, 1.f) * 255)),
                static_cast<Uint8>(std::lround(std::clamp(edgeColor.g, 0.f, 1.f) * 255)),
                static_cast<Uint8>(std::lround(std::clamp(edgeColor.b, 0.f, 1.f) * 255)), 255};
+  // Clear in the edge's colour: a texture drawn scaled blends its rim with the clear pixels beside
+  // it, which would otherwise darken the edge's outer line.
+  SDL_FillRect(edged, nullptr, static_cast<Uint32>(ec.r) << 16 | static_cast<Uint32>(ec.g) << 8 | ec.b);
+  TTF_SetFontOutline(face.font, o);
   for (int i = 0; i < n; ++i) {
     int x = (maxW - widths[static_cast<std::size_t>(i)]) / 2;
     for (auto& p : lines[static_cast<std::size_t>(i)])
