@@ -387,7 +387,7 @@ for index, letter in enumerate(letters):
                                          size=(2 * math.ceil(max(up, down) - half) + 1,
                                                2 * math.ceil(hw - half) + 1)) > 0)
         score = np.where(free & clear, room[k], -np.inf)
-        if score.max() < -0.5 * cap / unit:
+        if score.max() < 0:
             score = np.where(free, room[k], -np.inf)
         cy, cx = np.unravel_index(np.argmax(score), score.shape)
         if not own_press and score[cy, cx] * unit * 1.4 < LETTER_MIN:
