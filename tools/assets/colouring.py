@@ -2,7 +2,8 @@
 # The colouring book's 26 pictures, "Kartinka_A" ... "Kartinka_Z", from the emoji artwork: each picture's
 # shapes are grouped by fill (colouring.json says which fills make which brush), every group's visible
 # area is split into its connected pieces, and each piece becomes a colourable part: a white image (a tint
-# gives it its colour) with an outline, the letter of its brush, and box colliders over the area it owns.
+# gives it its colour) with an outline, the letter of its brush (dark, with an edge of a light form of
+# the part's colour, placed where it has room), and box colliders over the area it owns.
 # Fills that no brush takes stay as they are, in one image over the parts (eyes, mouths). The picture's
 # root carries its word, its brush colours and the number of presses that colour it all; every picture,
 # uncoloured and coloured, goes onto a contact sheet.
@@ -87,10 +88,10 @@ def glyph(ch):
     if ch not in glyphs:
         def box(c):
             out = subprocess.run(['convert', '-font', FONT, '-pointsize', '200', 'label:' + c, '-trim', '-format',
-                                  '%w %h %Y', 'info:'], check=True, capture_output=True, text=True).stdout.split()
+                                  '%w %h', 'info:'], check=True, capture_output=True, text=True).stdout.split()
             return [float(v) for v in out]
-        hw, hh, _ = box('H')
-        w, h, _ = box(ch)
+        _, hh = box('H')
+        w, h = box(ch)
         glyphs[ch] = (w / hh, max(0.5, h / hh - 0.5))
     return glyphs[ch]
 

@@ -454,10 +454,10 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, const std:
   // width a pixel wider when its size has not changed.
   int wrap = wrapPx > 0 ? std::max(8, static_cast<int>(wrapPx / scale) / 8 * 8) : 0;
   auto byte = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
-  // Without the wrap width: a wrapped text growing in a tween, its width growing with it, stays one
-  // text whose other sizes are let go.
   // The edge at the rendered size, whole pixels; it is part of the text's look, kept with its colour.
   int edgePx = edge.px > 0 && edge.color.a > 0 ? std::max(1, static_cast<int>(std::lround(edge.px / scale))) : 0;
+  // Without the wrap width: a wrapped text growing in a tween, its width growing with it, stays one
+  // text whose other sizes are let go.
   std::string family = font + '\x1f' + std::to_string(byte(base.r) << 16 | byte(base.g) << 8 | byte(base.b)) +
                        '\x1f' + text;
   if (edgePx > 0)
