@@ -129,7 +129,15 @@ void CollectWorldTexts(Engine& engine, const FrameView& view, DrawLists& out) {
       it.edgeColor = tm.outlineColor;
     }
     if (it.cap < 1) return;
-    out.world.push_back(it);
+    // Its box, generously (the size is known once it is rendered): a capital's height a character
+    // each way, a line's more, with the edge. A text beyond the view is not rendered; one near it,
+    // on its way in, is made a few a frame before it shows.
+    const std::string& t = tm.text();
+    const float lines = 1 + static_cast<float>(std::count(t.begin(), t.end(), '\n'));
+    const float hw = (it.w > 0 ? it.w : it.cap * static_cast<float>(t.size())) * it.stretch + it.edge;
+    const float hh = it.cap * (lines + 1) + it.edge;
+    if (OnScreen(it.cx, it.cy, hw, hh, view.outW, view.outH)) out.world.push_back(it);
+    else if (NearScreen(it.cx, it.cy, hw, hh, view.outW, view.outH)) out.soon.push_back(it);
   });
 }
 

@@ -55,8 +55,8 @@ struct FrameView {
 struct DrawLists {
   std::vector<DrawItem> world;  // under the particles
   std::vector<DrawItem> ui;     // over them
-  // Pictures (and their outlines) just beyond the view, not drawn: a picture that slides in has
-  // them made in the background before it shows.
+  // Pictures (and their outlines) and texts just beyond the view, not drawn: a picture that slides
+  // in has them made in the background (its texts a few a frame) before it shows.
   std::vector<DrawItem> soon;
   // The UI rectangle each object's UI images and texts fill, as this frame lays it out.
   std::unordered_map<const GameObject*, DrawItem> uiRects;

@@ -405,6 +405,12 @@ void SceneRenderer::Draw(double now) {
   }
   textures_.Warm(soonPictures);
   outlines_.Warm(soonMasks);
+  // Texts on their way in (a picture's letters as it slides in): kept, and a few rendered a frame,
+  // so that the frame in which they come has none to render.
+  const std::uint64_t rendered = text_.renders();
+  for (const DrawItem& it : lists_.soon)
+    if (it.kind == DrawKind::Text && text_.renders() - rendered < kSoonTextsAFrame)
+      text_.Get(*it.text, it.font ? *it.font : std::string(), it.cap, it.color, it.w, {it.edge, it.edgeColor});
   SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
   SDL_RenderClear(renderer_);
   for (const DrawItem& it : lists_.world) DrawOne(it);

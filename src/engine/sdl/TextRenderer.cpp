@@ -468,6 +468,7 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, const std:
   if (it == blocks_.end()) {
     float centerY = 0;
     SDL_Surface* s = Render(*face, text, base, em, static_cast<float>(wrap), edgePx, edge.color, centerY);
+    ++renders_;
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     Entry e;

@@ -59,6 +59,8 @@ class TextRenderer {
   static constexpr int kSpareSizes = 2;
   void Clear();
   std::size_t size() const { return blocks_.size(); }
+  // How many textures have been rendered so far.
+  std::uint64_t renders() const { return renders_; }
 
   // The rendered em size for a wanted one: whole pixels up to 32, then steps of about 6%.
   static int RenderSize(float emPx);
@@ -92,6 +94,7 @@ class TextRenderer {
   std::unordered_map<std::string, Face> faces_;
   std::unordered_map<std::string, Entry> blocks_;
   std::uint64_t frame_ = 0;
+  std::uint64_t renders_ = 0;
   bool ttfInit_ = false;
 };
 
