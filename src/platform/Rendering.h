@@ -64,6 +64,11 @@ class TextMesh : public Drawable {
   int sortingOrder = 0;
   std::string font;
   float wrapWidth = 0;  // world units at scale 1 a line may take before it wraps between words; 0: never
+  // An edge of `outlineColor` this many world units wide (at scale 1) around every letter, under the
+  // letters' own colour, so that a dark text reads on any picture; 0: none. The text's alpha fades
+  // the edge with it.
+  float outlineWidth = 0;
+  Color outlineColor{1, 1, 1, 1};
   void reflect(Visitor& v) override;
   void Draw(DrawOut& out) override;
 

@@ -36,6 +36,7 @@ struct Picture {
   std::vector<std::array<float, 3>> colours;
   std::vector<Press> presses;
   std::map<std::string, int> brushOf;  // every part
+  std::map<std::string, std::array<float, 3>> colourOf;  // the colour each part takes
 };
 
 const json* ComponentOf(const json& obj, const std::string& type) {
@@ -66,7 +67,9 @@ Picture Load(char letter) {
     if (!part) continue;
     const std::string name = child["name"];
     pic.brushOf[name] = (*part)["kistBukva"];
-    // Pressed where a child would press it, on its letter; a linked part has no collider of its own.
+    pic.colourOf[name] = part->value("svoyCvet", false) ? Hex((*part)["moyCvet"]) : pic.colours.at((*part)["kistBukva"].get<std::size_t>());
+    // Pressed where a child would press it, on its letter (which takes the press for its part where it
+    // passes the part's edge); a linked part has no collider of its own.
     if (!ComponentOf(child, "BoxCollider2D")) continue;
     Press p;
     p.x = child["pos"][0].get<float>();
@@ -132,7 +135,7 @@ TEST_P(RaskraskaPictures, EveryPartColouredWithItsBrushFinishesThePictureAtTheLa
   ASSERT_EQ(colourings.size(), pic.presses.size());
   for (std::size_t i = 0; i < colourings.size(); ++i) EXPECT_NEAR(T(colourings[i]), pressedAt[i], kTol) << i;
 
-  // Each press coloured its part and the parts it links, each once, in its brush's colour.
+  // Each press coloured its part and the parts it links, each once, in its brush's colour (or the part's own).
   std::set<std::string> seen;
   for (std::size_t i = 0; i < pic.presses.size(); ++i) {
     const Press& p = pic.presses[i];
@@ -144,8 +147,9 @@ TEST_P(RaskraskaPictures, EveryPartColouredWithItsBrushFinishesThePictureAtTheLa
     });
     std::set<std::string> got, want;
     for (const json& j : tweens) {
-      got.insert(j["obj"].get<std::string>().substr(obj.size() + 1));
-      for (int c = 0; c < 3; ++c) EXPECT_NEAR(j["to"][c].get<float>(), pic.colours[p.brush][c], 0.003f);
+      const std::string name = j["obj"].get<std::string>().substr(obj.size() + 1);
+      got.insert(name);
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(j["to"][c].get<float>(), pic.colourOf.at(name)[c], 0.003f) << name;
     }
     for (const std::string& c : p.coloured) want.insert(c);
     EXPECT_EQ(got, want);

@@ -160,7 +160,7 @@ class LayoutOverlap : public zvtest::EngineFixture {
       };
       if (it.kind == DrawKind::Text) {
         ink.kind = Ink::Text;
-        const auto* b = text_->Get(*it.text, it.font ? *it.font : std::string(), it.cap, {0, 0, 0, 1}, it.w);
+        const auto* b = text_->Get(*it.text, it.font ? *it.font : std::string(), it.cap, {0, 0, 0, 1}, it.w, {it.edge, it.edgeColor});
         if (!b) continue;
         float w = static_cast<float>(b->w) * b->scale * it.stretch, h = static_cast<float>(b->h) * b->scale;
         SDL_FRect dst{it.cx - w / 2, it.cy - b->centerY * b->scale, w, h};

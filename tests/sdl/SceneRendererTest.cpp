@@ -187,6 +187,35 @@ TEST_F(SceneRendererTest, WrapWidthBreaksAWorldTextIntoLines) {
   EXPECT_GT(boxes[1].second, 2 * boxes[0].second) << "three or more lines";
 }
 
+// Texts beyond the view are not rendered; those near it (a picture's letters on their way in) are
+// rendered a few a frame before they show, so that they cost nothing in the frame they come in.
+TEST_F(SceneRendererTest, TextsOnTheirWayInAreMadeAFewAFrameAndFarOnesNever) {
+  SceneRenderer scene(renderer_, ZV_SOURCE_ASSETS, nullptr);  // the app's fonts
+  std::string objects = R"({"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5}]},
+    {"name":"Here","components":[{"type":"TextMesh","text":"A","fontSize":0.5}]},
+    {"name":"Far","pos":[1000,0,0],"components":[{"type":"TextMesh","text":"F","fontSize":0.5}]})";
+  for (int i = 0; i < 4; ++i)  // the view is 16 units wide: these are just past its right edge
+    objects += R"(,{"name":"Near)" + std::to_string(i) + R"(","pos":[)" + std::to_string(11 + i) +
+               R"(,0,0],"components":[{"type":"TextMesh","text":"N)" + std::to_string(i) +
+               R"(","fontSize":0.5,"outlineWidth":0.05}]})";
+  LoadSceneText(R"({"format":1,"objects":[)" + objects + "]}");
+  auto frame = [&] {
+    scene.Prepare(engine(), now());
+    scene.Draw(now());
+  };
+  frame();
+  EXPECT_EQ(scene.textCount(), 1u + SceneRenderer::kSoonTextsAFrame) << "the one shown and three on their way";
+  frame();
+  frame();
+  EXPECT_EQ(scene.textCount(), 5u) << "all but the far one";
+  for (int i = 0; i < 4; ++i) FindObject("Near" + std::to_string(i))->SetLocalPosition({-6.f + 3 * i, 2, 0});
+  frame();
+  EXPECT_EQ(scene.textCount(), 5u) << "in view, made already";
+  FindObject("Far")->SetLocalPosition({0, -3, 0});
+  frame();
+  EXPECT_EQ(scene.textCount(), 6u);
+}
+
 namespace {
 
 // Pictures of a scene of its own: a green square.

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -176,3 +177,47 @@ TEST_F(TextRendererTest, TextsDrawWithoutEmojiFontAndFromBadUtf8) {
 }
 
 }  // namespace
+
+// A text with an edge is one texture: the letters as they are without it, moved in by the edge's
+// width, with a ring of the edge's colour around them, the block grown by that width on every side.
+TEST_F(TextRendererTest, AnEdgedTextIsTheTextWithARingAroundIt) {
+  const zv::Color red{0.9f, 0.1f, 0.1f, 1}, green{0.1f, 0.9f, 0.1f, 1};
+  const auto* plain = text_->Get("HO", "", 40, red);
+  ASSERT_TRUE(plain);
+  const TextRenderer::Block p = *plain;
+  const std::vector<Uint32> pp = Pixels(p);
+  const auto* edged = text_->Get("HO", "", 40, red, 0, {4 * p.scale, green});
+  ASSERT_TRUE(edged);
+  EXPECT_EQ(text_->size(), 2u) << "one texture each";
+  ASSERT_EQ(edged->w, p.w + 8);
+  ASSERT_EQ(edged->h, p.h + 8);
+  EXPECT_FLOAT_EQ(edged->centerY, p.centerY + 4);
+  const std::vector<Uint32> ep = Pixels(*edged);
+  auto red_ = [](Uint32 c) { return ((c >> 16) & 0xff) > 200 && ((c >> 8) & 0xff) < 60; };
+  auto green_ = [](Uint32 c) { return ((c >> 8) & 0xff) > 200 && ((c >> 16) & 0xff) < 60; };
+  int letters = 0, kept = 0, ring = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x)
+      if (red_(pp[static_cast<std::size_t>(y * p.w + x)])) {
+        ++letters;
+        kept += red_(ep[static_cast<std::size_t>((y + 4) * edged->w + x + 4)]);
+      }
+  for (Uint32 c : ep) ring += green_(c);
+  ASSERT_GT(letters, 200);
+  EXPECT_GE(kept, letters * 95 / 100) << "the letters over their edge, where they were";
+  EXPECT_GT(ring, letters / 3) << "a ring of the edge's colour";
+  // Just outside each letter's ink, on every side, the edge.
+  int left = p.w, right = 0, top = p.h, bottom = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x)
+      if (red_(pp[static_cast<std::size_t>(y * p.w + x)]))
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  const int midY = (top + bottom) / 2 + 4;
+  EXPECT_TRUE(green_(ep[static_cast<std::size_t>(midY * edged->w + left + 4 - 2)])) << "left";
+  EXPECT_TRUE(green_(ep[static_cast<std::size_t>(midY * edged->w + right + 4 + 2)])) << "right";
+  EXPECT_TRUE(green_(ep[static_cast<std::size_t>((top + 4 - 2) * edged->w + left + 4 + 2)])) << "top";
+  EXPECT_TRUE(green_(ep[static_cast<std::size_t>((bottom + 4 + 2) * edged->w + left + 4 + 2)])) << "bottom";
+  // Another edge colour is another look of the text; the same one is the same texture.
+  EXPECT_NE(text_->Get("HO", "", 40, red, 0, {4 * p.scale, red})->tex, edged->tex);
+  EXPECT_EQ(text_->Get("HO", "", 40, red, 0, {4 * p.scale, green})->tex, edged->tex);
+}

@@ -2,7 +2,8 @@
 # The colouring book's 26 pictures, "Kartinka_A" ... "Kartinka_Z", from the emoji artwork: each picture's
 # shapes are grouped by fill (colouring.json says which fills make which brush), every group's visible
 # area is split into its connected pieces, and each piece becomes a colourable part: a white image (a tint
-# gives it its colour) with an outline, the letter of its brush, and box colliders over the area it owns.
+# gives it its colour) with an outline, the letter of its brush (dark, with an edge of a light form of
+# the part's colour, placed where it has room), and box colliders over the area it owns.
 # Fills that no brush takes stay as they are, in one image over the parts (eyes, mouths). The picture's
 # root carries its word, its brush colours and the number of presses that colour it all; every picture,
 # uncoloured and coloured, goes onto a contact sheet.
@@ -31,7 +32,11 @@ MIN_TAP = 60         # screen pixels at 1280x800: the least extent of the area o
 MIN_THICK = 30       # screen pixels at 1280x800: the widest circle inside it, which its letter fills
 CELL = 18            # raster pixels of a collider cell
 LETTER_MAX = 0.75    # world units: the tallest letter
-LETTER_MIN = 0.3
+LETTER_MIN = 0.52    # the shortest: 42 px at 1280x800; a letter may pass its piece's edge to be this tall
+LETTER_INK = '#1F2937'   # the letters' colour, the brushes' own letters' too
+EDGE = 0.14          # the width of a letter's light edge, over its height
+EDGE_CONTRAST = 7    # the least contrast of the letter's ink against its edge
+GAP = 0.1            # world units: the least room between two letters' edges
 OUTLINE = [0.22, 0.22, 0.25, 1]
 OUTLINE_WIDTH = 0.04
 ORDER_PART, ORDER_DETAIL, ORDER_LETTER = 10, 11, 12
@@ -58,15 +63,47 @@ def luminance(rgb):
     return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
 
 
-def readable(rgb):
-    """The colour, darkened in steps until its letter stands out on a white part (contrast 1.9 to 1)."""
-    rgb = list(rgb)
-    while 1.05 / (luminance(rgb) + 0.05) < 1.9:
-        rgb = [c * 0.94 for c in rgb]
-    return rgb
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+
+
+def edge_of(rgb):
+    """A letter's edge: the colour its part takes, lightened only as far as the dark ink needs to stand
+    out on it, so that the edge still tells which colour the part wants."""
+    ink = hexcolor(LETTER_INK)
+    for t in np.linspace(0, 1, 41):
+        e = [c + (1 - c) * t for c in rgb]
+        if contrast(e, ink) >= EDGE_CONTRAST:
+            return e
+    return [1, 1, 1]
+
+
+glyphs = {}
+
+
+def glyph(ch):
+    """The ink of a capital in the letters' font, over its capital height: width, and how far it reaches
+    below the middle of the capital height (a Q's tail)."""
+    if ch not in glyphs:
+        def box(c):
+            out = subprocess.run(['convert', '-font', FONT, '-pointsize', '200', 'label:' + c, '-trim', '-format',
+                                  '%w %h', 'info:'], check=True, capture_output=True, text=True).stdout.split()
+            return [float(v) for v in out]
+        _, hh = box('H')
+        w, h = box(ch)
+        glyphs[ch] = (w / hh, max(0.5, h / hh - 0.5))
+    return glyphs[ch]
+
+
+def stroked(el):
+    """A line drawn by its stroke alone (no fill): it is kept as it is, in its stroke's colour."""
+    return el.get('fill', '').lower() == 'none' and el.get('stroke', 'none').lower() != 'none'
 
 
 def fill_of(chain):
+    if stroked(chain[-1]):
+        return chain[-1].get('stroke').upper()
     for el in reversed(chain):
         style = el.get('style', '')
         m = re.search(r'fill:\s*(#[0-9A-Fa-f]{3,6})', style)
@@ -103,7 +140,7 @@ def render_alpha(root, chain, el, name):
         attrs = {k: v for k, v in g.attrib.items() if k in ('transform', 'opacity')}
         parent = ET.SubElement(parent, 'g', attrs)
     copy = ET.SubElement(parent, el.tag.replace(SVG, ''), dict(el.attrib))
-    copy.set('fill', '#000000')
+    copy.set('stroke' if stroked(el) else 'fill', '#000000')
     copy.attrib.pop('style', None)
     f = os.path.join(work, name + '.svg')
     ET.ElementTree(svg).write(f)
@@ -257,7 +294,7 @@ for index, letter in enumerate(letters):
             m = comp == k
             if m.sum() >= (pic.get('crumb', 24) ** 2):
                 pieces[m] = len(info)
-                info.append({'brush': b})
+                info.append({'brush': b, 'sub': sub})
     owned = (lab >= 0)
     if not info:
         fail(f'{letter}: no pieces')
@@ -298,24 +335,71 @@ for index, letter in enumerate(letters):
     presses.sort(key=lambda ks: (info[ks[0]]['centre'][1], info[ks[0]]['centre'][0]))   # top to bottom
     if not 5 <= len(presses) <= 12:
         faults.append(f'{letter}: {len(presses)} presses colour the picture; it should take 5 to 12')
-    colours = [readable(hexcolor(br.get('color', br.get('fills', ['#888888'])[0]))) for br in brushes]
+    colours = [hexcolor(br.get('color', br.get('fills', ['#888888'])[0])) for br in brushes]
+    # The colour each piece takes: its brush's, or, for a brush that gives each fill its own, its fill's.
+    for k in info:
+        b, fill = subs[k['sub']]
+        k['own'] = hexcolor(fill) if brushes[b].get('own') else None
+        k['colour'] = k['own'] or colours[b]
     detail_mask = detail_a > 0.3
-    # Letters and sizes.
     for p, ks in enumerate(presses):
         if info[ks[0]]['extent'] < MIN_TAP:
             faults.append(f'{letter}: press {p} ({word[info[ks[0]]["brush"]]}) is {info[ks[0]]["extent"]:.0f} px '
                           f'across, less than {MIN_TAP}')
+        if info[ks[0]]['thick'] < MIN_THICK:
+            faults.append(f'{letter}: press {p} ({word[info[ks[0]]["brush"]]}) is {info[ks[0]]["thick"]:.0f} px '
+                          f'thick, less than {MIN_THICK}')
         for k in ks:
-            m = pieces == k
-            dist = ndimage.distance_transform_edt(np.pad(m & ~detail_mask, 1))[1:-1, 1:-1]
-            cy, cx = np.unravel_index(np.argmax(dist), dist.shape)
-            radius = dist[cy, cx] * unit
-            cap = min(LETTER_MAX, 1.4 * radius)
-            info[k]['letter'] = (cx + 0.5, cy + 0.5, cap) if cap >= LETTER_MIN or k == ks[0] else None
-            if k == ks[0] and info[k]['thick'] < MIN_THICK:
-                faults.append(f'{letter}: press {p} ({word[info[k]["brush"]]}) is {info[k]["thick"]:.0f} px thick, '
-                              f'less than {MIN_THICK}')
             info[k]['press'] = p
+    # Letters: each press's own piece has one, a linked piece one where it has room for it. A letter sits
+    # where its piece has the most room left by the letters before it (the pieces with least room choose
+    # first), as tall as that room allows within LETTER_MIN to LETTER_MAX; where its piece is too small it
+    # passes the piece's edge, which its light edge keeps readable; no letter comes within GAP of another.
+    placed = []   # raster boxes [x0, x1, y0, y1] of the letters with their edges and half the gap
+    yy_, xx_ = np.mgrid[0:R, 0:R]
+    room = {}
+    for ks in presses:
+        for j, k in enumerate(ks):
+            m = pieces == k
+            inside = m & ~detail_mask
+            room[k] = (ndimage.distance_transform_edt(np.pad(inside, 1))[1:-1, 1:-1] -
+                       ndimage.distance_transform_edt(~inside))
+    wanted = [(k, j == 0) for ks in presses for j, k in enumerate(ks)]
+    wanted.sort(key=lambda w: (not w[1], room[w[0]].max()))
+    for k, own_press in wanted:
+        info[k]['letter'] = None
+        fit = 1.4 * room[k].max() * unit
+        if not own_press and fit < LETTER_MIN:
+            continue
+        cap = min(LETTER_MAX, max(LETTER_MIN, fit))
+        gw, below = glyph(word[info[k]['brush']])
+        half = GAP / 2 / unit
+        edge = EDGE * cap / unit
+        hw = gw * cap / unit / 2 + edge + half
+        up, down = 0.5 * cap / unit + edge + half, below * cap / unit + edge + half
+        free = (xx_ >= hw) & (xx_ < R - hw) & (yy_ >= up) & (yy_ < R - down)
+        for x0, x1, y0, y1 in placed:
+            free &= ~((xx_ > x0 - hw) & (xx_ < x1 + hw) & (yy_ > y0 - down) & (yy_ < y1 + up))
+        if not free.any():
+            faults.append(f'{letter}: no room for the letter of piece {k}')
+            continue
+        # Off the kept shapes (eyes, teeth, stripes) where the piece or its edge leaves room for that.
+        clear = ~(ndimage.maximum_filter(detail_mask.astype(np.uint8),
+                                         size=(2 * math.ceil(max(up, down) - half) + 1,
+                                               2 * math.ceil(hw - half) + 1)) > 0)
+        score = np.where(free & clear, room[k], -np.inf)
+        if score.max() < 0:
+            score = np.where(free, room[k], -np.inf)
+        cy, cx = np.unravel_index(np.argmax(score), score.shape)
+        if not own_press and score[cy, cx] * unit * 1.4 < LETTER_MIN:
+            continue
+        # Where it landed: no taller than the room there (a smaller box stays clear of the others).
+        cap = min(cap, max(LETTER_MIN, 1.4 * score[cy, cx] * unit))
+        edge = EDGE * cap / unit
+        hw = gw * cap / unit / 2 + edge + half
+        up, down = 0.5 * cap / unit + edge + half, below * cap / unit + edge + half
+        placed.append([cx + 0.5 - hw, cx + 0.5 + hw, cy + 0.5 - up, cy + 0.5 + down])
+        info[k]['letter'] = (cx + 0.5, cy + 0.5, cap)
     # Collider cells: each cell to the press that owns most of it.
     gh = R // CELL
     owner_cells = np.full((gh, gh), -1)
@@ -363,6 +447,9 @@ for index, letter in enumerate(letters):
             lk = info[k]['letter']
             rm = {'type': 'RaskrasMenya', 'indexKartinki': index, 'kistBukva': info[k]['brush'],
                   'bukvaTM': f'{fname}/Bukva' if lk else None}
+            if info[k]['own']:
+                rm['svoyCvet'] = True
+                rm['moyCvet'] = '#%02X%02X%02X' % tuple(round(v * 255) for v in info[k]['own'])
             if j == 0 and len(ks) > 1:
                 rm['massivSvyazey'] = [names[o] for o in ks[1:]]
             comps.append(rm)
@@ -374,10 +461,21 @@ for index, letter in enumerate(letters):
             child = {'name': fname, 'pos': centre, 'components': comps}
             if lk:
                 lx, ly = to_world(lk[0], lk[1])
+                bukva = []
+                if j == 0:
+                    # A press on the letter is a press on its part, also where the letter passes the
+                    # part's edge (a child presses the letter).
+                    gw, below = glyph(word[info[k]['brush']])
+                    e = EDGE * lk[2]
+                    bukva.append({'type': 'BoxCollider2D', 'size': [r4(gw * lk[2] + 2 * e), r4((0.5 + below) * lk[2] + 2 * e)],
+                                  'offset': [0, r4(-(below - 0.5) * lk[2] / 2)], 'isTrigger': True})
                 child['children'] = [{'name': 'Bukva', 'pos': [r4(lx - centre[0]), r4(ly - centre[1])],
-                                      'components': [{'type': 'TextMesh', 'text': word[info[k]['brush']],
-                                                      'fontSize': r4(lk[2]), 'font': 'Andika-Bold',
-                                                      'sortingOrder': ORDER_LETTER}]}]
+                                      'components': bukva + [{'type': 'TextMesh', 'text': word[info[k]['brush']],
+                                                      'color': LETTER_INK, 'fontSize': r4(lk[2]),
+                                                      'font': 'Andika-Bold', 'sortingOrder': ORDER_LETTER,
+                                                      'outlineWidth': r4(EDGE * lk[2]),
+                                                      'outlineColor': '#%02X%02X%02X' % tuple(
+                                                          round(v * 255) for v in edge_of(info[k]['colour']))}]}]
             children.append(child)
             layers.append((k, alpha, lk))
     if detail_a.max() > 0.004:
@@ -407,7 +505,7 @@ for index, letter in enumerate(letters):
             if not coloured:
                 line = ndimage.grey_dilation(alpha, footprint=disc(ow))
                 canvas = canvas * (1 - line[..., None]) + np.array(OUTLINE[:3]) * line[..., None]
-            col = np.array(colours[info[k]['brush']]) if coloured else np.ones(3)
+            col = np.array(info[k]['colour']) if coloured else np.ones(3)
             canvas = canvas * (1 - alpha[..., None]) + col * alpha[..., None]
         canvas = canvas * (1 - detail_a[..., None]) + detail_rgb
         rgb8 = np.round(np.clip(canvas, 0, 1) * 255).astype(np.uint8)
@@ -417,12 +515,12 @@ for index, letter in enumerate(letters):
         if not coloured:
             for k, alpha, lk in layers:
                 if lk:
-                    c = colours[info[k]['brush']]
+                    e = '#%02X%02X%02X' % tuple(round(v * 255) for v in edge_of(info[k]['colour']))
                     cap_px = lk[2] / unit
-                    draw += ['-fill', '#%02X%02X%02X' % tuple(round(v * 255) for v in c),
-                             '-pointsize', f'{cap_px / 0.68:.1f}', '-annotate',
-                             f'{lk[0] - R / 2:+.0f}{lk[1] - R / 2 + cap_px * 0.08:+.0f}',
-                             word[info[k]['brush']]]
+                    at = ['-pointsize', f'{cap_px / 0.68:.1f}', '-annotate',
+                          f'{lk[0] - R / 2:+.0f}{lk[1] - R / 2 + cap_px * 0.08:+.0f}', word[info[k]['brush']]]
+                    draw += ['-fill', e, '-stroke', e, '-strokewidth', f'{2 * EDGE * cap_px:.1f}'] + at
+                    draw += ['-fill', LETTER_INK, '-stroke', 'none'] + at
         subprocess.run(['convert', '-size', f'{R}x{R}', '-depth', '8', f'rgb:{base}.rgb', '-font', FONT,
                         '-gravity', 'center'] + draw + [base + '.png'], check=True)
         sheet_files.append((f'{word.lower()} ({len(presses)})' if not coloured else '', base + '.png'))

@@ -42,6 +42,8 @@ struct DrawItem {
   float cap = 0;         // texts: capital height, pixels
   float stretch = 1;     // texts: horizontal over vertical scale
   int radius = 0;        // outlines: the line's width, pixels
+  float edge = 0;        // texts: the width of the edge around the letters, pixels (0: none)
+  Color edgeColor;       // texts: its colour
 };
 
 // The view the frame is laid out for: output size and the main camera.
@@ -56,8 +58,8 @@ struct FrameView {
 struct DrawLists {
   std::vector<DrawItem> world;  // under the particles
   std::vector<DrawItem> ui;     // over them
-  // Pictures (and their outlines) just beyond the view, not drawn: a picture that slides in has
-  // them made in the background before it shows.
+  // Pictures (and their outlines) and texts just beyond the view, not drawn: a picture that slides
+  // in has them made in the background (its texts a few a frame) before it shows.
   std::vector<DrawItem> soon;
   // The UI rectangle each object's UI images and texts fill, as this frame lays it out.
   std::unordered_map<const GameObject*, DrawItem> uiRects;

@@ -1,5 +1,6 @@
 #include "platform/Rendering.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/ComponentLists.h"
@@ -119,6 +120,8 @@ void TextMesh::reflect(Visitor& v) {
   v.field("sortingOrder", sortingOrder);
   v.field("font", font);
   v.field("wrapWidth", wrapWidth);
+  v.field("outlineWidth", outlineWidth);
+  v.field("outlineColor", outlineColor);
 }
 
 void TextMesh::Draw(DrawOut& out) {
@@ -138,8 +141,20 @@ void TextMesh::Draw(DrawOut& out) {
   it.cap = fontSize * std::fabs(s.y) * view.ppu;
   it.stretch = s.y != 0 ? std::fabs(s.x / s.y) : 1;
   it.w = wrapWidth > 0 ? wrapWidth * std::fabs(s.y) * view.ppu : 0;  // the wrap width before stretching
+  if (outlineWidth > 0 && outlineColor.a > 0) {
+    it.edge = outlineWidth * std::fabs(s.y) * view.ppu;
+    it.edgeColor = outlineColor;
+  }
   if (it.cap < 1) return;
-  out.World(it);
+  // Its box, generously (the size is known once it is rendered): a capital's height a character
+  // each way, a line's more, with the edge. A text beyond the view is not rendered; one near it,
+  // on its way in, is made a few a frame before it shows.
+  const std::string& t = text();
+  const float lines = 1 + static_cast<float>(std::count(t.begin(), t.end(), '\n'));
+  const float hw = (it.w > 0 ? it.w : it.cap * static_cast<float>(t.size())) * it.stretch + it.edge;
+  const float hh = it.cap * (lines + 1) + it.edge;
+  if (out.OnScreen(it.cx, it.cy, hw, hh)) out.World(it);
+  else if (out.NearScreen(it.cx, it.cy, hw, hh)) out.Soon(it);
 }
 
 // --- UI ---

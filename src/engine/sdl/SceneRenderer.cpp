@@ -133,6 +133,8 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
     hash.Add(it.cap);
     hash.Add(it.stretch);
     hash.Add(it.radius);
+    hash.Add(it.edge);
+    hash.Add(it.edgeColor);
     if (it.text) hash.Str(*it.text);
     if (it.font) hash.Str(*it.font);
   };
@@ -355,7 +357,7 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
     case DrawKind::Text:
     case DrawKind::UIText: {
       const std::string& font = it.font ? *it.font : std::string();
-      const auto* b = text_.Get(*it.text, font, it.cap, it.color, it.w);
+      const auto* b = text_.Get(*it.text, font, it.cap, it.color, it.w, {it.edge, it.edgeColor});
       if (!b) return;
       SDL_SetTextureAlphaMod(b->tex, Byte(it.color.a));
       float w = static_cast<float>(b->w) * b->scale * it.stretch, h = static_cast<float>(b->h) * b->scale;
@@ -413,6 +415,12 @@ void SceneRenderer::Draw(double now) {
   }
   textures_.Warm(soonPictures);
   outlines_.Warm(soonMasks);
+  // Texts on their way in (a picture's letters as it slides in): kept, and a few rendered a frame,
+  // so that the frame in which they come has none to render.
+  const std::uint64_t rendered = text_.renders();
+  for (const DrawItem& it : lists_.soon)
+    if (it.kind == DrawKind::Text && text_.renders() - rendered < kSoonTextsAFrame)
+      text_.Get(*it.text, it.font ? *it.font : std::string(), it.cap, it.color, it.w, {it.edge, it.edgeColor});
   SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
   SDL_RenderClear(renderer_);
   for (const DrawItem& it : lists_.world) DrawOne(it);

@@ -218,6 +218,29 @@ void Composite(SDL_Surface* dst, SDL_Surface* src, int x, int y, float alpha) {
   }
 }
 
+// Lays `src` over `dst` at (x, y) (source over, straight alpha): the letters over their edge.
+void Over(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
+  for (int sy = 0; sy < src->h; ++sy) {
+    int dy = y + sy;
+    if (dy < 0 || dy >= dst->h) continue;
+    auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch);
+    auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
+    for (int sx = 0; sx < src->w; ++sx) {
+      int dx = x + sx;
+      if (dx < 0 || dx >= dst->w) continue;
+      Uint32 p = s[sx], q = d[dx];
+      float sa = static_cast<float>(p >> 24) / 255, da = static_cast<float>(q >> 24) / 255;
+      if (sa <= 0) continue;
+      float a = sa + da * (1 - sa);
+      auto ch = [&](int shift) {
+        float v = (static_cast<float>((p >> shift) & 0xff) * sa + static_cast<float>((q >> shift) & 0xff) * da * (1 - sa)) / a;
+        return static_cast<Uint32>(std::clamp(std::lround(v), 0L, 255L)) << shift;
+      };
+      d[dx] = static_cast<Uint32>(std::clamp(std::lround(a * 255), 0L, 255L)) << 24 | ch(16) | ch(8) | ch(0);
+    }
+  }
+}
+
 // Renders `seg` at (x, y), the top of its line, with `ascent` the text font's: text in `c`, emoji
 // in their own colours, scaled and set on the text's baseline.
 void DrawSegment(SDL_Surface* out, const Fonts& f, const Segment& seg, SDL_Color c, int x, int y, int ascent,
@@ -353,7 +376,8 @@ int TextRenderer::RenderSize(float em) {
   return static_cast<int>(std::lround(32 * std::pow(2.0, k / 12)));
 }
 
-SDL_Surface* TextRenderer::Render(Face& face, const std::string& text, Color base, int em, float wrap, float& centerY) {
+SDL_Surface* TextRenderer::Render(Face& face, const std::string& text, Color base, int em, float wrap, int edgePx,
+                                  Color edgeColor, float& centerY) {
   if (TTF_SetFontSize(face.font, em) != 0) return nullptr;
   Fonts f{face.font, emoji_, 1};
   if (emoji_ && emojiPpem_ > 0) f.emojiScale = static_cast<float>(em) / static_cast<float>(emojiPpem_);
@@ -387,11 +411,38 @@ SDL_Surface* TextRenderer::Render(Face& face, const std::string& text, Color bas
   }
   float cap = face.capRatio * static_cast<float>(em);
   centerY = ((static_cast<float>(ascent) - cap) + static_cast<float>(ascent + (n - 1) * skip)) / 2;
-  return out;
+  if (edgePx <= 0) return out;
+  // The edge: each run again, with the font's outline of that width (a glyph so drawn is the
+  // plain one grown by it on every side), in one colour; the letters go over it. Emoji keep none.
+  const int o = edgePx;
+  SDL_Surface* edged = SDL_CreateRGBSurfaceWithFormat(0, out->w + 2 * o, out->h + 2 * o, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!edged) return out;
+  SDL_Color ec{static_cast<Uint8>(std::lround(std::clamp(edgeColor.r, 0.f, 1.f) * 255)),
+               static_cast<Uint8>(std::lround(std::clamp(edgeColor.g, 0.f, 1.f) * 255)),
+               static_cast<Uint8>(std::lround(std::clamp(edgeColor.b, 0.f, 1.f) * 255)), 255};
+  // Clear in the edge's colour: a texture drawn scaled blends its rim with the clear pixels beside
+  // it, which would otherwise darken the edge's outer line.
+  SDL_FillRect(edged, nullptr, static_cast<Uint32>(ec.r) << 16 | static_cast<Uint32>(ec.g) << 8 | ec.b);
+  TTF_SetFontOutline(face.font, o);
+  for (int i = 0; i < n; ++i) {
+    int x = (maxW - widths[static_cast<std::size_t>(i)]) / 2;
+    for (auto& p : lines[static_cast<std::size_t>(i)])
+      for (const Segment& seg : Segments(f, p.text)) {
+        if (!seg.emoji)
+          DrawSegment(edged, f, seg, ec, x, i * skip, ascent,
+                      std::clamp(p.color.a, 0.f, 1.f) * std::clamp(edgeColor.a, 0.f, 1.f));
+        x += SegmentWidth(f, seg);
+      }
+  }
+  TTF_SetFontOutline(face.font, 0);
+  Over(edged, out, o, o);
+  SDL_FreeSurface(out);
+  centerY += static_cast<float>(o);
+  return edged;
 }
 
 const TextRenderer::Block* TextRenderer::Get(const std::string& text, const std::string& font, float capPx, Color base,
-                                             float wrapPx) {
+                                             float wrapPx, TextEdge edge) {
   if (text.empty() || !(capPx >= 1) || !std::isfinite(capPx)) return nullptr;
   Face* face = FaceFor(font);
   if (!face && !font.empty()) face = FaceFor("");
@@ -403,15 +454,21 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, const std:
   // width a pixel wider when its size has not changed.
   int wrap = wrapPx > 0 ? std::max(8, static_cast<int>(wrapPx / scale) / 8 * 8) : 0;
   auto byte = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+  // The edge at the rendered size, whole pixels; it is part of the text's look, kept with its colour.
+  int edgePx = edge.px > 0 && edge.color.a > 0 ? std::max(1, static_cast<int>(std::lround(edge.px / scale))) : 0;
   // Without the wrap width: a wrapped text growing in a tween, its width growing with it, stays one
   // text whose other sizes are let go.
   std::string family = font + '\x1f' + std::to_string(byte(base.r) << 16 | byte(base.g) << 8 | byte(base.b)) +
                        '\x1f' + text;
-  std::string key = std::to_string(em) + '\x1f' + std::to_string(wrap) + '\x1f' + family;
+  if (edgePx > 0)
+    family += '\x1f' + std::to_string(byte(edge.color.r) << 24 | byte(edge.color.g) << 16 | byte(edge.color.b) << 8 |
+                                      byte(edge.color.a));
+  std::string key = std::to_string(em) + '\x1f' + std::to_string(wrap) + '\x1f' + std::to_string(edgePx) + '\x1f' + family;
   auto it = blocks_.find(key);
   if (it == blocks_.end()) {
     float centerY = 0;
-    SDL_Surface* s = Render(*face, text, base, em, static_cast<float>(wrap), centerY);
+    SDL_Surface* s = Render(*face, text, base, em, static_cast<float>(wrap), edgePx, edge.color, centerY);
+    ++renders_;
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     Entry e;

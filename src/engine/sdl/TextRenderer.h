@@ -3,7 +3,8 @@
 // one is given) and rendered into a texture, cached by text, size and colour. Sizes are rendered at
 // steps of about 6% and drawn scaled, so that a text that grows in a tween is not rendered anew every
 // frame; textures not drawn for a while are freed. Emoji the text font lacks come from a colour
-// emoji font, scaled to the text.
+// emoji font, scaled to the text. A text with an edge is one texture, the edge and the letters
+// together.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -24,6 +25,13 @@ std::string FindFontFile(const std::string& assetsRoot, const std::string& name 
 // assets, else Noto Color Emoji from the system. "" if none is there.
 std::string FindEmojiFontFile(const std::string& assetsRoot);
 
+// An edge around a text's letters: `px` wide in drawn pixels (0: none), in `color`, drawn under them
+// (the font's own outline of each glyph); the text's block grows by it on every side.
+struct TextEdge {
+  float px = 0;
+  Color color{1, 1, 1, 1};
+};
+
 class TextRenderer {
  public:
   TextRenderer(SDL_Renderer* renderer, std::string assetsRoot);
@@ -40,7 +48,8 @@ class TextRenderer {
   };
   // `capPx`: capital height in pixels. `wrapPx` > 0 wraps lines at that width (in drawn pixels).
   // Null for an empty text or when no font could be opened.
-  const Block* Get(const std::string& text, const std::string& font, float capPx, Color base, float wrapPx = 0);
+  const Block* Get(const std::string& text, const std::string& font, float capPx, Color base, float wrapPx = 0,
+                   TextEdge edge = {});
   // Frees the textures not asked for in the last `keepFrames` frames, and the other sizes of a text
   // drawn this frame (a text growing in a tween passes through dozens): all its smaller ones, and of
   // its larger ones all but the kSpareSizes last drawn. A text that got smaller within that time
@@ -50,6 +59,8 @@ class TextRenderer {
   static constexpr int kSpareSizes = 2;
   void Clear();
   std::size_t size() const { return blocks_.size(); }
+  // How many textures have been rendered so far.
+  std::uint64_t renders() const { return renders_; }
 
   // The rendered em size for a wanted one: whole pixels up to 32, then steps of about 6%.
   static int RenderSize(float emPx);
@@ -72,7 +83,8 @@ class TextRenderer {
     std::uint64_t shrunk = 0;  // the last frame it was drawn smaller than before (0: never)
   };
   std::unordered_map<std::string, Family> families_;
-  SDL_Surface* Render(Face& face, const std::string& text, Color base, int em, float wrap, float& centerY);
+  SDL_Surface* Render(Face& face, const std::string& text, Color base, int em, float wrap, int edgePx, Color edgeColor,
+                      float& centerY);
 
   SDL_Renderer* renderer_;
   std::string assetsRoot_;
@@ -82,6 +94,7 @@ class TextRenderer {
   std::unordered_map<std::string, Face> faces_;
   std::unordered_map<std::string, Entry> blocks_;
   std::uint64_t frame_ = 0;
+  std::uint64_t renders_ = 0;
   bool ttfInit_ = false;
 };
 

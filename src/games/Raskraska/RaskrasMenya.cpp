@@ -54,8 +54,9 @@ void RaskrasMenya::Start() {
     if (k && kistBukva >= 0 && kistBukva < static_cast<int>(k->massivCvetovKistey.size()))
       moyCvet = k->massivCvetovKistey[static_cast<std::size_t>(kistBukva)];
   }
+  // The letter keeps its own look from the picture (dark, with an edge that reads on any part):
+  // a letter in its brush's colour would not read on a white part for the pale brushes.
   if (!bukvaTM) bukvaTM = Ref<TextMesh>(PervyiText(gameObject()));
-  if (TextMesh* t = bukvaTM.get()) t->SetColor(moyCvet);
   sr = Ref<SpriteRenderer>(gameObject().GetComponent<SpriteRenderer>());
   colorOutline = Ref<OutlineEffect>(gameObject().GetComponent<OutlineEffect>());
   if (SpriteRenderer* s = sr.get()) startColor = s->color();
@@ -72,7 +73,7 @@ void RaskrasMenya::Vosstanovit(bool najata) {
 void RaskrasMenya::PokazatCvet() {
   if (SpriteRenderer* s = sr.get()) s->SetColor(moyCvet);
   if (OutlineEffect* o = colorOutline.get()) o->SetColor(SAlpha(o->color(), 0));
-  if (TextMesh* t = bukvaTM.get()) t->SetColor(SAlpha(moyCvet, 0));
+  if (TextMesh* t = bukvaTM.get()) t->SetColor(SAlpha(t->color(), 0));
 }
 
 void RaskrasMenya::OnPointer(const PointerEvent&) {
@@ -89,13 +90,13 @@ void RaskrasMenya::OnPointer(const PointerEvent&) {
 void RaskrasMenya::RaskrasitObject() {
   if (SpriteRenderer* s = sr.get()) Tweens::Color(*s, moyCvet, Za(0.6f));
   if (OutlineEffect* o = colorOutline.get()) Tweens::Alpha(*o, 0, Za(0.6f));
-  if (TextMesh* t = bukvaTM.get()) Tweens::Color(*t, SAlpha(moyCvet, 0), Za(0.4f));
+  if (TextMesh* t = bukvaTM.get()) Tweens::Color(*t, SAlpha(t->color(), 0), Za(0.4f));
 }
 
 void RaskrasMenya::Ochistit() {
   if (SpriteRenderer* s = sr.get()) Tweens::Color(*s, startColor, Za(0.6f));
   if (OutlineEffect* o = colorOutline.get()) Tweens::Alpha(*o, 1, Za(0.6f));
-  if (TextMesh* t = bukvaTM.get()) Tweens::Color(*t, SAlpha(moyCvet, 1), Za(0.3f));
+  if (TextMesh* t = bukvaTM.get()) Tweens::Color(*t, SAlpha(t->color(), 1), Za(0.3f));
   raskrashen = false;
 }
 
