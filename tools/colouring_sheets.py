@@ -69,7 +69,7 @@ with tempfile.TemporaryDirectory() as tmp:
             shot(letter, coloured, png, tmp)
             tile = os.path.join(tmp, f'{letter}_tile.png')
             # The picture and its brushes, without the corner buttons.
-            subprocess.run(['convert', png, '-crop', '700x744+290+0', '+repage', '-resize', '490x', tile], check=True)
+            subprocess.run(['convert', png, '-crop', '700x790+290+0', '+repage', '-resize', '490x', tile], check=True)
             tiles += ['-label', letter, tile]
         sheet = os.path.join(out_dir, f'{name}-{half}.jpg')
         subprocess.run(['montage', '-font', font, '-pointsize', '18', '-background', '#E3E8EC', '-tile', '5x',
