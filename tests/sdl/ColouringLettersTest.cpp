@@ -2,7 +2,8 @@
 // pictures in turn, and each letter on it is drawn as the renderer draws it, alone, and measured:
 // its dark ink at least 40 pixels tall, a WCAG contrast of at least 4.5:1 between that ink and the
 // light edge around it (both as drawn, not as asked for), the edge there on every side, and no
-// letter within a few pixels of another's edge.
+// letter within a few pixels of another's edge. Every brush stands out on the background as drawn, however
+// pale the colour it carries: the darkest pixel across its side reaches 3:1 on the background beside it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Drawing.h"
+#include "engine/sdl/SceneRenderer.h"
 #include "engine/sdl/TextRenderer.h"
 #include "games/Raskraska/KistiController.h"
 #include "support/EngineFixture.h"
@@ -221,6 +223,61 @@ TEST_F(ColouringLetters, EveryPagesLettersReadAt1280x800) {
   for (auto& f : faults) o << "\n  " << f;
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << o.str();
   EXPECT_GE(count, 26 * 5) << "a letter for each press at least";
+}
+
+TEST_F(ColouringLetters, EveryPagesBrushesStandOutOnTheBackground) {
+  SceneRenderer scene(renderer_, Assets::Root(), nullptr);
+  LoadScene("Raskraska");
+  RunUntil(now() + 2.0);
+  KistiController* c = KistiController::instance.get();
+  ASSERT_NE(c, nullptr);
+  const auto* px = static_cast<const std::uint32_t*>(surface_->pixels);
+  const int pitch = surface_->pitch / 4;
+  auto rgb = [&](int x, int y) {
+    const std::uint32_t p = px[y * pitch + x];
+    return Rgb{((p >> 16) & 0xff) / 255.0, ((p >> 8) & 0xff) / 255.0, (p & 0xff) / 255.0};
+  };
+  std::vector<std::string> faults;
+  double lowest = 1e9;
+  std::string lowestWhat;
+  int brushes = 0;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (letter != 'A') {
+      c->NextButtonClick();
+      RunUntil(now() + 2.0);  // the picture slid in, the brushes in their row
+    }
+    scene.Prepare(engine(), now());
+    scene.Draw(now());
+    SDL_RenderFlush(renderer_);
+    const Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const double ppu = surface_->h / (2.0 * cam->orthographicSize);
+    const Vec3 camPos = cam->gameObject().WorldPosition();
+    for (auto& ref : c->massivKistey) {
+      GameObject* kist = ref.get();
+      if (!kist || !kist->activeInHierarchy()) continue;
+      ++brushes;
+      // Across the brush's head at its badge, from the gap beside it (0.65 from its middle, half way
+      // to the next brush) to the badge's edge (0.28).
+      const Vec3 w = kist->WorldPosition();
+      const int y = static_cast<int>(std::lround(surface_->h / 2.0 - (w.y - 0.36 - camPos.y) * ppu));
+      const double cx = surface_->w / 2.0 + (w.x - camPos.x) * ppu;
+      const int x0 = static_cast<int>(std::lround(cx - 0.62 * ppu)), x1 = static_cast<int>(std::lround(cx - 0.3 * ppu));
+      ASSERT_TRUE(x0 >= 0 && x1 < surface_->w && y >= 0 && y < surface_->h) << kist->Path();
+      const Rgb fon = rgb(x0, y);
+      double best = 0;
+      for (int x = x0; x <= x1; ++x) best = std::max(best, Contrast(rgb(x, y), fon));
+      const std::string what = std::string(1, letter) + " " + kist->Path();
+      if (best < lowest) lowest = best, lowestWhat = what;
+      if (best < 3.0) faults.push_back(what + ": " + std::to_string(best) + ":1 on the background");
+    }
+  }
+  std::printf("colouring brushes: %d on 26 pages; lowest contrast of a brush's side %.2f:1 (%s)\n", brushes, lowest,
+              lowestWhat.c_str());
+  std::ostringstream o;
+  for (auto& f : faults) o << "\n  " << f;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << o.str();
+  EXPECT_GE(brushes, 26);
 }
 
 }  // namespace
