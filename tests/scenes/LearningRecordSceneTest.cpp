@@ -39,36 +39,6 @@ class LearningRecordScene : public zvtest::EngineFixture {
     while (!done() && now() < until) Frames(1);
     return done();
   }
-  zv::Vec3 At(const std::string& path) {
-    zv::GameObject* o = zv::FindObject(path);
-    EXPECT_TRUE(o) << path;
-    return o ? o->WorldPosition() : zv::Vec3{};
-  }
-  void TapAt(const std::string& path) {
-    const zv::Vec3 p = At(path);
-    Tap({p.x, p.y});
-    Frames(1);
-  }
-  void Push(zv::RawPointer p, zv::Vec3 world) {
-    zv::InputEvent e;
-    e.kind = zv::InputEvent::Pointer;
-    e.pointer = p;
-    e.screen = zv::Camera::main()->WorldToScreenPoint(world);
-    backend().Push(e);
-  }
-  // A finger from one object to another, in steps, let go over the second; then the fly-back's time.
-  void Drag(const std::string& from, const std::string& to) {
-    const zv::Vec3 a = At(from), b = At(to);
-    Push(zv::RawPointer::Down, a);
-    for (int i = 1; i <= 4; ++i) {
-      const float k = static_cast<float>(i) / 4;
-      Push(zv::RawPointer::Move, {a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, 0});
-      Frames(1);
-    }
-    Push(zv::RawPointer::Up, b);
-    Frames(1);
-    RunUntil(now() + 0.8);
-  }
   // What one letter's record in a game must hold after the play.
   void Expect(Game g, char letter, int asked, int rightFirst, int wrong) {
     SCOPED_TRACE(std::string("letter ") + letter);

@@ -49,31 +49,6 @@ class PractiseHardLetters : public zvtest::EngineFixture, public testing::WithPa
     while (!done() && now() < until) Frames(1);
     return done();
   }
-  zv::Vec3 At(const std::string& path) { return zv::FindObject(path)->WorldPosition(); }
-  void TapAt(const std::string& path) {
-    const zv::Vec3 p = At(path);
-    Tap({p.x, p.y});
-    Frames(1);
-  }
-  void Push(zv::RawPointer p, zv::Vec3 world) {
-    zv::InputEvent e;
-    e.kind = zv::InputEvent::Pointer;
-    e.pointer = p;
-    e.screen = zv::Camera::main()->WorldToScreenPoint(world);
-    backend().Push(e);
-  }
-  void Drag(const std::string& from, const std::string& to) {
-    const zv::Vec3 a = At(from), b = At(to);
-    Push(zv::RawPointer::Down, a);
-    for (int i = 1; i <= 4; ++i) {
-      const float k = static_cast<float>(i) / 4;
-      Push(zv::RawPointer::Move, {a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, 0});
-      Frames(1);
-    }
-    Push(zv::RawPointer::Up, b);
-    Frames(1);
-    RunUntil(now() + 0.8);
-  }
 
   // One round played as a child who still misses the hard letters: each of them wrong first, then
   // right. Returns the round's letters.

@@ -54,6 +54,14 @@ class EngineFixture : public ::testing::Test {
   double now() const { return frame_ / 60.0; }
   // Press and release at a world point, in the next frame.
   void Tap(zv::Vec2 world);
+  // An object's world position by path; a failure, and the origin, when there is none.
+  zv::Vec3 At(const std::string& path);
+  // A tap on an object, then one frame.
+  void TapAt(const std::string& path);
+  // One pointer event at a world point, in the next frame.
+  void Push(zv::RawPointer p, zv::Vec3 world);
+  // A finger from one object to another in steps, let go over the second; then the fly-back's time.
+  void Drag(const std::string& from, const std::string& to);
 
   // Trace lines so far, all of them or those of one event type.
   std::vector<nlohmann::json> Trace(const std::string& ev = "") const;

@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Trace.h"
+#include "platform/Component.h"
 #include "support/EngineFixture.h"
 #include "support/Headless.h"
 #include "app/SystemComponents.h"
@@ -105,6 +106,39 @@ void EngineFixture::Tap(zv::Vec2 world) {
   backend_->Push(e);
   e.pointer = zv::RawPointer::Up;
   backend_->Push(e);
+}
+
+zv::Vec3 EngineFixture::At(const std::string& path) {
+  zv::GameObject* o = zv::FindObject(path);
+  EXPECT_TRUE(o) << path;
+  return o ? o->WorldPosition() : zv::Vec3{};
+}
+
+void EngineFixture::TapAt(const std::string& path) {
+  const zv::Vec3 p = At(path);
+  Tap({p.x, p.y});
+  Frames(1);
+}
+
+void EngineFixture::Push(zv::RawPointer p, zv::Vec3 world) {
+  zv::InputEvent e;
+  e.kind = zv::InputEvent::Pointer;
+  e.pointer = p;
+  e.screen = zv::Camera::main()->WorldToScreenPoint(world);
+  backend_->Push(e);
+}
+
+void EngineFixture::Drag(const std::string& from, const std::string& to) {
+  const zv::Vec3 a = At(from), b = At(to);
+  Push(zv::RawPointer::Down, a);
+  for (int i = 1; i <= 4; ++i) {
+    const float k = static_cast<float>(i) / 4;
+    Push(zv::RawPointer::Move, {a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, 0});
+    Frames(1);
+  }
+  Push(zv::RawPointer::Up, b);
+  Frames(1);
+  RunUntil(now() + 0.8);
 }
 
 std::vector<nlohmann::json> EngineFixture::Trace(const std::string& ev) const {
