@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,21 +46,8 @@ zvtest::Run Open(const Folder& f, const std::string& script, double until) {
 
 // Opens the settings window through the gate, then the progress page.
 std::string OpenThePage(const Folder& f) {
-  zvtest::Run probe = Open(f, TapLine(2.5, "Settings"), 3);
-  static const std::regex form(R"(^(\d+)([-+])(\d+)=)");
-  int answer = -1;
-  for (const json& e : probe.Events("text", "obj", "ParentControl/Okno/Panel/Vopros")) {
-    std::smatch m;
-    const std::string text = e["text"];
-    if (std::regex_search(text, m, form))
-      answer = m[2] == "-" ? std::stoi(m[1]) - std::stoi(m[3]) : std::stoi(m[1]) + std::stoi(m[3]);
-  }
-  for (int i = 0; i < 3; ++i) {
-    const std::string b = "ParentControl/Okno/Panel/Otvet" + std::to_string(i);
-    auto l = probe.Events("text", "obj", b + "/Label");
-    if (!l.empty() && l.back()["text"] == std::to_string(answer))
-      return TapLine(2.5, "Settings") + TapLine(4, b) + TapLine(kOpen, "SettingsController/Okno/Progress");
-  }
+  const std::string b = zvtest::GateAnswerButton(Open(f, TapLine(2.5, "Settings"), 3));
+  if (!b.empty()) return TapLine(2.5, "Settings") + TapLine(4, b) + TapLine(kOpen, "SettingsController/Okno/Progress");
   ADD_FAILURE() << "no button shows the gate's answer";
   return "";
 }

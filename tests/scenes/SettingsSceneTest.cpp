@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,22 +23,9 @@ constexpr double kOpen = 6.5;  // the window is open and grown by then
 
 // The script that passes the gate with its right answer: the settings button at 2.5, the answer at 4.
 std::string PassTheGate(const std::string& lang) {
-  zvtest::Run probe = zvtest::RunHeadless({"--seed", std::to_string(kSeed), "--lang", lang, "--until", "3"},
-                                          zvtest::TapLine(2.5, "Settings"));
-  static const std::regex form(R"(^(\d+)([-+])(\d+)=)");
-  int answer = -1;
-  for (const json& e : probe.Events("text", "obj", "ParentControl/Okno/Panel/Vopros")) {
-    std::smatch m;
-    const std::string text = e["text"];
-    if (std::regex_search(text, m, form))
-      answer = m[2] == "-" ? std::stoi(m[1]) - std::stoi(m[3]) : std::stoi(m[1]) + std::stoi(m[3]);
-  }
-  for (int i = 0; i < 3; ++i) {
-    const std::string b = "ParentControl/Okno/Panel/Otvet" + std::to_string(i);
-    auto l = probe.Events("text", "obj", b + "/Label");
-    if (!l.empty() && l.back()["text"] == std::to_string(answer))
-      return zvtest::TapLine(2.5, "Settings") + zvtest::TapLine(4, b);
-  }
+  const std::string b = zvtest::GateAnswerButton(zvtest::RunHeadless(
+      {"--seed", std::to_string(kSeed), "--lang", lang, "--until", "3"}, zvtest::TapLine(2.5, "Settings")));
+  if (!b.empty()) return zvtest::TapLine(2.5, "Settings") + zvtest::TapLine(4, b);
   ADD_FAILURE() << "no button shows the answer";
   return "";
 }

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -89,20 +88,8 @@ std::vector<std::pair<double, int>> Rounds(const zvtest::Run& run) {
 
 // The script that passes the rest screen's gate: the grown-ups' button at `t`, its right answer 1.5 s later.
 std::string PassTheGate(const Prefs& prefs, const std::string& before, double t) {
-  zvtest::Run probe = Play(prefs, before + TapLine(t, "Vzroslye"), t + 1);
-  static const std::regex form(R"(^(\d+)([-+])(\d+)=)");
-  int answer = -1;
-  for (const json& e : probe.Events("text", "obj", "ParentControl/Okno/Panel/Vopros")) {
-    std::smatch m;
-    const std::string text = e["text"];
-    if (std::regex_search(text, m, form))
-      answer = m[2] == "-" ? std::stoi(m[1]) - std::stoi(m[3]) : std::stoi(m[1]) + std::stoi(m[3]);
-  }
-  for (int i = 0; i < 3; ++i) {
-    const std::string b = "ParentControl/Okno/Panel/Otvet" + std::to_string(i);
-    auto l = probe.Events("text", "obj", b + "/Label");
-    if (!l.empty() && l.back()["text"] == std::to_string(answer)) return TapLine(t, "Vzroslye") + TapLine(t + 1.5, b);
-  }
+  const std::string b = zvtest::GateAnswerButton(Play(prefs, before + TapLine(t, "Vzroslye"), t + 1));
+  if (!b.empty()) return TapLine(t, "Vzroslye") + TapLine(t + 1.5, b);
   ADD_FAILURE() << "no button shows the gate's answer";
   return "";
 }

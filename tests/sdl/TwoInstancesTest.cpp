@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <thread>
 
 #include "engine/core/PrefsStore.h"
@@ -21,23 +20,9 @@ const std::string kOkno = "SettingsController/Okno";
 // The taps that open the settings through the gate with its right answer: found from a headless
 // run with the same seed (the settings button at 2.5, the answer at 4).
 std::string PassTheGate() {
-  zvtest::Run probe = zvtest::RunHeadless({"--seed", std::to_string(kSeed), "--lang", "English", "--until", "3"},
-                                          zvtest::TapLine(2.5, "Settings"));
-  static const std::regex form(R"(^(\d+)([-+])(\d+)=)");
-  int answer = -1;
-  for (const json& e : probe.Events("text", "obj", "ParentControl/Okno/Panel/Vopros")) {
-    std::smatch m;
-    const std::string text = e["text"];
-    if (std::regex_search(text, m, form))
-      answer = m[2] == "-" ? std::stoi(m[1]) - std::stoi(m[3]) : std::stoi(m[1]) + std::stoi(m[3]);
-  }
-  for (int i = 0; i < 3; ++i) {
-    const std::string b = "ParentControl/Okno/Panel/Otvet" + std::to_string(i);
-    auto l = probe.Events("text", "obj", b + "/Label");
-    if (!l.empty() && l.back()["text"] == std::to_string(answer))
-      return zvtest::TapLine(2.5, "Settings") + zvtest::TapLine(4, b);
-  }
-  return "";
+  const std::string b = zvtest::GateAnswerButton(zvtest::RunHeadless(
+      {"--seed", std::to_string(kSeed), "--lang", "English", "--until", "3"}, zvtest::TapLine(2.5, "Settings")));
+  return b.empty() ? "" : zvtest::TapLine(2.5, "Settings") + zvtest::TapLine(4, b);
 }
 
 TEST(TwoInstances, EachOnesChangeSurvivesTheOthersWrite) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 
 namespace zvtest {
 using nlohmann::json;
@@ -79,6 +80,23 @@ std::string DragLine(double t, const std::string& from, const std::string& to) {
 
 std::vector<nlohmann::json> Tweens(const Run& run, const std::string& obj, const std::string& prop) {
   return Where(run, "tween", [&](const nlohmann::json& j) { return j["obj"] == obj && j["prop"] == prop; });
+}
+
+std::string GateAnswerButton(const Run& probe) {
+  static const std::regex form(R"(^(\d+)([-+])(\d+)=)");
+  int answer = -1;
+  for (const json& e : probe.Events("text", "obj", "ParentControl/Okno/Panel/Vopros")) {
+    std::smatch m;
+    const std::string text = e["text"];
+    if (std::regex_search(text, m, form))
+      answer = m[2] == "-" ? std::stoi(m[1]) - std::stoi(m[3]) : std::stoi(m[1]) + std::stoi(m[3]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const std::string b = "ParentControl/Okno/Panel/Otvet" + std::to_string(i);
+    auto l = probe.Events("text", "obj", b + "/Label");
+    if (!l.empty() && l.back()["text"] == std::to_string(answer)) return b;
+  }
+  return "";
 }
 
 }  // namespace zvtest

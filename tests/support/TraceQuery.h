@@ -47,6 +47,9 @@ std::optional<Rgba> ColorAt(const Run& run, const std::string& obj, double t);
 std::string TapLine(double t, const std::string& target);
 // An input-script line that drags `from` onto `to` at t (paths or @x,y).
 std::string DragLine(double t, const std::string& from, const std::string& to);
+// The grown-ups' gate button (its path) that shows the right answer to the last sum the gate asked in
+// `probe`; "" when none does.
+std::string GateAnswerButton(const Run& probe);
 // The tweens of one property of one object, in trace order.
 std::vector<nlohmann::json> Tweens(const Run& run, const std::string& obj, const std::string& prop);
 
