@@ -20,6 +20,19 @@ using zvtest::WriteFile;
 
 constexpr std::int64_t kClock = 1'700'000'000;
 
+// The first local midnight after kClock.
+std::int64_t MidnightAfterClock() {
+  std::time_t t = static_cast<std::time_t>(kClock);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  tm.tm_hour = 0;
+  tm.tm_min = 0;
+  tm.tm_sec = 0;
+  tm.tm_mday += 1;
+  tm.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
 struct Broken {
   const char* name;
   const char* text;
@@ -89,15 +102,7 @@ TEST(LearningRecord, RoundsAnswersAndLevels) {
 
 // Local days: midnight where the device is turns the day.
 TEST(LearningRecord, LocalDayTurnsAtLocalMidnight) {
-  std::time_t t = static_cast<std::time_t>(kClock);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  tm.tm_hour = 0;
-  tm.tm_min = 0;
-  tm.tm_sec = 0;
-  tm.tm_mday += 1;
-  tm.tm_isdst = -1;
-  const std::int64_t midnight = static_cast<std::int64_t>(std::mktime(&tm));
+  const std::int64_t midnight = MidnightAfterClock();
   EXPECT_EQ(LearningRecord::LocalDay(midnight), LearningRecord::LocalDay(midnight - 1) + 1);
   EXPECT_EQ(LearningRecord::LocalDay(midnight), LearningRecord::LocalDay(midnight + 3600));
 }
@@ -142,15 +147,7 @@ TEST_F(PlayTime, GamesAndLettersCountTheMenuDoesNot) {
 
 // Play across midnight is split between the two days.
 TEST_F(PlayTime, MidnightSplitsIt) {
-  std::time_t t = static_cast<std::time_t>(kClock);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  tm.tm_hour = 0;
-  tm.tm_min = 0;
-  tm.tm_sec = 0;
-  tm.tm_mday += 1;
-  tm.tm_isdst = -1;
-  const std::int64_t midnight = static_cast<std::int64_t>(std::mktime(&tm));
+  const std::int64_t midnight = MidnightAfterClock();
   options.clockStart = midnight - 10;
   Start();
   const int before = zv::Learning::Today();
