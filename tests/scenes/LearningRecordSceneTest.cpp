@@ -53,6 +53,22 @@ class LearningRecordScene : public zvtest::EngineFixture {
     zv::LearningRecord again(zv::LearningRecord::FileFor(engine().prefs().file()), {}, zv::PrefsFiles::System(), 0);
     return again.Get(g, letter);
   }
+  // A drag game's piece, the frame it belongs on, and its letter.
+  struct Piece {
+    std::string piece, frame;
+    char letter;
+  };
+  // The rest of a drag game's round once `a` has been dropped on a wrong frame: `a` onto its own frame,
+  // then `b` onto its own at once. `a` keeps its one wrong answer and `b` is right at the first try, in
+  // the record and in what a restart reads.
+  void RightAfterWrong(Game g, const Piece& a, const Piece& b) {
+    Drag(a.piece, a.frame);
+    Expect(g, a.letter, 1, 0, 1);
+    Drag(b.piece, b.frame);
+    Expect(g, b.letter, 1, 1, 0);
+    EXPECT_EQ(Stored(g, a.letter).wrong, 1);
+    EXPECT_EQ(Stored(g, b.letter).rightFirst, 1);
+  }
 };
 
 TEST_F(LearningRecordScene, FindTheLetter) {
@@ -128,12 +144,7 @@ TEST_F(LearningRecordScene, PicturesToLetters) {
   Drag("Sloty/Slot0/Kartinka", right1);  // onto another letter's frame
   Expect(Game::NaidiKartinki, l0, 1, 0, 1);
   Expect(Game::NaidiKartinki, l1, 1, 0, 0);
-  Drag("Sloty/Slot0/Kartinka", right0);
-  Expect(Game::NaidiKartinki, l0, 1, 0, 1);
-  Drag("Sloty/Slot1/Kartinka", right1);
-  Expect(Game::NaidiKartinki, l1, 1, 1, 0);
-  EXPECT_EQ(Stored(Game::NaidiKartinki, l0).wrong, 1);
-  EXPECT_EQ(Stored(Game::NaidiKartinki, l1).rightFirst, 1);
+  RightAfterWrong(Game::NaidiKartinki, {"Sloty/Slot0/Kartinka", right0, l0}, {"Sloty/Slot1/Kartinka", right1, l1});
 }
 
 TEST_F(LearningRecordScene, ComposeTheWord) {
@@ -159,12 +170,8 @@ TEST_F(LearningRecordScene, ComposeTheWord) {
 
   Drag("Slovo/Bukva0", frameOf(l1));  // onto another letter's frame
   Expect(Game::SostavSlovo, l0, 1, 0, 1);
-  Drag("Slovo/Bukva0", frameOf(l0));
-  Expect(Game::SostavSlovo, l0, 1, 0, 1);
-  Drag("Slovo/Bukva" + std::to_string(k1), frameOf(l1));
-  Expect(Game::SostavSlovo, l1, 1, 1, 0);
-  EXPECT_EQ(Stored(Game::SostavSlovo, l0).wrong, 1);
-  EXPECT_EQ(Stored(Game::SostavSlovo, l1).rightFirst, 1);
+  RightAfterWrong(Game::SostavSlovo, {"Slovo/Bukva0", frameOf(l0), l0},
+                  {"Slovo/Bukva" + std::to_string(k1), frameOf(l1), l1});
 }
 
 // A page coloured to its end is the letter met; a page begun is not.
