@@ -200,9 +200,10 @@ std::vector<Line> Layout(const Fonts& f, const std::vector<TextRun>& runs, float
   return lines;
 }
 
-// Copies `src` onto `dst` at (x, y), keeping at each pixel the more opaque of the two, with the
-// source's alpha scaled by `alpha`. Neighbouring runs meet without dark seams.
-void Composite(SDL_Surface* dst, SDL_Surface* src, int x, int y, float alpha) {
+// Calls `op(d, s)` for each pixel `s` of `src` placed at (x, y) that lands inside `dst`, `d` being the
+// destination pixel under it. Both surfaces are ARGB8888.
+template <class Op>
+void EachOverlap(SDL_Surface* dst, SDL_Surface* src, int x, int y, Op op) {
   for (int sy = 0; sy < src->h; ++sy) {
     int dy = y + sy;
     if (dy < 0 || dy >= dst->h) continue;
@@ -211,34 +212,33 @@ void Composite(SDL_Surface* dst, SDL_Surface* src, int x, int y, float alpha) {
     for (int sx = 0; sx < src->w; ++sx) {
       int dx = x + sx;
       if (dx < 0 || dx >= dst->w) continue;
-      Uint32 p = s[sx];
-      Uint32 a = static_cast<Uint32>(std::lround(static_cast<float>(p >> 24) * alpha));
-      if (a > (d[dx] >> 24)) d[dx] = (a << 24) | (p & 0x00ffffff);
+      op(d[dx], s[sx]);
     }
   }
 }
 
+// Copies `src` onto `dst` at (x, y), keeping at each pixel the more opaque of the two, with the
+// source's alpha scaled by `alpha`. Neighbouring runs meet without dark seams.
+void Composite(SDL_Surface* dst, SDL_Surface* src, int x, int y, float alpha) {
+  EachOverlap(dst, src, x, y, [alpha](Uint32& d, Uint32 p) {
+    Uint32 a = static_cast<Uint32>(std::lround(static_cast<float>(p >> 24) * alpha));
+    if (a > (d >> 24)) d = (a << 24) | (p & 0x00ffffff);
+  });
+}
+
 // Lays `src` over `dst` at (x, y) (source over, straight alpha): the letters over their edge.
 void Over(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
-  for (int sy = 0; sy < src->h; ++sy) {
-    int dy = y + sy;
-    if (dy < 0 || dy >= dst->h) continue;
-    auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch);
-    auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
-    for (int sx = 0; sx < src->w; ++sx) {
-      int dx = x + sx;
-      if (dx < 0 || dx >= dst->w) continue;
-      Uint32 p = s[sx], q = d[dx];
-      float sa = static_cast<float>(p >> 24) / 255, da = static_cast<float>(q >> 24) / 255;
-      if (sa <= 0) continue;
-      float a = sa + da * (1 - sa);
-      auto ch = [&](int shift) {
-        float v = (static_cast<float>((p >> shift) & 0xff) * sa + static_cast<float>((q >> shift) & 0xff) * da * (1 - sa)) / a;
-        return static_cast<Uint32>(std::clamp(std::lround(v), 0L, 255L)) << shift;
-      };
-      d[dx] = static_cast<Uint32>(std::clamp(std::lround(a * 255), 0L, 255L)) << 24 | ch(16) | ch(8) | ch(0);
-    }
-  }
+  EachOverlap(dst, src, x, y, [](Uint32& d, Uint32 p) {
+    const Uint32 q = d;
+    float sa = static_cast<float>(p >> 24) / 255, da = static_cast<float>(q >> 24) / 255;
+    if (sa <= 0) return;
+    float a = sa + da * (1 - sa);
+    auto ch = [&](int shift) {
+      float v = (static_cast<float>((p >> shift) & 0xff) * sa + static_cast<float>((q >> shift) & 0xff) * da * (1 - sa)) / a;
+      return static_cast<Uint32>(std::clamp(std::lround(v), 0L, 255L)) << shift;
+    };
+    d = static_cast<Uint32>(std::clamp(std::lround(a * 255), 0L, 255L)) << 24 | ch(16) | ch(8) | ch(0);
+  });
 }
 
 // Renders `seg` at (x, y), the top of its line, with `ascent` the text font's: text in `c`, emoji
