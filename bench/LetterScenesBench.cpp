@@ -7,6 +7,8 @@
 //                         goal: at most 16 ms), and the 95th percentile and longest interval between
 //                         two presents (goal at 2560x1600: a 95th percentile within 17.5 ms, as a bare
 //                         SDL loop's).
+//   BM_BareSdlLoop        the same present interval of a bare SDL loop on the same screen (before
+//                         the scenes and after them), the yardstick.
 // Every letter scene in assets/scenes is measured, so scenes added later are measured too. With a
 // display (DISPLAY set) the window is a real one on X11; run it under Xvfb with a screen of the size:
 //   xvfb-run -a -s '-screen 0 1280x800x24' build/release/bench/LetterScenesBench --benchmark_counters_tabular=true
@@ -24,6 +26,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
 
 #include "BenchWindow.h"
 #include "app/SystemComponents.h"
@@ -148,6 +152,53 @@ void LongestFrame(benchmark::State& state, std::string letter) {
   }
 }
 
+// The yardstick of the present interval: a bare SDL program on the same screen, in the same window
+// (full screen when asked), on the software renderer, each frame a clear and a present, paced the
+// same way.
+void BareSdlLoop(benchmark::State& state) {
+  for (auto _ : state) {
+    setenv("SDL_VIDEODRIVER", settings.window.driver, 1);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      state.SkipWithError("no video");
+      return;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.window.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.window.width,
+                                       settings.window.height, flags);
+    SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!r) {
+      state.SkipWithError("no window");
+      SDL_Quit();
+      return;
+    }
+    SDL_DisplayMode m{};
+    const double period = SDL_GetCurrentDisplayMode(0, &m) == 0 && m.refresh_rate >= 30 ? 1.0 / m.refresh_rate : 1.0 / 60;
+    std::vector<double> presentsAt;
+    const double start = SdlBackend::Seconds();
+    for (int n = 0; SdlBackend::Seconds() - start < settings.seconds; ++n) {
+      const double c = SdlBackend::Seconds();
+      for (SDL_Event e; SDL_PollEvent(&e);) {
+      }
+      SDL_SetRenderDrawColor(r, static_cast<Uint8>(n & 0xff), 206, 235, 255);  // a changing frame
+      SDL_RenderClear(r);
+      SDL_RenderPresent(r);
+      const double end = SdlBackend::Seconds();
+      presentsAt.push_back(end);
+      const int ms = static_cast<int>((period - (end - c)) * 1000);
+      if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+    }
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < presentsAt.size(); ++i) intervals.push_back(presentsAt[i] - presentsAt[i - 1]);
+    state.SetIterationTime(Percentile(intervals, 0.95));
+    state.counters["present_p95_ms"] = 1000 * Percentile(intervals, 0.95);
+    state.counters["present_max_ms"] = 1000 * Percentile(intervals, 1.0);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,12 +213,15 @@ int main(int argc, char** argv) {
     else rest.push_back(argv[i]);
   }
   int n = static_cast<int>(rest.size());
+  // Before the scenes and after them: the machine's own pace over the run.
+  benchmark::RegisterBenchmark("BM_BareSdlLoop/first", BareSdlLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   for (const std::string& l : LetterScenes()) {
     benchmark::RegisterBenchmark(("BM_PressToFirstFrame/" + l).c_str(), PressToFirstFrame, l)
         ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_LongestFrame/" + l).c_str(), LongestFrame, l)
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("BM_BareSdlLoop/last", BareSdlLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&n, rest.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
