@@ -29,7 +29,7 @@ Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& assetsRoot, LogFn log)
-    : renderer_(renderer), log_(log), textures_(renderer, log), outlines_(renderer), text_(renderer, assetsRoot) {
+    : renderer_(renderer), log_(log), textures_(renderer, log), turned_(renderer), outlines_(renderer), text_(renderer, assetsRoot) {
   if (!text_.ok() && log_) log_("no font found: texts are not drawn (looked in " + assetsRoot + "/fonts and the system's fonts)");
 }
 
@@ -108,6 +108,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   std::sort(ui.begin(), ui.end(), [](const DrawItem& a, const DrawItem& b) { return a.seq < b.seq; });
 
   textures_.SetScreen(view_.outW, view_.outH);
+  turned_.SetScreen(view_.outW, view_.outH);
   const bool pictures = textures_.Poll();
   const bool masks = outlines_.Poll();
   const bool arrived = pictures || masks;
@@ -301,16 +302,33 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
         SDL_RenderFillRectF(renderer_, &r);
         return;
       }
+      const int w = static_cast<int>(std::lround(it.w)), h = static_cast<int>(std::lround(it.h));
+      const unsigned rgb = static_cast<unsigned>(Byte(it.color.r)) << 16 | static_cast<unsigned>(Byte(it.color.g)) << 8 | Byte(it.color.b);
+      if ((it.angle != 0 || it.flip != 0) && pixelSnap_)
+        if (const SDL_Surface* px = textures_.Pixels(*it.sprite, w, h, rgb)) {
+          // Turned from its exact-size pixels (Turning.h) rather than by the renderer.
+          SDL_Rect from{}, dst{};
+          const std::uint64_t version = reinterpret_cast<std::uintptr_t>(it.sprite) * 31 + rgb;
+          const void* owner = it.object ? static_cast<const void*>(it.object) : it.sprite;
+          if (SDL_Texture* t = turned_.Get(owner, px, version, it.cx, it.cy, it.angle, it.flip, &from, &dst)) {
+            SDL_SetTextureAlphaMod(t, Byte(it.color.a));
+            SDL_RenderCopy(renderer_, t, &from, &dst);
+            return;
+          }
+        }
       if (it.angle == 0 && it.flip == 0) {
         // An exact-size tinted copy, where the renderer has them: a plain blend, no scaling, no tint.
-        int w = static_cast<int>(std::lround(it.w)), h = static_cast<int>(std::lround(it.h));
-        unsigned rgb = static_cast<unsigned>(Byte(it.color.r)) << 16 | static_cast<unsigned>(Byte(it.color.g)) << 8 | Byte(it.color.b);
-        if (SDL_Texture* v = textures_.Variant(*it.sprite, w, h, rgb)) {
+        const SDL_Rect dst{static_cast<int>(std::lround(it.cx - static_cast<float>(w) / 2)),
+                           static_cast<int>(std::lround(it.cy - static_cast<float>(h) / 2)), w, h};
+        // Of a picture partly off the screen, the piece on it.
+        const SDL_Rect screen{0, 0, view_.outW, view_.outH};
+        SDL_Rect shown{};
+        if (!SDL_IntersectRect(&dst, &screen, &shown)) return;
+        const SDL_Rect part{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
+        if (SDL_Texture* v = textures_.Variant(*it.sprite, w, h, rgb, &part)) {
           SDL_SetTextureBlendMode(v, opaque && it.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
           SDL_SetTextureAlphaMod(v, Byte(it.color.a));
-          SDL_Rect dst{static_cast<int>(std::lround(it.cx - static_cast<float>(w) / 2)),
-                       static_cast<int>(std::lround(it.cy - static_cast<float>(h) / 2)), w, h};
-          SDL_RenderCopy(renderer_, v, nullptr, &dst);
+          SDL_RenderCopy(renderer_, v, nullptr, &shown);
           return;
         }
       }
@@ -423,6 +441,7 @@ void SceneRenderer::Draw(double now) {
   DrawDialog();
   text_.EndFrame();
   textures_.EndFrame();
+  turned_.EndFrame();
   outlines_.EndFrame();
 }
 
@@ -433,6 +452,7 @@ void SceneRenderer::Sweep(const std::unordered_set<const Sprite*>& held) {
 
 void SceneRenderer::DeviceReset() {
   textures_.Clear();
+  turned_.Clear();
   outlines_.Clear();
   text_.Clear();
   if (circle_) SDL_DestroyTexture(circle_);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -113,6 +114,20 @@ void Tint(SDL_Surface* d, unsigned rgb) {
                ((p & 0xff) * b / 255);
     }
   }
+}
+
+// The piece (x, y, w, h) of `s` as a surface of its own, for FreePicture; `s` is freed. A piece
+// that is all of it is `s` itself.
+SDL_Surface* Piece(SDL_Surface* s, int x, int y, int w, int h) {
+  if (!s || (x == 0 && y == 0 && w == s->w && h == s->h)) return s;
+  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (d)
+    for (int row = 0; row < h; ++row)
+      std::memcpy(static_cast<Uint8*>(d->pixels) + row * d->pitch,
+                  static_cast<const Uint8*>(s->pixels) + (y + row) * s->pitch + static_cast<std::size_t>(x) * 4,
+                  static_cast<std::size_t>(w) * 4);
+  FreePicture(s);
+  return d;
 }
 
 }  // namespace
@@ -442,10 +457,11 @@ bool TextureCache::InstallCopy(Copying& c) {
   }
   v->second.making = false;
   Entry& e = found->second;
-  const auto [sprite, w, h, rgb] = c.key;
-  job.sprite = sprite;
-  const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
-  const bool replaces = rgb == 0xffffff && !e.pending && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
+  const VariantKey& k = c.key;
+  const int w = k.w, h = k.h;
+  job.sprite = k.sprite;
+  const std::size_t bytes = static_cast<std::size_t>(k.pw) * k.ph * 4;
+  const bool replaces = k.whole() && !k.pixels && k.rgb == 0xffffff && !e.pending && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
                         static_cast<float>(h) + 0.5f >= std::max(e.needH, e.lastNeedH);
   if (!job.surface || (!replaces && variantBytes_ + bytes > variantBudget_)) {
     FreePicture(job.surface);
@@ -457,9 +473,13 @@ bool TextureCache::InstallCopy(Copying& c) {
     Install(e, job);
     return true;
   }
-  v->second.tex = MakeTexture(job.surface);
-  FreePicture(job.surface);
-  if (!v->second.tex) return false;
+  if (k.pixels) {
+    v->second.surface = job.surface;
+  } else {
+    v->second.tex = MakeTexture(job.surface);
+    FreePicture(job.surface);
+    if (!v->second.tex) return false;
+  }
   v->second.bytes = bytes;
   variantBytes_ += bytes;
   return true;
@@ -546,26 +566,60 @@ void TextureCache::DropVariants(const Sprite* sprite) {
       ++it;
       continue;
     }
-    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-    variantBytes_ -= it->second.bytes;
+    Free(it->second);
     it = variants_on_.erase(it);
   }
 }
 
-SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) {
-  if (!variants_ || w <= 0 || h <= 0 || w > variantSide_ || h > variantSide_) return nullptr;
+SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb, const SDL_Rect* part) {
+  if (!variants_ || w <= 0 || h <= 0) return nullptr;
+  VariantKey key{&s, w, h, rgb, 0, 0, w, h};
+  if (part) {
+    key.px = part->x;
+    key.py = part->y;
+    key.pw = part->w;
+    key.ph = part->h;
+    if (key.px < 0 || key.py < 0 || key.pw <= 0 || key.ph <= 0 || key.px + key.pw > w || key.py + key.ph > h) return nullptr;
+  }
+  // The copy is never larger than the screen; the picture it is cut from is read whole first (a
+  // moment's pixels, on a thread of its own where loading is progressive), up to a few screens.
+  if (key.pw > variantSide_ || key.ph > variantSide_ || static_cast<double>(key.pw) * key.ph > screenPixels_) return nullptr;
+  if (w > kPieceSide || h > kPieceSide || static_cast<double>(w) * h > kPieceScreens * screenPixels_) return nullptr;
+  VariantTex* v = Copy(s, key);
+  return v ? v->tex : nullptr;
+}
+
+const SDL_Surface* TextureCache::Pixels(const Sprite& s, int w, int h, unsigned rgb) {
+  if (!variants_ || w <= 0 || h <= 0 || w > variantSide_ || h > variantSide_ || static_cast<double>(w) * h > screenPixels_)
+    return nullptr;
+  VariantKey key{&s, w, h, rgb, 0, 0, w, h, true};
+  VariantTex* v = Copy(s, key);
+  return v ? v->surface : nullptr;
+}
+
+void TextureCache::Free(VariantTex& v) {
+  if (v.tex) SDL_DestroyTexture(v.tex);
+  FreePicture(v.surface);
+  v.tex = nullptr;
+  v.surface = nullptr;
+  variantBytes_ -= v.bytes;
+  v.bytes = 0;
+}
+
+TextureCache::VariantTex* TextureCache::Copy(const Sprite& s, const VariantKey& key) {
+  const int w = key.w, h = key.h;
+  const unsigned rgb = key.rgb;
+  const bool whole = key.whole() && !key.pixels;
   auto found = entries_.find(&s);
   if (found == entries_.end() || !found->second.tex || found->second.pending) return nullptr;
   Entry& e = found->second;
-  // A texture already of that size needs no copy unless it is tinted; one colour needs none at all,
-  // nor does a picture larger than the screen.
-  if (e.flat || (e.w == w && e.h == h && rgb == 0xffffff)) return nullptr;
-  if (static_cast<double>(w) * h > screenPixels_) return nullptr;
-  const VariantKey key{&s, w, h, rgb};
+  // A texture already of that size needs no copy unless it is tinted; one colour needs none at all.
+  if (e.flat || (whole && e.w == w && e.h == h && rgb == 0xffffff)) return nullptr;
   VariantTex& v = variants_on_[key];
   if (v.lastAsked + 1 < frame_ || v.lastAsked == 0) v.since = frame_;  // a new run of asks
   v.lastAsked = frame_;
-  if (v.tex || frame_ - v.since + 1 < kSteadyFrames) return v.tex;
+  if (v.tex || v.surface) return &v;
+  if (frame_ - v.since + 1 < kSteadyFrames) return nullptr;
   if (variantSeconds_ >= kVariantSecondsPerFrame) return nullptr;  // in a later frame
   const Uint64 started = SDL_GetPerformanceCounter();
   struct Spent {
@@ -575,21 +629,22 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
       total += static_cast<double>(SDL_GetPerformanceCounter() - from) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
   } spent{variantSeconds_, started};
-  std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+  std::size_t bytes = static_cast<std::size_t>(key.pw) * key.ph * 4;
   SDL_Surface* d = nullptr;
   if (e.svg) {
     // Untinted and as large as any draw of it lately: the copy becomes the picture's texture.
-    bool replaces = rgb == 0xffffff && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
+    bool replaces = whole && rgb == 0xffffff && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
                     static_cast<float>(h) + 0.5f >= std::max(e.needH, e.lastNeedH);
     if (!replaces && variantBytes_ + bytes > variantBudget_) return nullptr;
     if (progressive_) {
       if (!v.making && copying_.size() < std::max(2u, std::thread::hardware_concurrency() / 2)) {
         v.making = true;
         // The thread reads a Sprite of its own: the scene's may be gone before it is done.
-        copying_.push_back({key, e.file, background::Later<Job>("zv-picture", [sprite = s, w, h, rgb]() mutable {
-                              Job job{&sprite, true, 0, w, h};
+        copying_.push_back({key, e.file, background::Later<Job>("zv-picture", [sprite = s, key]() mutable {
+                              Job job{&sprite, true, 0, key.w, key.h};
                               Load(job);
-                              if (job.surface) Tint(job.surface, rgb);
+                              job.surface = Piece(job.surface, key.px, key.py, key.pw, key.ph);
+                              if (job.surface) Tint(job.surface, key.rgb);
                               job.sprite = nullptr;
                               return job;
                             })});
@@ -598,14 +653,15 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
     }
     Job job{&s, true, 0, w, h};
     Load(job);
+    if (!replaces) job.surface = Piece(job.surface, key.px, key.py, key.pw, key.ph);
     if (!job.surface) {
       v.since = frame_;  // not every frame: again after as many frames as a copy waits for
       return nullptr;
     }
     if (replaces) {
       variants_on_.erase(key);
-      SDL_Texture* t = Install(e, job);
-      return e.exact ? t : nullptr;
+      Install(e, job);
+      return nullptr;  // the picture's own texture is the copy now
     }
     d = job.surface;
   } else {
@@ -624,15 +680,20 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
     if (variantBytes_ + bytes > variantBudget_) return nullptr;
     SDL_Surface* src = e.pixels;
     d = src->w == w && src->h == h ? SDL_DuplicateSurface(src) : ScaleDown(src, w, h);
+    d = Piece(d, key.px, key.py, key.pw, key.ph);
     if (!d) return nullptr;
   }
   Tint(d, rgb);
-  v.tex = MakeTexture(d);
-  FreePicture(d);
-  if (!v.tex) return nullptr;
+  if (key.pixels) {
+    v.surface = d;
+  } else {
+    v.tex = MakeTexture(d);
+    FreePicture(d);
+    if (!v.tex) return nullptr;
+  }
   v.bytes = bytes;
   variantBytes_ += bytes;
-  return v.tex;
+  return &v;
 }
 
 void TextureCache::SetScreen(int w, int h) {
@@ -657,11 +718,12 @@ void TextureCache::EndFrame() {
     e.needW = e.needH = 0;
   }
   DropIdle();
-  // Copies not drawn for half a second's worth of frames go (and the asks that made none).
+  // Copies not drawn for half a second's worth of frames go (and the asks that made none); pixels
+  // kept for turning wait longer.
   for (auto it = variants_on_.begin(); it != variants_on_.end();) {
-    if (it->second.lastAsked + 30 < frame_) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      variantBytes_ -= it->second.bytes;
+    const std::uint64_t keep = it->first.pixels && it->second.surface ? kTurnFrames : 30;
+    if (it->second.lastAsked + keep < frame_) {
+      Free(it->second);
       it = variants_on_.erase(it);
     } else {
       ++it;
@@ -695,8 +757,7 @@ void TextureCache::Clear() {
   pending_.clear();
   for (auto& c : copying_) FreePicture(c.job.get().surface);
   copying_.clear();
-  for (auto& [k, v] : variants_on_)
-    if (v.tex) SDL_DestroyTexture(v.tex);
+  for (auto& [k, v] : variants_on_) Free(v);
   variants_on_.clear();
   variantBytes_ = 0;
   for (auto& [s, e] : entries_) {
