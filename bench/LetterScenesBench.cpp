@@ -14,7 +14,8 @@
 //   xvfb-run -a -s '-screen 0 1280x800x24' build/release/bench/LetterScenesBench --benchmark_counters_tabular=true
 //   xvfb-run -a -s '-screen 0 2560x1600x24' build/release/bench/LetterScenesBench --size 2560x1600 --fullscreen
 // Options before Google Benchmark's own: --size WxH (default 1280x800), --fullscreen, --seconds S,
-// --driver x11|offscreen (the offscreen driver caps the window at 1024x768).
+// --driver x11|offscreen (the offscreen driver caps the window at 1024x768); --shots DIR [--shot-at S]
+// saves each scene's frame at game time S (default 6) as DIR/<letter>.png instead of timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,6 +45,8 @@ using namespace zv;
 struct Settings {
   zvbench::BenchWindow::Options window{"/tmp/zoravik-bench-letters.json"};
   double seconds = 20;
+  std::string shots;  // --shots DIR: pictures instead of timings
+  double shotAt = 6;
 } settings;
 
 std::vector<std::string> LetterScenes() {
@@ -152,6 +155,27 @@ void LongestFrame(benchmark::State& state, std::string letter) {
   }
 }
 
+// A picture of the scene at game time --shot-at in the real window, every frame drawn on a clock of
+// 60 frames a second (so that two builds give the same frame to compare), saved as DIR/<letter>.png.
+void Shot(benchmark::State& state, std::string letter) {
+  for (auto _ : state) {
+    zvbench::BenchWindow w(settings.window);
+    if (!w.backend->ok() || !w.engine->Boot(letter)) {
+      state.SkipWithError("no window or no scene");
+      return;
+    }
+    for (int n = 0;; ++n) {
+      const double t = n / 60.0;
+      const bool last = t >= settings.shotAt - 1e-9;
+      if (last) w.backend->CaptureNextFrame(settings.shots + "/" + letter + ".png");
+      w.engine->Frame(t);
+      if (last) break;
+      SDL_Delay(2);  // pictures made in the background get their moment, as between paced frames
+    }
+    if (!w.backend->captured()) state.SkipWithError("no picture written");
+  }
+}
+
 // The yardstick of the present interval: a bare SDL program on the same screen, in the same window
 // (full screen when asked), on the software renderer, each frame a clear and a present, paced the
 // same way.
@@ -210,11 +234,21 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--fullscreen") == 0) settings.window.fullscreen = true;
     else if (std::strcmp(argv[i], "--seconds") == 0 && more) settings.seconds = std::max(2.0, std::atof(argv[++i]));
     else if (std::strcmp(argv[i], "--driver") == 0 && more) settings.window.driver = argv[++i];
+    else if (std::strcmp(argv[i], "--shots") == 0 && more) settings.shots = argv[++i];
+    else if (std::strcmp(argv[i], "--shot-at") == 0 && more) settings.shotAt = std::max(0.0, std::atof(argv[++i]));
     else rest.push_back(argv[i]);
   }
   int n = static_cast<int>(rest.size());
   // Before the scenes and after them: the machine's own pace over the run.
   benchmark::RegisterBenchmark("BM_BareSdlLoop/first", BareSdlLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  if (!settings.shots.empty()) {
+    for (const std::string& l : LetterScenes())
+      benchmark::RegisterBenchmark(("BM_Shot/" + l).c_str(), Shot, l)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&n, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+  }
   for (const std::string& l : LetterScenes()) {
     benchmark::RegisterBenchmark(("BM_PressToFirstFrame/" + l).c_str(), PressToFirstFrame, l)
         ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
