@@ -81,7 +81,7 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void PressToFirstFrame(benchmark::State& state, std::string letter) {
-  double worst = 0, sum = 0;
+  double worst = 0, sum = 0, activate = 0, first = 0;
   int n = 0;
   for (auto _ : state) {
     zvbench::BenchWindow w(settings.window);
@@ -105,6 +105,8 @@ void PressToFirstFrame(benchmark::State& state, std::string letter) {
     const double c = SdlBackend::Seconds();
     w.engine->Frame(c - p.start);
     const double took = SdlBackend::Seconds() - pressed;
+    activate = std::max(activate, p.lastFrame);
+    first = std::max(first, SdlBackend::Seconds() - c);
     state.SetIterationTime(took);
     worst = std::max(worst, took);
     sum += took;
@@ -112,6 +114,9 @@ void PressToFirstFrame(benchmark::State& state, std::string letter) {
   }
   state.counters["mean_ms"] = n ? 1000 * sum / n : 0;
   state.counters["worst_ms"] = 1000 * worst;
+  // Of that: the longest frame that made the scene active (the old scene drawn), and first frame.
+  state.counters["activate_ms"] = 1000 * activate;
+  state.counters["first_ms"] = 1000 * first;
 }
 
 // The scene for --seconds of wall clock, paced; each frame timed.

@@ -200,7 +200,7 @@ void CollectHeldScenes(Engine& engine, const FrameView& view, DrawLists& out) {
         it.sprite = sr->sprite().get();
         it.w = std::fabs(sr->size.x * s.x) * ppu;
         it.h = std::fabs(sr->size.y * s.y) * ppu;
-        if (it.w >= 1 && it.h >= 1) out.soon.push_back(it);
+        if (it.w >= 1 && it.h >= 1) out.held.push_back(it);
       }
       for (auto& child : o.children()) self(self, *child);
     };

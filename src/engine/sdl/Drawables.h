@@ -56,6 +56,9 @@ struct DrawLists {
   // Pictures (and their outlines) just beyond the view, not drawn: a picture that slides in has
   // them made in the background before it shows.
   std::vector<DrawItem> soon;
+  // The pictures of a scene built in the background and not shown yet, at the size its first frame
+  // draws them.
+  std::vector<DrawItem> held;
   // The UI rectangle each object's UI images and texts fill, as this frame lays it out.
   std::unordered_map<const GameObject*, DrawItem> uiRects;
 };
@@ -73,7 +76,7 @@ void CollectUIRects(Engine& engine, const FrameView& view, DrawLists& out);
 void CollectUIImages(Engine& engine, const FrameView& view, DrawLists& out);
 void CollectUITexts(Engine& engine, const FrameView& view, DrawLists& out);
 // The pictures of a scene built in the background and not yet shown (held while a button is held),
-// as about to come into view (`soon`), at the size their scene file gives them on this screen:
+// as about to come into view (`held`), at the size their scene file gives them on this screen:
 // their textures are made during the hold rather than in the scene's first frame.
 void CollectHeldScenes(Engine& engine, const FrameView& view, DrawLists& out);
 

@@ -57,6 +57,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   lists_.world.clear();
   lists_.ui.clear();
   lists_.soon.clear();
+  lists_.held.clear();
   SDL_GetRendererOutputSize(renderer_, &view_.outW, &view_.outH);
   view_.outW = std::max(view_.outW, 1);
   view_.outH = std::max(view_.outH, 1);
@@ -74,7 +75,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   CollectHeldScenes(engine, view_, lists_);
   auto& items = lists_.world;
   auto& ui = lists_.ui;
-  for (auto* list : {&items, &ui, &lists_.soon}) DropOversized(*list);
+  for (auto* list : {&items, &ui, &lists_.soon, &lists_.held}) DropOversized(*list);
   if (pixelSnap_) {
     // On whole pixels, as the software renderer draws anyway: a frame whose pixels would not change
     // (a slow breathing of a button moves it by a pixel now and then) is then known to be the same.
@@ -110,6 +111,11 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   textures_.SetScreen(view_.outW, view_.outH);
   turned_.SetScreen(view_.outW, view_.outH);
   const bool pictures = textures_.Poll();
+  // Every frame, drawn or not: a still screen during the hold draws nothing.
+  std::vector<TextureCache::Need> heldPictures;
+  for (const DrawItem& it : lists_.held)
+    if (it.sprite) heldPictures.push_back({it.sprite, it.w, it.h});
+  textures_.WarmExact(heldPictures);
   const bool masks = outlines_.Poll();
   const bool arrived = pictures || masks;
   particles_.Expire(now);

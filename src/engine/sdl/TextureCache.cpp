@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "engine/core/Text.h"
 #include "engine/sdl/SdlThreads.h"
@@ -427,11 +428,29 @@ bool TextureCache::Poll() {
     auto e = entries_.find(it->sprite);
     if (e != entries_.end() && e->second.file == it->file && e->second.pending) {
       e->second.pending = 0;
+      SDL_Surface* pixels = std::exchange(job.pixels, nullptr);
       // A failure here keeps the small copy on the screen; with none, the picture is reported and not tried again.
       if (job.surface || !e->second.tex) Install(e->second, job);
       any = true;
+      if (pixels) {
+        // Kept for a while as the picture's pixels at that size, should the first frames turn it.
+        const std::size_t bytes = static_cast<std::size_t>(pixels->w) * pixels->h * 4;
+        const VariantKey key{it->sprite, pixels->w, pixels->h, 0xffffff, 0, 0, pixels->w, pixels->h, true};
+        auto [v, fresh] = variants_on_.try_emplace(key);
+        if (!fresh || !e->second.exact || variantBytes_ + bytes > variantBudget_) {
+          if (fresh) variants_on_.erase(v);
+          FreePicture(pixels);
+        } else {
+          v->second.surface = pixels;
+          v->second.ahead = true;
+          v->second.lastAsked = frame_;
+          v->second.bytes = bytes;
+          variantBytes_ += bytes;
+        }
+      }
     } else {
       FreePicture(job.surface);  // swept meanwhile
+      FreePicture(job.pixels);
     }
     it = pending_.erase(it);
   }
@@ -519,6 +538,34 @@ void TextureCache::Warm(const std::vector<Need>& needs) {
                           return job;
                         })});
   }
+}
+
+void TextureCache::WarmExact(const std::vector<Need>& needs) {
+  if (!progressive_) return;
+  std::vector<Need> rest;
+  for (const Need& n : needs) {
+    Entry& e = EntryFor(*n.sprite);
+    const int w = static_cast<int>(std::lround(n.w)), h = static_cast<int>(std::lround(n.h));
+    const bool fits = w > 0 && h > 0 && w <= kPieceSide && h <= kPieceSide &&
+                      static_cast<double>(w) * h <= kPieceScreens * screenPixels_;
+    if (!variants_ || !e.svg || !fits) {
+      rest.push_back(n);
+      continue;
+    }
+    e.drawn = frame_;
+    if (e.failed || e.flat || e.pending || (e.tex && e.exact && e.w >= w && e.h >= h)) continue;
+    e.pending = std::max(w, h);
+    pending_.push_back({n.sprite, n.sprite->file, background::Later<Job>("zv-picture", [sprite = *n.sprite, w, h]() mutable {
+                          Job job{&sprite, true, 0, w, h};
+                          Load(job);
+                          // (An SVG read to cover w x h may pass it by a pixel.)
+                          if (job.surface && job.surface->w >= w && job.surface->h >= h)
+                            job.pixels = Piece(SDL_DuplicateSurface(job.surface), 0, 0, w, h);
+                          job.sprite = nullptr;
+                          return job;
+                        })});
+  }
+  Warm(rest);
 }
 
 void TextureCache::Preload(const std::vector<Need>& needs) {
@@ -614,11 +661,15 @@ TextureCache::VariantTex* TextureCache::Copy(const Sprite& s, const VariantKey& 
   if (found == entries_.end() || !found->second.tex || found->second.pending) return nullptr;
   Entry& e = found->second;
   // A texture already of that size needs no copy unless it is tinted; one colour needs none at all.
-  if (e.flat || (whole && e.w == w && e.h == h && rgb == 0xffffff)) return nullptr;
+  // A texture made exactly this size (a picture warmed for the scene to come) serves a piece too.
+  if (e.flat || ((whole || e.exact) && !key.pixels && e.w == w && e.h == h && rgb == 0xffffff)) return nullptr;
   VariantTex& v = variants_on_[key];
   if (v.lastAsked + 1 < frame_ || v.lastAsked == 0) v.since = frame_;  // a new run of asks
   v.lastAsked = frame_;
-  if (v.tex || v.surface) return &v;
+  if (v.tex || v.surface) {
+    v.ahead = false;
+    return &v;
+  }
   if (frame_ - v.since + 1 < kSteadyFrames) return nullptr;
   if (variantSeconds_ >= kVariantSecondsPerFrame) return nullptr;  // in a later frame
   const Uint64 started = SDL_GetPerformanceCounter();
@@ -721,7 +772,7 @@ void TextureCache::EndFrame() {
   // Copies not drawn for half a second's worth of frames go (and the asks that made none); pixels
   // kept for turning wait longer.
   for (auto it = variants_on_.begin(); it != variants_on_.end();) {
-    const std::uint64_t keep = it->first.pixels && it->second.surface ? kTurnFrames : 30;
+    const std::uint64_t keep = !it->first.pixels || !it->second.surface ? 30 : it->second.ahead ? kAheadFrames : kTurnFrames;
     if (it->second.lastAsked + keep < frame_) {
       Free(it->second);
       it = variants_on_.erase(it);
@@ -753,7 +804,11 @@ void TextureCache::DropIdle() {
 
 void TextureCache::Clear() {
   deferred_.clear();
-  for (auto& p : pending_) FreePicture(p.job.get().surface);
+  for (auto& p : pending_) {
+    Job job = p.job.get();
+    FreePicture(job.surface);
+    FreePicture(job.pixels);
+  }
   pending_.clear();
   for (auto& c : copying_) FreePicture(c.job.get().surface);
   copying_.clear();

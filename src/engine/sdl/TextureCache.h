@@ -51,6 +51,11 @@ class TextureCache {
   // Get would load now: pictures not drawn yet but about to be (one sliding into view). Get gives
   // none for such a picture until Poll has put it in.
   void Warm(const std::vector<Need>& needs);
+  // The same for the pictures of a scene about to be shown, at the size its first frame will draw
+  // them: with exact-size copies on (the software renderer), an SVG is made exactly that size (up
+  // to the size a piece is cut from), so that the first frame blends it without scaling rather
+  // than waiting kSteadyFrames for its copy.
+  void WarmExact(const std::vector<Need>& needs);
 
   // When on, a large SVG seen for the first time is drawn from a small copy, quick to make, until the
   // full one, made on a thread of its own, is ready: a full-screen picture then costs its first
@@ -80,6 +85,9 @@ class TextureCache {
   // between its turns.
   const SDL_Surface* Pixels(const Sprite& sprite, int w, int h, unsigned rgb);
   static constexpr std::uint64_t kTurnFrames = 900;
+  // WarmExact keeps the pixels of what it made, in case the first frames turn the picture, this
+  // many frames unless asked for.
+  static constexpr std::uint64_t kAheadFrames = 60;
   // Marks the end of a drawn frame (for the copies' ages).
   void EndFrame();
   static constexpr std::size_t kVariantBytes = 32u << 20;
@@ -169,6 +177,7 @@ class TextureCache {
   struct VariantTex {
     SDL_Texture* tex = nullptr;  // null until asked for kSteadyFrames running
     SDL_Surface* surface = nullptr;  // instead, for a copy kept as pixels
+    bool ahead = false;  // pixels made with a scene to come, not asked for yet: kept kAheadFrames
     bool making = false;         // being read in the background
     std::uint64_t lastAsked = 0;
     std::uint64_t since = 0;     // the first frame of the present run of asks
@@ -184,6 +193,7 @@ class TextureCache {
     bool svg = false;
     int wantMax = 0;
     int exactW = 0, exactH = 0;  // an SVG made exactly this size instead (wantMax unused)
+    SDL_Surface* pixels = nullptr;  // a copy of the surface kept as pixels (WarmExact), or null
     SDL_Surface* surface = nullptr;  // free with FreePicture
     int srcW = 0, srcH = 0;
     // Why the surface is null. SDL keeps its error per thread: it is read where the load ran.
