@@ -502,3 +502,13 @@ TEST_F(TextureCacheTest, HeldScenePicturesAreMadeExactlyTheirSize) {
   cache_->WarmExact({{&svg_, 300, 150}});
   EXPECT_FALSE(cache_->Poll()) << "made once";
 }
+
+// A picture drawn wider than the largest load (4096) is loaded at that once, not again each frame.
+TEST_F(TextureCacheTest, PictureDrawnPastTheLargestLoadIsLoadedOnce) {
+  cache_->SetScreen(8192, 4096);
+  SDL_Texture* first = cache_->Get(svg_, 5000, 1000);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Width(first), 4096);
+  cache_->EndFrame();
+  EXPECT_EQ(cache_->Get(svg_, 5000, 1000), first);
+}

@@ -326,13 +326,22 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
         // An exact-size tinted copy, where the renderer has them: a plain blend, no scaling, no tint.
         const SDL_Rect dst{static_cast<int>(std::lround(it.cx - static_cast<float>(w) / 2)),
                            static_cast<int>(std::lround(it.cy - static_cast<float>(h) / 2)), w, h};
-        // Of a picture partly off the screen, the piece on it.
+        // Of a picture with more pixels than the screen, partly off it, the piece on it; a smaller
+        // one is copied whole, so that it keeps its copy while it moves (grass swaying sideways).
         const SDL_Rect screen{0, 0, view_.outW, view_.outH};
         SDL_Rect shown{};
         if (!SDL_IntersectRect(&dst, &screen, &shown)) return;
-        const SDL_Rect part{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
-        if (SDL_Texture* v = textures_.Variant(*it.sprite, w, h, rgb, &part)) {
+        const bool large = static_cast<double>(w) * h > static_cast<double>(view_.outW) * view_.outH;
+        const SDL_Rect part = large ? SDL_Rect{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h} : SDL_Rect{0, 0, w, h};
+        if (!large) shown = dst;
+        SDL_Texture* v = textures_.Variant(*it.sprite, w, h, rgb, &part);
+        // A tint that changes (a disco floor) never gets a copy of its own: the untinted copy, tinted
+        // by the renderer, still spares the scaling.
+        const bool tint = !v && rgb != 0xffffff && (v = textures_.Variant(*it.sprite, w, h, 0xffffff, &part)) != nullptr;
+        if (v) {
           SDL_SetTextureBlendMode(v, opaque && it.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+          if (tint) SDL_SetTextureColorMod(v, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b));
+          else SDL_SetTextureColorMod(v, 255, 255, 255);
           SDL_SetTextureAlphaMod(v, Byte(it.color.a));
           SDL_RenderCopy(renderer_, v, nullptr, &shown);
           return;

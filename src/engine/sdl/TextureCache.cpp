@@ -314,7 +314,8 @@ int TextureCache::LoadSize(const Sprite& s, const Entry& e, float needW, float n
   // elongation).
   int screenful = std::max(32, static_cast<int>(std::sqrt(screenPixels_ * elongation)));
   while (screenful > 32 && static_cast<double>(screenful) * std::ceil(screenful / elongation) > screenPixels_) --screenful;
-  int want = std::min(Bucket(need), screenful);
+  // Loads are 4096 at most: a picture drawn larger is kept at that, not loaded again every frame.
+  int want = std::min({Bucket(need), screenful, 4096});
   if (e.tex && e.exact) {
     // An exact-size copy serves the draws it covers; any other needs the picture made anew.
     if (needW <= static_cast<float>(e.w) + 0.5f && needH <= static_cast<float>(e.h) + 0.5f) return 0;
@@ -630,7 +631,7 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb, 
   }
   // The copy is never larger than the screen; the picture it is cut from is read whole first (a
   // moment's pixels, on a thread of its own where loading is progressive), up to a few screens.
-  if (key.pw > variantSide_ || key.ph > variantSide_ || static_cast<double>(key.pw) * key.ph > screenPixels_) return nullptr;
+  if (static_cast<double>(key.pw) * key.ph > screenPixels_) return nullptr;
   if (w > kPieceSide || h > kPieceSide || static_cast<double>(w) * h > kPieceScreens * screenPixels_) return nullptr;
   VariantTex* v = Copy(s, key);
   return v ? v->tex : nullptr;
