@@ -449,7 +449,7 @@ TEST_F(TextureCacheTest, PieceOfAPictureIsCopiedAlone) {
   EXPECT_FALSE(cache_->Variant(png_, 150, 75, 0xffffff, &outside)) << "a piece must lie within the picture";
 }
 
-// A turned picture's pixels: exactly the drawn size and tint, once asked for in kSteadyFrames
+// A turned picture's pixels: exactly the drawn size and tint, once asked for in kTurnSteadyFrames
 // frames running, and kept kTurnFrames after the last ask, then freed.
 TEST_F(TextureCacheTest, PixelsForTurningAreKeptBetweenTurns) {
   cache_->SetVariants(true);
@@ -461,7 +461,7 @@ TEST_F(TextureCacheTest, PixelsForTurningAreKeptBetweenTurns) {
     if (!px) cache_->EndFrame();
   }
   ASSERT_TRUE(px);
-  EXPECT_EQ(frames, TextureCache::kSteadyFrames);
+  EXPECT_EQ(frames, TextureCache::kTurnSteadyFrames);
   ASSERT_EQ(px->w, 150);
   ASSERT_EQ(px->h, 75);
   const Uint32 left = static_cast<const Uint32*>(px->pixels)[20];

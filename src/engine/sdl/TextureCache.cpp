@@ -671,7 +671,9 @@ TextureCache::VariantTex* TextureCache::Copy(const Sprite& s, const VariantKey& 
     v.ahead = false;
     return &v;
   }
-  if (frame_ - v.since + 1 < kSteadyFrames) return nullptr;
+  // A turning picture keeps its size: its pixels are made after a frame or two, so that few
+  // frames of a turn wait for them.
+  if (frame_ - v.since + 1 < (key.pixels ? kTurnSteadyFrames : kSteadyFrames)) return nullptr;
   if (variantSeconds_ >= kVariantSecondsPerFrame) return nullptr;  // in a later frame
   const Uint64 started = SDL_GetPerformanceCounter();
   struct Spent {

@@ -80,11 +80,12 @@ class TextureCache {
   void SetVariants(bool on) { variants_ = on; }
   SDL_Texture* Variant(const Sprite& sprite, int w, int h, unsigned rgb, const SDL_Rect* part = nullptr);
   // The same copy as pixels, for a picture that the renderer turns or mirrors itself (SDL's
-  // software renderer scales and turns the whole picture at each such draw). Counted in the same
-  // budget; kept kTurnFrames after its last ask, so that a picture that turns now and then keeps it
-  // between its turns.
+  // software renderer scales and turns the whole picture at each such draw), once asked for in
+  // kTurnSteadyFrames frames running. Counted in the same budget; kept kTurnFrames after its last
+  // ask, so that a picture that turns now and then keeps it between its turns.
   const SDL_Surface* Pixels(const Sprite& sprite, int w, int h, unsigned rgb);
   static constexpr std::uint64_t kTurnFrames = 900;
+  static constexpr std::uint64_t kTurnSteadyFrames = 2;
   // WarmExact keeps the pixels of what it made, in case the first frames turn the picture, this
   // many frames unless asked for.
   static constexpr std::uint64_t kAheadFrames = 60;
