@@ -7,12 +7,15 @@
 //                         goal: at most 16 ms), and the 95th percentile and longest interval between
 //                         two presents (goal at 2560x1600: a 95th percentile within 17.5 ms, as a bare
 //                         SDL loop's).
+//   BM_BareSdlLoop        the same present interval of a bare SDL loop on the same screen (before
+//                         the scenes and after them), the yardstick.
 // Every letter scene in assets/scenes is measured, so scenes added later are measured too. With a
 // display (DISPLAY set) the window is a real one on X11; run it under Xvfb with a screen of the size:
 //   xvfb-run -a -s '-screen 0 1280x800x24' build/release/bench/LetterScenesBench --benchmark_counters_tabular=true
 //   xvfb-run -a -s '-screen 0 2560x1600x24' build/release/bench/LetterScenesBench --size 2560x1600 --fullscreen
 // Options before Google Benchmark's own: --size WxH (default 1280x800), --fullscreen, --seconds S,
-// --driver x11|offscreen (the offscreen driver caps the window at 1024x768).
+// --driver x11|offscreen (the offscreen driver caps the window at 1024x768); --shots DIR [--shot-at S]
+// saves each scene's frame at game time S (default 6) as DIR/<letter>.png instead of timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +27,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
 
 #include "BenchWindow.h"
 #include "app/SystemComponents.h"
@@ -40,6 +45,8 @@ using namespace zv;
 struct Settings {
   zvbench::BenchWindow::Options window{"/tmp/zoravik-bench-letters.json"};
   double seconds = 20;
+  std::string shots;  // --shots DIR: pictures instead of timings
+  double shotAt = 6;
 } settings;
 
 std::vector<std::string> LetterScenes() {
@@ -74,7 +81,7 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void PressToFirstFrame(benchmark::State& state, std::string letter) {
-  double worst = 0, sum = 0;
+  double worst = 0, sum = 0, activate = 0, first = 0;
   int n = 0;
   for (auto _ : state) {
     zvbench::BenchWindow w(settings.window);
@@ -98,6 +105,8 @@ void PressToFirstFrame(benchmark::State& state, std::string letter) {
     const double c = SdlBackend::Seconds();
     w.engine->Frame(c - p.start);
     const double took = SdlBackend::Seconds() - pressed;
+    activate = std::max(activate, p.lastFrame);
+    first = std::max(first, SdlBackend::Seconds() - c);
     state.SetIterationTime(took);
     worst = std::max(worst, took);
     sum += took;
@@ -105,6 +114,9 @@ void PressToFirstFrame(benchmark::State& state, std::string letter) {
   }
   state.counters["mean_ms"] = n ? 1000 * sum / n : 0;
   state.counters["worst_ms"] = 1000 * worst;
+  // Of that: the longest frame that made the scene active (the old scene drawn), and first frame.
+  state.counters["activate_ms"] = 1000 * activate;
+  state.counters["first_ms"] = 1000 * first;
 }
 
 // The scene for --seconds of wall clock, paced; each frame timed.
@@ -148,6 +160,74 @@ void LongestFrame(benchmark::State& state, std::string letter) {
   }
 }
 
+// A picture of the scene at game time --shot-at in the real window, every frame drawn on a clock of
+// 60 frames a second (so that two builds give the same frame to compare), saved as DIR/<letter>.png.
+void Shot(benchmark::State& state, std::string letter) {
+  for (auto _ : state) {
+    zvbench::BenchWindow w(settings.window);
+    if (!w.backend->ok() || !w.engine->Boot(letter)) {
+      state.SkipWithError("no window or no scene");
+      return;
+    }
+    for (int n = 0;; ++n) {
+      const double t = n / 60.0;
+      const bool last = t >= settings.shotAt - 1e-9;
+      if (last) w.backend->CaptureNextFrame(settings.shots + "/" + letter + ".png");
+      w.engine->Frame(t);
+      if (last) break;
+      SDL_Delay(2);  // pictures made in the background get their moment, as between paced frames
+    }
+    if (!w.backend->captured()) state.SkipWithError("no picture written");
+  }
+}
+
+// The yardstick of the present interval: a bare SDL program on the same screen, in the same window
+// (full screen when asked), on the software renderer, each frame a clear and a present, paced the
+// same way.
+void BareSdlLoop(benchmark::State& state) {
+  for (auto _ : state) {
+    setenv("SDL_VIDEODRIVER", settings.window.driver, 1);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      state.SkipWithError("no video");
+      return;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.window.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.window.width,
+                                       settings.window.height, flags);
+    SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!r) {
+      state.SkipWithError("no window");
+      SDL_Quit();
+      return;
+    }
+    SDL_DisplayMode m{};
+    const double period = SDL_GetCurrentDisplayMode(0, &m) == 0 && m.refresh_rate >= 30 ? 1.0 / m.refresh_rate : 1.0 / 60;
+    std::vector<double> presentsAt;
+    const double start = SdlBackend::Seconds();
+    for (int n = 0; SdlBackend::Seconds() - start < settings.seconds; ++n) {
+      const double c = SdlBackend::Seconds();
+      for (SDL_Event e; SDL_PollEvent(&e);) {
+      }
+      SDL_SetRenderDrawColor(r, static_cast<Uint8>(n & 0xff), 206, 235, 255);  // a changing frame
+      SDL_RenderClear(r);
+      SDL_RenderPresent(r);
+      const double end = SdlBackend::Seconds();
+      presentsAt.push_back(end);
+      const int ms = static_cast<int>((period - (end - c)) * 1000);
+      if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+    }
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < presentsAt.size(); ++i) intervals.push_back(presentsAt[i] - presentsAt[i - 1]);
+    state.SetIterationTime(Percentile(intervals, 0.95));
+    state.counters["present_p95_ms"] = 1000 * Percentile(intervals, 0.95);
+    state.counters["present_max_ms"] = 1000 * Percentile(intervals, 1.0);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,15 +239,28 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--fullscreen") == 0) settings.window.fullscreen = true;
     else if (std::strcmp(argv[i], "--seconds") == 0 && more) settings.seconds = std::max(2.0, std::atof(argv[++i]));
     else if (std::strcmp(argv[i], "--driver") == 0 && more) settings.window.driver = argv[++i];
+    else if (std::strcmp(argv[i], "--shots") == 0 && more) settings.shots = argv[++i];
+    else if (std::strcmp(argv[i], "--shot-at") == 0 && more) settings.shotAt = std::max(0.0, std::atof(argv[++i]));
     else rest.push_back(argv[i]);
   }
   int n = static_cast<int>(rest.size());
+  // Before the scenes and after them: the machine's own pace over the run.
+  benchmark::RegisterBenchmark("BM_BareSdlLoop/first", BareSdlLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  if (!settings.shots.empty()) {
+    for (const std::string& l : LetterScenes())
+      benchmark::RegisterBenchmark(("BM_Shot/" + l).c_str(), Shot, l)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&n, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+  }
   for (const std::string& l : LetterScenes()) {
     benchmark::RegisterBenchmark(("BM_PressToFirstFrame/" + l).c_str(), PressToFirstFrame, l)
         ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_LongestFrame/" + l).c_str(), LongestFrame, l)
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("BM_BareSdlLoop/last", BareSdlLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&n, rest.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

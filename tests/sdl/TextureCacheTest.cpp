@@ -422,3 +422,93 @@ TEST_F(TextureCacheTest, BrokenPicturesLoadedSideBySideSayWhy) {
   }
 }
 }  // namespace
+
+// A picture partly off the screen gets a copy of the piece on it alone: that size, with the
+// pixels of that place in the whole picture (the PNG's grey half ends at x 75 of 150), in the budget
+// as the piece's pixels.
+TEST_F(TextureCacheTest, PieceOfAPictureIsCopiedAlone) {
+  cache_->SetVariants(true);
+  cache_->SetScreen(100, 100);
+  ASSERT_TRUE(cache_->Get(png_, 150, 75));
+  const SDL_Rect part{50, 10, 60, 40};
+  SDL_Texture* v = nullptr;
+  for (std::uint64_t frame = 0; frame < TextureCache::kSteadyFrames && !v; ++frame) {
+    cache_->Get(png_, 150, 75);
+    v = cache_->Variant(png_, 150, 75, 0xffffff, &part);
+    cache_->EndFrame();
+  }
+  ASSERT_TRUE(v);
+  int w = 0, h = 0;
+  SDL_QueryTexture(v, nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 60);
+  EXPECT_EQ(h, 40);
+  EXPECT_NEAR(static_cast<int>(PixelOf(v, 20, 20) >> 16), 128, 2) << "x 70 of the picture: grey";
+  EXPECT_EQ(PixelOf(v, 30, 20), 0u) << "x 80: clear";
+  EXPECT_LE(cache_->bytes(), 60u * 40u * 4u + 200u * 100u * 4u * 2u);
+  const SDL_Rect outside{100, 0, 60, 40};
+  EXPECT_FALSE(cache_->Variant(png_, 150, 75, 0xffffff, &outside)) << "a piece must lie within the picture";
+}
+
+// A turned picture's pixels: exactly the drawn size and tint, once asked for in kTurnSteadyFrames
+// frames running, and kept kTurnFrames after the last ask, then freed.
+TEST_F(TextureCacheTest, PixelsForTurningAreKeptBetweenTurns) {
+  cache_->SetVariants(true);
+  ASSERT_TRUE(cache_->Get(png_, 150, 75));
+  const SDL_Surface* px = nullptr;
+  std::uint64_t frames = 0;
+  for (; frames < 20 && !px; ++frames) {
+    px = cache_->Pixels(png_, 150, 75, 0xff0000);
+    if (!px) cache_->EndFrame();
+  }
+  ASSERT_TRUE(px);
+  EXPECT_EQ(frames, TextureCache::kTurnSteadyFrames);
+  ASSERT_EQ(px->w, 150);
+  ASSERT_EQ(px->h, 75);
+  const Uint32 left = static_cast<const Uint32*>(px->pixels)[20];
+  EXPECT_NEAR(static_cast<int>((left >> 16) & 0xff), 128, 2);
+  EXPECT_EQ(left & 0xffff, 0u);
+  EXPECT_EQ(left >> 24, 0xffu);
+  for (std::uint64_t i = 0; i < TextureCache::kTurnFrames; ++i) cache_->EndFrame();
+  EXPECT_EQ(cache_->Pixels(png_, 150, 75, 0xff0000), px) << "still kept after a pause";
+  for (std::uint64_t i = 0; i < TextureCache::kTurnFrames + 2; ++i) cache_->EndFrame();
+  EXPECT_EQ(cache_->variantCount(), 0u);
+}
+
+// The pictures of a scene to come are made in the background exactly at the size its first frame
+// draws them, so that the first frame's Get needs no load and no scaling, and their pixels wait a
+// while for a turned draw.
+TEST_F(TextureCacheTest, HeldScenePicturesAreMadeExactlyTheirSize) {
+  cache_->SetVariants(true);
+  cache_->SetProgressive(true);
+  cache_->WarmExact({{&svg_, 300.4f, 150.2f}});
+  bool arrived = false;
+  for (int i = 0; i < 500 && !arrived; ++i) {
+    arrived = cache_->Poll();
+    if (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(arrived);
+  SDL_Texture* t = cache_->Get(svg_, 300, 150);
+  ASSERT_TRUE(t);
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  EXPECT_GE(w, 300);
+  EXPECT_GE(h, 150);
+  EXPECT_LE(w, 301);
+  EXPECT_LE(h, 151);
+  const SDL_Surface* px = cache_->Pixels(svg_, 300, 150, 0xffffff);
+  ASSERT_TRUE(px) << "the pixels made with it, at once";
+  EXPECT_EQ(px->w, 300);
+  EXPECT_EQ(px->h, 150);
+  cache_->WarmExact({{&svg_, 300, 150}});
+  EXPECT_FALSE(cache_->Poll()) << "made once";
+}
+
+// A picture drawn wider than the largest load (4096) is loaded at that once, not again each frame.
+TEST_F(TextureCacheTest, PictureDrawnPastTheLargestLoadIsLoadedOnce) {
+  cache_->SetScreen(8192, 4096);
+  SDL_Texture* first = cache_->Get(svg_, 5000, 1000);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Width(first), 4096);
+  cache_->EndFrame();
+  EXPECT_EQ(cache_->Get(svg_, 5000, 1000), first);
+}

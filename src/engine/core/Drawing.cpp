@@ -90,7 +90,7 @@ void AddHeldScenes(Engine& engine, const FrameView& view, DrawLists& out) {
         it.sprite = sr->sprite().get();
         it.w = std::fabs(sr->size.x * s.x) * ppu;
         it.h = std::fabs(sr->size.y * s.y) * ppu;
-        if (it.w >= 1 && it.h >= 1) out.soon.push_back(it);
+        if (it.w >= 1 && it.h >= 1) out.held.push_back(it);
       }
       for (auto& child : o.children()) self(self, *child);
     };
@@ -130,6 +130,7 @@ void CollectFrame(Engine& engine, const FrameView& view, DrawLists& out) {
   out.world.clear();
   out.ui.clear();
   out.soon.clear();
+  out.held.clear();
   out.uiRects.clear();
   LayOutUIRects(engine, view, out);
   // One virtual call a shown drawable: each adds its own primitives.

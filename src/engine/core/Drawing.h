@@ -61,6 +61,9 @@ struct DrawLists {
   // Pictures (and their outlines) and texts just beyond the view, not drawn: a picture that slides
   // in has them made in the background (its texts a few a frame) before it shows.
   std::vector<DrawItem> soon;
+  // The pictures of a scene built in the background and not shown yet, at the size its first frame
+  // draws them.
+  std::vector<DrawItem> held;
   // The UI rectangle each object's UI images and texts fill, as this frame lays it out.
   std::unordered_map<const GameObject*, DrawItem> uiRects;
 };
@@ -110,9 +113,9 @@ class DrawOut {
 
 // Everything one frame draws, into `out` (its lists emptied first): the UI rectangles laid out,
 // every shown drawable's own items in tree order, the outlines around the pictures of objects with
-// an outline effect, and the pictures of scenes built in the background and not yet shown, as about
-// to come into view (`soon`), at the size their scene file gives them on this screen, so that their
-// textures are made during a hold rather than in the scene's first frame.
+// an outline effect, and the pictures of scenes built in the background and not yet shown (`held`),
+// at the size their scene file gives them on this screen, so that their textures are made during a
+// hold rather than in the scene's first frame.
 void CollectFrame(Engine& engine, const FrameView& view, DrawLists& out);
 
 }  // namespace zv

@@ -31,7 +31,7 @@ static_assert(kFlipX == SDL_FLIP_HORIZONTAL && kFlipY == SDL_FLIP_VERTICAL, "a d
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& assetsRoot, LogFn log)
-    : renderer_(renderer), log_(log), textures_(renderer, log), outlines_(renderer), text_(renderer, assetsRoot) {
+    : renderer_(renderer), log_(log), textures_(renderer, log), turned_(renderer), outlines_(renderer), text_(renderer, assetsRoot) {
   if (!text_.ok() && log_) log_("no font found: texts are not drawn (looked in " + assetsRoot + "/fonts and the system's fonts)");
 }
 
@@ -72,7 +72,7 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   CollectFrame(engine, view_, lists_);
   auto& items = lists_.world;
   auto& ui = lists_.ui;
-  for (auto* list : {&items, &ui, &lists_.soon}) DropOversized(*list);
+  for (auto* list : {&items, &ui, &lists_.soon, &lists_.held}) DropOversized(*list);
   if (pixelSnap_) {
     // On whole pixels, as the software renderer draws anyway: a frame whose pixels would not change
     // (a slow breathing of a button moves it by a pixel now and then) is then known to be the same.
@@ -109,7 +109,13 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   });
 
   textures_.SetScreen(view_.outW, view_.outH);
+  turned_.SetScreen(view_.outW, view_.outH);
   const bool pictures = textures_.Poll();
+  // Every frame, drawn or not: a still screen during the hold draws nothing.
+  std::vector<TextureCache::Need> heldPictures;
+  for (const DrawItem& it : lists_.held)
+    if (it.sprite) heldPictures.push_back({it.sprite, it.w, it.h});
+  textures_.WarmExact(heldPictures);
   const bool masks = outlines_.Poll();
   const bool arrived = pictures || masks;
   particles_.Expire(now);
@@ -304,16 +310,42 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
         SDL_RenderFillRectF(renderer_, &r);
         return;
       }
+      const int w = static_cast<int>(std::lround(it.w)), h = static_cast<int>(std::lround(it.h));
+      const unsigned rgb = static_cast<unsigned>(Byte(it.color.r)) << 16 | static_cast<unsigned>(Byte(it.color.g)) << 8 | Byte(it.color.b);
+      if ((it.angle != 0 || it.flip != 0) && pixelSnap_)
+        if (const SDL_Surface* px = textures_.Pixels(*it.sprite, w, h, rgb)) {
+          // Turned from its exact-size pixels (Turning.h) rather than by the renderer.
+          SDL_Rect from{}, dst{};
+          const std::uint64_t version = reinterpret_cast<std::uintptr_t>(it.sprite) * 31 + rgb;
+          const void* owner = it.object ? static_cast<const void*>(it.object) : it.sprite;
+          if (SDL_Texture* t = turned_.Get(owner, px, version, it.cx, it.cy, it.angle, it.flip, &from, &dst)) {
+            SDL_SetTextureAlphaMod(t, Byte(it.color.a));
+            SDL_RenderCopy(renderer_, t, &from, &dst);
+            return;
+          }
+        }
       if (it.angle == 0 && it.flip == 0) {
         // An exact-size tinted copy, where the renderer has them: a plain blend, no scaling, no tint.
-        int w = static_cast<int>(std::lround(it.w)), h = static_cast<int>(std::lround(it.h));
-        unsigned rgb = static_cast<unsigned>(Byte(it.color.r)) << 16 | static_cast<unsigned>(Byte(it.color.g)) << 8 | Byte(it.color.b);
-        if (SDL_Texture* v = textures_.Variant(*it.sprite, w, h, rgb)) {
+        const SDL_Rect dst{static_cast<int>(std::lround(it.cx - static_cast<float>(w) / 2)),
+                           static_cast<int>(std::lround(it.cy - static_cast<float>(h) / 2)), w, h};
+        // Of a picture with more pixels than the screen, partly off it, the piece on it; a smaller
+        // one is copied whole, so that it keeps its copy while it moves (grass swaying sideways).
+        const SDL_Rect screen{0, 0, view_.outW, view_.outH};
+        SDL_Rect shown{};
+        if (!SDL_IntersectRect(&dst, &screen, &shown)) return;
+        const bool large = static_cast<double>(w) * h > static_cast<double>(view_.outW) * view_.outH;
+        const SDL_Rect part = large ? SDL_Rect{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h} : SDL_Rect{0, 0, w, h};
+        if (!large) shown = dst;
+        SDL_Texture* v = textures_.Variant(*it.sprite, w, h, rgb, &part);
+        // A tint that changes (a disco floor) never gets a copy of its own: the untinted copy, tinted
+        // by the renderer, still spares the scaling.
+        const bool tint = !v && rgb != 0xffffff && (v = textures_.Variant(*it.sprite, w, h, 0xffffff, &part)) != nullptr;
+        if (v) {
           SDL_SetTextureBlendMode(v, opaque && it.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+          if (tint) SDL_SetTextureColorMod(v, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b));
+          else SDL_SetTextureColorMod(v, 255, 255, 255);
           SDL_SetTextureAlphaMod(v, Byte(it.color.a));
-          SDL_Rect dst{static_cast<int>(std::lround(it.cx - static_cast<float>(w) / 2)),
-                       static_cast<int>(std::lround(it.cy - static_cast<float>(h) / 2)), w, h};
-          SDL_RenderCopy(renderer_, v, nullptr, &dst);
+          SDL_RenderCopy(renderer_, v, nullptr, &shown);
           return;
         }
       }
@@ -441,6 +473,7 @@ void SceneRenderer::Draw(double now) {
   DrawDialog();
   text_.EndFrame();
   textures_.EndFrame();
+  turned_.EndFrame();
   outlines_.EndFrame();
 }
 
@@ -451,6 +484,7 @@ void SceneRenderer::Sweep(const std::unordered_set<const Sprite*>& held) {
 
 void SceneRenderer::DeviceReset() {
   textures_.Clear();
+  turned_.Clear();
   outlines_.Clear();
   text_.Clear();
   if (circle_) SDL_DestroyTexture(circle_);

@@ -21,6 +21,7 @@
 #include "engine/sdl/Particles.h"
 #include "engine/sdl/TextRenderer.h"
 #include "engine/sdl/TextureCache.h"
+#include "engine/sdl/Turning.h"
 #include "platform/Assets.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -49,6 +50,7 @@ class SceneRenderer {
   }
   // For SDL's software renderer: exact-size copies of steady pictures (TextureCache::SetVariants),
   // and everything placed on whole pixels, so that a frame that would look the same is not drawn.
+  // Turned and mirrored pictures are then turned by TurnedPictures, from exact-size pixels.
   void SetSoftware(bool on) {
     textures_.SetVariants(on);
     pixelSnap_ = on;
@@ -100,6 +102,7 @@ class SceneRenderer {
   LogFn log_;
   std::unordered_set<InstanceId> oversized_;  // the objects already said, by instance id
   TextureCache textures_;
+  TurnedPictures turned_;
   OutlineCache outlines_;
   TextRenderer text_;
   ParticleField particles_;

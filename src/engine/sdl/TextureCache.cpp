@@ -6,8 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "engine/core/Text.h"
 #include "engine/sdl/SdlThreads.h"
@@ -113,6 +115,20 @@ void Tint(SDL_Surface* d, unsigned rgb) {
                ((p & 0xff) * b / 255);
     }
   }
+}
+
+// The piece (x, y, w, h) of `s` as a surface of its own, for FreePicture; `s` is freed. A piece
+// that is all of it is `s` itself.
+SDL_Surface* Piece(SDL_Surface* s, int x, int y, int w, int h) {
+  if (!s || (x == 0 && y == 0 && w == s->w && h == s->h)) return s;
+  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (d)
+    for (int row = 0; row < h; ++row)
+      std::memcpy(static_cast<Uint8*>(d->pixels) + row * d->pitch,
+                  static_cast<const Uint8*>(s->pixels) + (y + row) * s->pitch + static_cast<std::size_t>(x) * 4,
+                  static_cast<std::size_t>(w) * 4);
+  FreePicture(s);
+  return d;
 }
 
 }  // namespace
@@ -298,7 +314,8 @@ int TextureCache::LoadSize(const Sprite& s, const Entry& e, float needW, float n
   // elongation).
   int screenful = std::max(32, static_cast<int>(std::sqrt(screenPixels_ * elongation)));
   while (screenful > 32 && static_cast<double>(screenful) * std::ceil(screenful / elongation) > screenPixels_) --screenful;
-  int want = std::min(Bucket(need), screenful);
+  // Loads are 4096 at most: a picture drawn larger is kept at that, not loaded again every frame.
+  int want = std::min({Bucket(need), screenful, 4096});
   if (e.tex && e.exact) {
     // An exact-size copy serves the draws it covers; any other needs the picture made anew.
     if (needW <= static_cast<float>(e.w) + 0.5f && needH <= static_cast<float>(e.h) + 0.5f) return 0;
@@ -412,11 +429,29 @@ bool TextureCache::Poll() {
     auto e = entries_.find(it->sprite);
     if (e != entries_.end() && e->second.file == it->file && e->second.pending) {
       e->second.pending = 0;
+      SDL_Surface* pixels = std::exchange(job.pixels, nullptr);
       // A failure here keeps the small copy on the screen; with none, the picture is reported and not tried again.
       if (job.surface || !e->second.tex) Install(e->second, job);
       any = true;
+      if (pixels) {
+        // Kept for a while as the picture's pixels at that size, should the first frames turn it.
+        const std::size_t bytes = static_cast<std::size_t>(pixels->w) * pixels->h * 4;
+        const VariantKey key{it->sprite, pixels->w, pixels->h, 0xffffff, 0, 0, pixels->w, pixels->h, true};
+        auto [v, fresh] = variants_on_.try_emplace(key);
+        if (!fresh || !e->second.exact || variantBytes_ + bytes > variantBudget_) {
+          if (fresh) variants_on_.erase(v);
+          FreePicture(pixels);
+        } else {
+          v->second.surface = pixels;
+          v->second.ahead = true;
+          v->second.lastAsked = frame_;
+          v->second.bytes = bytes;
+          variantBytes_ += bytes;
+        }
+      }
     } else {
       FreePicture(job.surface);  // swept meanwhile
+      FreePicture(job.pixels);
     }
     it = pending_.erase(it);
   }
@@ -442,10 +477,11 @@ bool TextureCache::InstallCopy(Copying& c) {
   }
   v->second.making = false;
   Entry& e = found->second;
-  const auto [sprite, w, h, rgb] = c.key;
-  job.sprite = sprite;
-  const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
-  const bool replaces = rgb == 0xffffff && !e.pending && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
+  const VariantKey& k = c.key;
+  const int w = k.w, h = k.h;
+  job.sprite = k.sprite;
+  const std::size_t bytes = static_cast<std::size_t>(k.pw) * k.ph * 4;
+  const bool replaces = k.whole() && !k.pixels && k.rgb == 0xffffff && !e.pending && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
                         static_cast<float>(h) + 0.5f >= std::max(e.needH, e.lastNeedH);
   if (!job.surface || (!replaces && variantBytes_ + bytes > variantBudget_)) {
     FreePicture(job.surface);
@@ -457,9 +493,13 @@ bool TextureCache::InstallCopy(Copying& c) {
     Install(e, job);
     return true;
   }
-  v->second.tex = MakeTexture(job.surface);
-  FreePicture(job.surface);
-  if (!v->second.tex) return false;
+  if (k.pixels) {
+    v->second.surface = job.surface;
+  } else {
+    v->second.tex = MakeTexture(job.surface);
+    FreePicture(job.surface);
+    if (!v->second.tex) return false;
+  }
   v->second.bytes = bytes;
   variantBytes_ += bytes;
   return true;
@@ -499,6 +539,34 @@ void TextureCache::Warm(const std::vector<Need>& needs) {
                           return job;
                         })});
   }
+}
+
+void TextureCache::WarmExact(const std::vector<Need>& needs) {
+  if (!progressive_) return;
+  std::vector<Need> rest;
+  for (const Need& n : needs) {
+    Entry& e = EntryFor(*n.sprite);
+    const int w = static_cast<int>(std::lround(n.w)), h = static_cast<int>(std::lround(n.h));
+    const bool fits = w > 0 && h > 0 && w <= kPieceSide && h <= kPieceSide &&
+                      static_cast<double>(w) * h <= kPieceScreens * screenPixels_;
+    if (!variants_ || !e.svg || !fits) {
+      rest.push_back(n);
+      continue;
+    }
+    e.drawn = frame_;
+    if (e.failed || e.flat || e.pending || (e.tex && e.exact && e.w >= w && e.h >= h)) continue;
+    e.pending = std::max(w, h);
+    pending_.push_back({n.sprite, n.sprite->file, background::Later<Job>("zv-picture", [sprite = *n.sprite, w, h]() mutable {
+                          Job job{&sprite, true, 0, w, h};
+                          Load(job);
+                          // (An SVG read to cover w x h may pass it by a pixel.)
+                          if (job.surface && job.surface->w >= w && job.surface->h >= h)
+                            job.pixels = Piece(SDL_DuplicateSurface(job.surface), 0, 0, w, h);
+                          job.sprite = nullptr;
+                          return job;
+                        })});
+  }
+  Warm(rest);
 }
 
 void TextureCache::Preload(const std::vector<Need>& needs) {
@@ -546,26 +614,66 @@ void TextureCache::DropVariants(const Sprite* sprite) {
       ++it;
       continue;
     }
-    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-    variantBytes_ -= it->second.bytes;
+    Free(it->second);
     it = variants_on_.erase(it);
   }
 }
 
-SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) {
-  if (!variants_ || w <= 0 || h <= 0 || w > variantSide_ || h > variantSide_) return nullptr;
+SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb, const SDL_Rect* part) {
+  if (!variants_ || w <= 0 || h <= 0) return nullptr;
+  VariantKey key{&s, w, h, rgb, 0, 0, w, h};
+  if (part) {
+    key.px = part->x;
+    key.py = part->y;
+    key.pw = part->w;
+    key.ph = part->h;
+    if (key.px < 0 || key.py < 0 || key.pw <= 0 || key.ph <= 0 || key.px + key.pw > w || key.py + key.ph > h) return nullptr;
+  }
+  // The copy is never larger than the screen; the picture it is cut from is read whole first (a
+  // moment's pixels, on a thread of its own where loading is progressive), up to a few screens.
+  if (static_cast<double>(key.pw) * key.ph > screenPixels_) return nullptr;
+  if (w > kPieceSide || h > kPieceSide || static_cast<double>(w) * h > kPieceScreens * screenPixels_) return nullptr;
+  VariantTex* v = Copy(s, key);
+  return v ? v->tex : nullptr;
+}
+
+const SDL_Surface* TextureCache::Pixels(const Sprite& s, int w, int h, unsigned rgb) {
+  if (!variants_ || w <= 0 || h <= 0 || w > variantSide_ || h > variantSide_ || static_cast<double>(w) * h > screenPixels_)
+    return nullptr;
+  VariantKey key{&s, w, h, rgb, 0, 0, w, h, true};
+  VariantTex* v = Copy(s, key);
+  return v ? v->surface : nullptr;
+}
+
+void TextureCache::Free(VariantTex& v) {
+  if (v.tex) SDL_DestroyTexture(v.tex);
+  FreePicture(v.surface);
+  v.tex = nullptr;
+  v.surface = nullptr;
+  variantBytes_ -= v.bytes;
+  v.bytes = 0;
+}
+
+TextureCache::VariantTex* TextureCache::Copy(const Sprite& s, const VariantKey& key) {
+  const int w = key.w, h = key.h;
+  const unsigned rgb = key.rgb;
+  const bool whole = key.whole() && !key.pixels;
   auto found = entries_.find(&s);
   if (found == entries_.end() || !found->second.tex || found->second.pending) return nullptr;
   Entry& e = found->second;
-  // A texture already of that size needs no copy unless it is tinted; one colour needs none at all,
-  // nor does a picture larger than the screen.
-  if (e.flat || (e.w == w && e.h == h && rgb == 0xffffff)) return nullptr;
-  if (static_cast<double>(w) * h > screenPixels_) return nullptr;
-  const VariantKey key{&s, w, h, rgb};
+  // A texture already of that size needs no copy unless it is tinted; one colour needs none at all.
+  // A texture made exactly this size (a picture warmed for the scene to come) serves a piece too.
+  if (e.flat || ((whole || e.exact) && !key.pixels && e.w == w && e.h == h && rgb == 0xffffff)) return nullptr;
   VariantTex& v = variants_on_[key];
   if (v.lastAsked + 1 < frame_ || v.lastAsked == 0) v.since = frame_;  // a new run of asks
   v.lastAsked = frame_;
-  if (v.tex || frame_ - v.since + 1 < kSteadyFrames) return v.tex;
+  if (v.tex || v.surface) {
+    v.ahead = false;
+    return &v;
+  }
+  // A turning picture keeps its size: its pixels are made after a frame or two, so that few
+  // frames of a turn wait for them.
+  if (frame_ - v.since + 1 < (key.pixels ? kTurnSteadyFrames : kSteadyFrames)) return nullptr;
   if (variantSeconds_ >= kVariantSecondsPerFrame) return nullptr;  // in a later frame
   const Uint64 started = SDL_GetPerformanceCounter();
   struct Spent {
@@ -575,21 +683,22 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
       total += static_cast<double>(SDL_GetPerformanceCounter() - from) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
   } spent{variantSeconds_, started};
-  std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+  std::size_t bytes = static_cast<std::size_t>(key.pw) * key.ph * 4;
   SDL_Surface* d = nullptr;
   if (e.svg) {
     // Untinted and as large as any draw of it lately: the copy becomes the picture's texture.
-    bool replaces = rgb == 0xffffff && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
+    bool replaces = whole && rgb == 0xffffff && static_cast<float>(w) + 0.5f >= std::max(e.needW, e.lastNeedW) &&
                     static_cast<float>(h) + 0.5f >= std::max(e.needH, e.lastNeedH);
     if (!replaces && variantBytes_ + bytes > variantBudget_) return nullptr;
     if (progressive_) {
       if (!v.making && copying_.size() < std::max(2u, std::thread::hardware_concurrency() / 2)) {
         v.making = true;
         // The thread reads a Sprite of its own: the scene's may be gone before it is done.
-        copying_.push_back({key, e.file, background::Later<Job>("zv-picture", [sprite = s, w, h, rgb]() mutable {
-                              Job job{&sprite, true, 0, w, h};
+        copying_.push_back({key, e.file, background::Later<Job>("zv-picture", [sprite = s, key]() mutable {
+                              Job job{&sprite, true, 0, key.w, key.h};
                               Load(job);
-                              if (job.surface) Tint(job.surface, rgb);
+                              job.surface = Piece(job.surface, key.px, key.py, key.pw, key.ph);
+                              if (job.surface) Tint(job.surface, key.rgb);
                               job.sprite = nullptr;
                               return job;
                             })});
@@ -598,14 +707,15 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
     }
     Job job{&s, true, 0, w, h};
     Load(job);
+    if (!replaces) job.surface = Piece(job.surface, key.px, key.py, key.pw, key.ph);
     if (!job.surface) {
       v.since = frame_;  // not every frame: again after as many frames as a copy waits for
       return nullptr;
     }
     if (replaces) {
       variants_on_.erase(key);
-      SDL_Texture* t = Install(e, job);
-      return e.exact ? t : nullptr;
+      Install(e, job);
+      return nullptr;  // the picture's own texture is the copy now
     }
     d = job.surface;
   } else {
@@ -624,15 +734,20 @@ SDL_Texture* TextureCache::Variant(const Sprite& s, int w, int h, unsigned rgb) 
     if (variantBytes_ + bytes > variantBudget_) return nullptr;
     SDL_Surface* src = e.pixels;
     d = src->w == w && src->h == h ? SDL_DuplicateSurface(src) : ScaleDown(src, w, h);
+    d = Piece(d, key.px, key.py, key.pw, key.ph);
     if (!d) return nullptr;
   }
   Tint(d, rgb);
-  v.tex = MakeTexture(d);
-  FreePicture(d);
-  if (!v.tex) return nullptr;
+  if (key.pixels) {
+    v.surface = d;
+  } else {
+    v.tex = MakeTexture(d);
+    FreePicture(d);
+    if (!v.tex) return nullptr;
+  }
   v.bytes = bytes;
   variantBytes_ += bytes;
-  return v.tex;
+  return &v;
 }
 
 void TextureCache::SetScreen(int w, int h) {
@@ -657,11 +772,12 @@ void TextureCache::EndFrame() {
     e.needW = e.needH = 0;
   }
   DropIdle();
-  // Copies not drawn for half a second's worth of frames go (and the asks that made none).
+  // Copies not drawn for half a second's worth of frames go (and the asks that made none); pixels
+  // kept for turning wait longer.
   for (auto it = variants_on_.begin(); it != variants_on_.end();) {
-    if (it->second.lastAsked + 30 < frame_) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      variantBytes_ -= it->second.bytes;
+    const std::uint64_t keep = !it->first.pixels || !it->second.surface ? 30 : it->second.ahead ? kAheadFrames : kTurnFrames;
+    if (it->second.lastAsked + keep < frame_) {
+      Free(it->second);
       it = variants_on_.erase(it);
     } else {
       ++it;
@@ -691,12 +807,15 @@ void TextureCache::DropIdle() {
 
 void TextureCache::Clear() {
   deferred_.clear();
-  for (auto& p : pending_) FreePicture(p.job.get().surface);
+  for (auto& p : pending_) {
+    Job job = p.job.get();
+    FreePicture(job.surface);
+    FreePicture(job.pixels);
+  }
   pending_.clear();
   for (auto& c : copying_) FreePicture(c.job.get().surface);
   copying_.clear();
-  for (auto& [k, v] : variants_on_)
-    if (v.tex) SDL_DestroyTexture(v.tex);
+  for (auto& [k, v] : variants_on_) Free(v);
   variants_on_.clear();
   variantBytes_ = 0;
   for (auto& [s, e] : entries_) {

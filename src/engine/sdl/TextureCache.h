@@ -51,6 +51,11 @@ class TextureCache {
   // Get would load now: pictures not drawn yet but about to be (one sliding into view). Get gives
   // none for such a picture until Poll has put it in.
   void Warm(const std::vector<Need>& needs);
+  // The same for the pictures of a scene about to be shown, at the size its first frame will draw
+  // them: with exact-size copies on (the software renderer), an SVG is made exactly that size (up
+  // to the size a piece is cut from), so that the first frame blends it without scaling rather
+  // than waiting kSteadyFrames for its copy.
+  void WarmExact(const std::vector<Need>& needs);
 
   // When on, a large SVG seen for the first time is drawn from a small copy, quick to make, until the
   // full one, made on a thread of its own, is ready: a full-screen picture then costs its first
@@ -70,18 +75,33 @@ class TextureCache {
   // so that a steady picture costs one texture; the texture Get returned this frame is then gone.
   // With progressive loading on, an SVG's copy is read on a thread of its own and put in by Poll:
   // reading a large one takes longer than a frame, and the picture is drawn from its texture meanwhile.
+  // `part`, when given, is the piece of the w x h picture the copy holds (the part of a picture larger
+  // than the screen, or partly off it, that the screen shows): the copy is that piece alone.
   void SetVariants(bool on) { variants_ = on; }
-  SDL_Texture* Variant(const Sprite& sprite, int w, int h, unsigned rgb);
+  SDL_Texture* Variant(const Sprite& sprite, int w, int h, unsigned rgb, const SDL_Rect* part = nullptr);
+  // The same copy as pixels, for a picture that the renderer turns or mirrors itself (SDL's
+  // software renderer scales and turns the whole picture at each such draw), once asked for in
+  // kTurnSteadyFrames frames running. Counted in the same budget; kept kTurnFrames after its last
+  // ask, so that a picture that turns now and then keeps it between its turns.
+  const SDL_Surface* Pixels(const Sprite& sprite, int w, int h, unsigned rgb);
+  static constexpr std::uint64_t kTurnFrames = 900;
+  static constexpr std::uint64_t kTurnSteadyFrames = 2;
+  // WarmExact keeps the pixels of what it made, in case the first frames turn the picture, this
+  // many frames unless asked for.
+  static constexpr std::uint64_t kAheadFrames = 60;
   // Marks the end of a drawn frame (for the copies' ages).
   void EndFrame();
   static constexpr std::size_t kVariantBytes = 32u << 20;
   // The copies' budget and largest side follow the screen: kVariantBytes for a 1280x800 screen and
   // as much more as a larger one has pixels, and copies as large as the screen (its background).
-  // No picture is made with more pixels than the screen has: one drawn larger than the screen shows
-  // no more than a screenful of it.
+  // No copy is made with more pixels than the screen has: of one drawn larger than the screen (or
+  // partly off it), the copy is the piece on the screen.
   void SetScreen(int w, int h);
   std::size_t variantBudget() const { return variantBudget_; }
   static constexpr std::uint64_t kSteadyFrames = 8;
+  // A piece is cut from a picture read at most this large on a side and this many screens' pixels.
+  static constexpr int kPieceSide = 8192;
+  static constexpr double kPieceScreens = 4;
   // The time a frame may spend making copies: a scene whose pictures all settle in the same frame
   // gets its copies over the next few frames instead of one long one.
   static constexpr double kVariantSecondsPerFrame = 0.004;
@@ -140,29 +160,41 @@ class TextureCache {
     const Sprite* sprite;
     int w, h;
     unsigned rgb;
+    int px = 0, py = 0, pw = 0, ph = 0;  // the piece held: all of it is 0, 0, w, h
+    bool pixels = false;                 // kept as pixels (Pixels), not as a texture
+    bool whole() const { return px == 0 && py == 0 && pw == w && ph == h; }
     bool operator==(const VariantKey&) const = default;
   };
   struct VariantHash {
     std::size_t operator()(const VariantKey& k) const {
       std::size_t h = std::hash<const void*>{}(k.sprite);
-      for (unsigned v : {static_cast<unsigned>(k.w), static_cast<unsigned>(k.h), k.rgb}) h = h * 1000003u ^ v;
+      for (unsigned v : {static_cast<unsigned>(k.w), static_cast<unsigned>(k.h), k.rgb, static_cast<unsigned>(k.px),
+                         static_cast<unsigned>(k.py), static_cast<unsigned>(k.pw), static_cast<unsigned>(k.ph),
+                         static_cast<unsigned>(k.pixels)})
+        h = h * 1000003u ^ v;
       return h;
     }
   };
   struct VariantTex {
     SDL_Texture* tex = nullptr;  // null until asked for kSteadyFrames running
+    SDL_Surface* surface = nullptr;  // instead, for a copy kept as pixels
+    bool ahead = false;  // pixels made with a scene to come, not asked for yet: kept kAheadFrames
     bool making = false;         // being read in the background
     std::uint64_t lastAsked = 0;
     std::uint64_t since = 0;     // the first frame of the present run of asks
     std::size_t bytes = 0;
   };
   void DropVariants(const Sprite* sprite);
+  // The copy of `key`, made when it is due; null while there is none.
+  VariantTex* Copy(const Sprite& sprite, const VariantKey& key);
+  void Free(VariantTex& v);
   // What a load needs to know and gives back; made on any thread.
   struct Job {
     const Sprite* sprite = nullptr;
     bool svg = false;
     int wantMax = 0;
     int exactW = 0, exactH = 0;  // an SVG made exactly this size instead (wantMax unused)
+    SDL_Surface* pixels = nullptr;  // a copy of the surface kept as pixels (WarmExact), or null
     SDL_Surface* surface = nullptr;  // free with FreePicture
     int srcW = 0, srcH = 0;
     // Why the surface is null. SDL keeps its error per thread: it is read where the load ran.
