@@ -214,12 +214,12 @@ int main(int argc, char** argv) {
                      game});
   }
 
-  // With this seed the last round ends at about 84 s (Pictures to letters) and 123 s (Compose the
-  // word), played so; the drags go on a little past that.
+  // With this seed, played so, the balloons come at about 83 s (Pictures to letters) and 139 s
+  // (Compose the word); the drags go on a little past that.
   cases.push_back({"Pictures to letters, whole game", {"--scene", "NaidiKartinki", "--seed", seed, "--until", "112"},
                    DragEverything("Sloty/Slot", "Ramki/Ramka", 3, 3, 92)});
-  cases.push_back({"Compose the word, whole game", {"--scene", "SostavSlovo", "--seed", seed, "--until", "150"},
-                   DragEverything("Slovo/Bukva", "Slovo/Ramka", 4, 4, 130)});
+  cases.push_back({"Compose the word, whole game", {"--scene", "SostavSlovo", "--seed", seed, "--until", "162"},
+                   DragEverything("Slovo/Bukva", "Slovo/Ramka", 4, 4, 146)});
   {
     // A brush, then a part, each part of the first picture in turn: the last one finishes it.
     std::string game;
