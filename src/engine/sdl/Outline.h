@@ -37,8 +37,8 @@ class OutlineCache {
 
   // The masks a frame is about to draw. Those of pictures that have no mask yet (a picture just
   // shown, with all its parts) are made side by side on threads of their own: in the background
-  // when that is on, Get meanwhile giving null (or the mask of another size), or else now, before
-  // the frame draws. A mask of 300 pixels takes several milliseconds, so a dozen in turn would stall
+  // when that is on (kJobsAtOnce at a time), Get meanwhile giving null (or the mask of another
+  // size), or else now, before the frame draws. A mask of 300 pixels takes several milliseconds, so a dozen in turn would stall
   // a frame.
   struct Need {
     const Sprite* sprite;
