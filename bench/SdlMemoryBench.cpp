@@ -9,7 +9,11 @@
 //                     (0.3 s a tap), for --colouring SECONDS of real time (default 300: five minutes);
 //   Find the letter   a whole game, the golden test's script, and 20 s of its balloons;
 //   Find the picture  a whole game, every card tapped in turn each round (a wrong one is only judged
-//                     wrong), and its balloons.
+//                     wrong), and its balloons;
+//   Pictures to letters, Compose the word  a whole game: every piece dragged to every frame in turn,
+//                     round after round (a wrong drop flies back), until well after the last round,
+//                     then 20 s of its balloons;
+//   colouring book, one picture  the first picture coloured part by part to its cheer, and 20 s after.
 // Each figure is the largest resident size of the program's process over its run (wait4's
 // ru_maxrss), the largest of --runs runs (default 1). With --vs OTHER a second build is run beside it,
 // case by case, in the same run, and both columns are printed.
@@ -87,19 +91,25 @@ std::string GateAnswer(const std::string& app, const std::string& dir, const std
   return "";
 }
 
+// The parts of a colouring picture, in the order of its template.
+std::vector<std::string> Parts(const fs::path& assets, const std::string& name) {
+  static const std::regex part(R"re("name"\s*:\s*"(Chast\d+)")re");
+  const std::string text = ReadAll((assets / "resources" / (name + ".prefab.json")).string());
+  std::vector<std::string> parts;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), part); it != std::sregex_iterator(); ++it)
+    if (std::find(parts.begin(), parts.end(), (*it)[1].str()) == parts.end()) parts.push_back((*it)[1]);
+  return parts;
+}
+
 // Every brush, then every part of the picture after each brush, then next: picture after picture
 // for `seconds`.
 std::string ColouringScript(const fs::path& assets, double seconds) {
   std::string s;
   double t = 1.0;
-  static const std::regex part(R"re("name"\s*:\s*"(Chast\d+)")re");
   while (t < seconds) {
     for (char letter = 'A'; letter <= 'Z' && t < seconds; ++letter) {
       const std::string name = std::string("Kartinka_") + letter;
-      const std::string text = ReadAll((assets / "resources" / (name + ".prefab.json")).string());
-      std::vector<std::string> parts;
-      for (auto it = std::sregex_iterator(text.begin(), text.end(), part); it != std::sregex_iterator(); ++it)
-        if (std::find(parts.begin(), parts.end(), (*it)[1].str()) == parts.end()) parts.push_back((*it)[1]);
+      const std::vector<std::string> parts = Parts(assets, name);
       for (int k = 0; k < 8 && t < seconds; ++k) {
         s += Tap(t, "Kisti/Kist" + std::to_string(k));
         t += 0.3;
@@ -112,6 +122,21 @@ std::string ColouringScript(const fs::path& assets, double seconds) {
       t += 1.0;
     }
   }
+  return s;
+}
+
+// Every piece dragged to every frame in turn, 0.8 s apart, from 3 s to `last`: each round's pieces
+// all find their frames, whatever the round shows.
+std::string DragEverything(const std::string& piece, const std::string& frame, int pieces, int frames, double last) {
+  std::string s;
+  char buf[160];
+  for (double t = 3; t < last;)
+    for (int f = 0; f < frames; ++f)
+      for (int p = 0; p < pieces; ++p, t += 0.8) {
+        std::snprintf(buf, sizeof buf, "%.2f drag %s%d%s %s%d\n", t, piece.c_str(), p,
+                      piece.find("Slot") != std::string::npos ? "/Kartinka" : "", frame.c_str(), f);
+        s += buf;
+      }
   return s;
 }
 
@@ -187,6 +212,24 @@ int main(int argc, char** argv) {
     cases.push_back({"Find the picture, whole game", {"--scene", "NaidiKartinku", "--seed", seed, "--until",
                                                       std::to_string(static_cast<int>(t) + 20)},
                      game});
+  }
+
+  // With this seed, played so, the balloons come at about 83 s (Pictures to letters) and 139 s
+  // (Compose the word); the drags go on a little past that.
+  cases.push_back({"Pictures to letters, whole game", {"--scene", "NaidiKartinki", "--seed", seed, "--until", "112"},
+                   DragEverything("Sloty/Slot", "Ramki/Ramka", 3, 3, 92)});
+  cases.push_back({"Compose the word, whole game", {"--scene", "SostavSlovo", "--seed", seed, "--until", "162"},
+                   DragEverything("Slovo/Bukva", "Slovo/Ramka", 4, 4, 146)});
+  {
+    // A brush, then a part, each part of the first picture in turn: the last one finishes it.
+    std::string game;
+    double t = 1;
+    const std::vector<std::string> parts = Parts(assets, "Kartinka_A");
+    for (std::size_t k = 0; k < parts.size(); ++k, t += 0.8)
+      game += Tap(t, "Kisti/Kist" + std::to_string(k % 8)) + Tap(t + 0.3, "Kartinki/Kartinka_A/" + parts[k]);
+    cases.push_back({"colouring book, one picture", {"--scene", "Raskraska", "--seed", seed, "--until",
+                                                      std::to_string(static_cast<int>(t) + 22)},
+                     game, true});
   }
 
   std::vector<std::string> builds{app};

@@ -107,7 +107,8 @@ std::vector<Uint32> Drawn(SDL_Renderer* r, SDL_Surface* target, SDL_Texture* mas
 }
 
 // The masks of a picture's parts shown at once are made side by side: in the background, Get gives
-// none until Poll has put them in, and then the same masks as those made before the frame draws.
+// none until Poll has put them in, and then the same masks as those made before the frame draws. In
+// the background no more than kJobsAtOnce are made at a time, the others waiting their turn.
 TEST(OutlineTest, APicturesMasksAreMadeSideBySideInTheBackgroundAsInTheForeground) {
   zvtest::TempDir tmp;
   std::vector<zv::Sprite> parts;
@@ -131,8 +132,10 @@ TEST(OutlineTest, APicturesMasksAreMadeSideBySideInTheBackgroundAsInTheForegroun
     EXPECT_EQ(later.pending(), parts.size());
     for (const zv::Sprite& p : parts) EXPECT_EQ(later.Get(p, 90, 90, 5), nullptr) << "not made yet";
     bool drawAgain = false;
+    EXPECT_EQ(later.running(), zv::OutlineCache::kJobsAtOnce);
     for (int i = 0; i < 500 && later.pending() > 0; ++i) {
       drawAgain = later.Poll() || drawAgain;
+      EXPECT_LE(later.running(), zv::OutlineCache::kJobsAtOnce);
       SDL_Delay(10);
     }
     ASSERT_EQ(later.pending(), 0u);

@@ -118,6 +118,19 @@ SDL_Texture* OutlineCache::Make(const Sprite& sprite, const Key& key) {
   return Install(m, MakeSurface(sprite, key.w, key.h, key.radius));
 }
 
+bool OutlineCache::Launch(Job& job) {
+  UseSdlThreads();
+  job.ticket = background::Run("zv-outline", [j = &job] {
+    j->surface = MakeSurface(j->sprite, j->key.w, j->key.h, j->key.radius);
+    j->done.store(true, std::memory_order_release);
+  });
+  return static_cast<bool>(job.ticket);
+}
+
+std::size_t OutlineCache::running() const {
+  return static_cast<std::size_t>(std::count_if(jobs_.begin(), jobs_.end(), [](const auto& j) { return static_cast<bool>(j->ticket); }));
+}
+
 void OutlineCache::StartJob(const Sprite& sprite, const Key& key) {
   Mask& m = masks_[key];
   m.lastUsed = frame_;
@@ -126,12 +139,8 @@ void OutlineCache::StartJob(const Sprite& sprite, const Key& key) {
   auto job = std::make_unique<Job>();
   job->key = key;
   job->sprite = sprite;
-  UseSdlThreads();
-  job->ticket = background::Run("zv-outline", [j = job.get()] {
-    j->surface = MakeSurface(j->sprite, j->key.w, j->key.h, j->key.radius);
-    j->done.store(true, std::memory_order_release);
-  });
-  if (!job->ticket) {
+  // Past kJobsAtOnce it waits in the list, for Poll to start it as others finish.
+  if (running() < kJobsAtOnce && !Launch(*job)) {
     // No thread to be had: made now, as without the background.
     Install(m, MakeSurface(sprite, key.w, key.h, key.radius));
     return;
@@ -181,10 +190,13 @@ void OutlineCache::Request(const std::vector<Need>& needs) {
 bool OutlineCache::Poll() {
   bool any = false;
   std::erase_if(jobs_, [&](std::unique_ptr<Job>& j) {
+    const bool waiting = !j->ticket;
+    auto it = masks_.find(j->key);
+    const bool wanted = it != masks_.end() && it->second.pending && it->second.file == j->sprite.file;
+    if (waiting) return !wanted;  // swept before its turn came
     if (!j->done.load(std::memory_order_acquire)) return false;
     j->ticket.Wait();
-    auto it = masks_.find(j->key);
-    if (it != masks_.end() && it->second.pending && it->second.file == j->sprite.file) {
+    if (wanted) {
       Install(it->second, j->surface);
       any = true;
     } else {
@@ -192,6 +204,21 @@ bool OutlineCache::Poll() {
     }
     return true;
   });
+  // The waiting ones in the order they were asked for, as the running ones leave room.
+  std::size_t busy = running();
+  for (auto& j : jobs_) {
+    if (busy >= kJobsAtOnce) break;
+    if (j->ticket) continue;
+    if (Launch(*j)) {
+      ++busy;
+      continue;
+    }
+    auto it = masks_.find(j->key);
+    if (it != masks_.end()) Install(it->second, MakeSurface(j->sprite, j->key.w, j->key.h, j->key.radius));
+    j->done.store(true, std::memory_order_release);
+    any = true;
+  }
+  std::erase_if(jobs_, [](const std::unique_ptr<Job>& j) { return !j->ticket && j->done.load(std::memory_order_acquire); });
   return any;
 }
 

@@ -37,8 +37,8 @@ class OutlineCache {
 
   // The masks a frame is about to draw. Those of pictures that have no mask yet (a picture just
   // shown, with all its parts) are made side by side on threads of their own: in the background
-  // when that is on, Get meanwhile giving null (or the mask of another size), or else now, before
-  // the frame draws. A mask of 300 pixels takes several milliseconds, so a dozen in turn would stall
+  // when that is on (kJobsAtOnce at a time), Get meanwhile giving null (or the mask of another
+  // size), or else now, before the frame draws. A mask of 300 pixels takes several milliseconds, so a dozen in turn would stall
   // a frame.
   struct Need {
     const Sprite* sprite;
@@ -53,8 +53,14 @@ class OutlineCache {
   void SetBackground(bool on) { background_ = on; }
   // Puts in the masks finished in the background; true if there were any (draw again).
   bool Poll();
-  // Masks being made in the background.
+  // Masks being made in the background, or waiting their turn.
   std::size_t pending() const { return jobs_.size(); }
+  // Masks made at once in the background. Each one holds the picture read at its size, the grown
+  // rows and the mask (several megabytes for a large part): a picture of a dozen parts made all at
+  // once held them all together, a peak of tens of megabytes, for masks that show no sooner.
+  static constexpr std::size_t kJobsAtOnce = 2;
+  // Of those, the ones started on a thread.
+  std::size_t running() const;
   void EndFrame();
   void Sweep(const std::unordered_set<const Sprite*>& held);
   void Clear();
@@ -95,6 +101,8 @@ class OutlineCache {
   SDL_Texture* Install(Mask& m, SDL_Surface* grown);
   Mask* StandIn(const Sprite& sprite);
   void StartJob(const Sprite& sprite, const Key& key);
+  // Starts a job waiting its turn on a thread; false if no thread could be had.
+  static bool Launch(Job& job);
   bool background_ = false;
   std::vector<std::unique_ptr<Job>> jobs_;
   struct Ask {

@@ -76,6 +76,12 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
   // C library would otherwise keep what each thread's own heap once held (the colouring book grew by
   // 25 MB in three minutes of taps).
   mallopt(M_ARENA_MAX, 1);
+  // Blocks of a megabyte and more (pictures, masks, their copies) get pages of their own, handed
+  // back when freed. Left to itself, the C library serves every block up to 32 MB from the heap once
+  // such a block has been freed, and the heap's pages freed between blocks still in use stay with
+  // the process: opening the settings window left it 5 MB larger. Smaller blocks stay in the heap,
+  // where a frame's short-lived copies find their pages again.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
 
   // Touches are pointers of their own, not a pretend mouse, and the mouse is not a pretend touch.

@@ -112,7 +112,7 @@ class TextureCache {
   // keep their textures while all the pictures' textures fit in kPictureBytes (scaled with the
   // screen, as the copies' budget is); past that, those not drawn in kIdleFrames go, the longest
   // unseen first, and are made again if they come back.
-  static constexpr std::size_t kPictureBytes = 24u << 20;
+  static constexpr std::size_t kPictureBytes = 8u << 20;
   static constexpr std::uint64_t kIdleFrames = 60;
   std::size_t variantCount() const { return variants_on_.size(); }
   // The longer side from which an SVG is made in two steps, and how much smaller the first one is.
