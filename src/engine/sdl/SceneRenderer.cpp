@@ -292,6 +292,46 @@ void SceneRenderer::DropOversized(std::vector<DrawItem>& items) {
   });
 }
 
+bool SceneRenderer::CopyOnScreen(SDL_Texture* tex, const SDL_FRect& dst) {
+  int tw = 0, th = 0;
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  if (!pixelSnap_ || SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || SDL_GetTextureScaleMode(tex, &mode) != 0 ||
+      mode != SDL_ScaleModeNearest || tw <= 0 || th <= 0 || dst.w <= 0 || dst.h <= 0)
+    return false;
+  const int W = view_.outW, H = view_.outH;
+  if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= static_cast<float>(W) && dst.y + dst.h <= static_cast<float>(H)) return false;
+  // Along one axis: the texture's pixels on the screen, cut where they cross its edges, so that the
+  // whole ones are stretched as before and each one cut by an edge is one texture pixel drawn as
+  // far as the edge (without filtering, a cut does not change which pixel a screen pixel shows).
+  struct Cut {
+    int tex[4];
+    int screen[4];
+    int n = 0;
+  };
+  auto cuts = [](double from, double span, int texels, int limit, Cut& c) {
+    const double k = span / texels;  // screen pixels per texture pixel
+    const double u0 = std::max(0.0, -from / k), u1 = std::min<double>(texels, (limit - from) / k);
+    if (u1 <= u0) return false;
+    for (double u : {std::floor(u0), std::ceil(u0), std::floor(u1), std::ceil(u1)}) {
+      const int b = static_cast<int>(u);
+      if (c.n > 0 && b <= c.tex[c.n - 1]) continue;
+      c.tex[c.n] = b;
+      c.screen[c.n] = static_cast<int>(std::clamp<long>(std::lround(from + b * k), 0, limit));
+      ++c.n;
+    }
+    return c.n >= 2;
+  };
+  Cut cx, cy;
+  if (!cuts(dst.x, dst.w, tw, W, cx) || !cuts(dst.y, dst.h, th, H, cy)) return true;  // none of it on the screen
+  for (int j = 0; j + 1 < cy.n; ++j)
+    for (int i = 0; i + 1 < cx.n; ++i) {
+      const SDL_Rect from{cx.tex[i], cy.tex[j], cx.tex[i + 1] - cx.tex[i], cy.tex[j + 1] - cy.tex[j]};
+      const SDL_Rect to{cx.screen[i], cy.screen[j], cx.screen[i + 1] - cx.screen[i], cy.screen[j + 1] - cy.screen[j]};
+      if (to.w > 0 && to.h > 0) SDL_RenderCopy(renderer_, tex, &from, &to);
+    }
+  return true;
+}
+
 void SceneRenderer::DrawOne(const DrawItem& it) {
   switch (it.kind) {
     case DrawKind::Sprite:
@@ -353,8 +393,11 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
       SDL_SetTextureColorMod(tex, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b));
       SDL_SetTextureAlphaMod(tex, Byte(it.color.a));
       SDL_FRect dst{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
-      if (it.angle == 0 && it.flip == 0) SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
-      else SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
+      if (it.angle == 0 && it.flip == 0) {
+        if (!CopyOnScreen(tex, dst)) SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+      } else {
+        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
+      }
       return;
     }
     case DrawKind::Outline: {

@@ -90,6 +90,11 @@ class SceneRenderer {
   };
 
   void DrawOne(const DrawItem& it);
+  // Draws the part on the screen of a picture stretched without filtering (a quick first copy)
+  // that is partly off it; false if it is not such a draw. SDL's software renderer stretches a
+  // picture partly off the screen whole into a surface of its own first: a backdrop wider than the
+  // screen doubled the first frame's present.
+  bool CopyOnScreen(SDL_Texture* tex, const SDL_FRect& dst);
   void DrawToast(double now);
   void DrawDialog();
   SDL_Texture* Circle();
