@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -266,3 +267,73 @@ TEST_F(OversizedPictureTest, APictureTooLargeToDrawIsLeftOutAndSaid) {
 }
 
 }  // namespace
+
+// A picture wider than the screen, in the first frame of a window on the software renderer, is
+// stretched from its quick small copy: only the part on the screen is drawn, and it looks as the
+// whole stretched picture does there (a screen pixel may show the texture pixel next to the one
+// it showed, where a cut changes the stretch's rounding, and none another).
+TEST_F(SceneRendererTest, QuickCopyPartlyOffTheScreenLooksAsDrawnWhole) {
+  // A screen as large as a tablet's: on the fixture's small one no picture is large enough for a
+  // quick copy.
+  SDL_FreeSurface(surface_);
+  SDL_DestroyRenderer(renderer_);
+  scene_.reset();
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1280, 800, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(surface_);
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  ASSERT_TRUE(renderer_);
+  auto scene = std::make_unique<SceneRenderer>(renderer_, ZV_SOURCE_ASSETS, nullptr);
+  scene->SetProgressive(true);
+  scene->SetSoftware(true);
+  LoadSceneText(R"({"format":1,"objects":[
+    {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5,"background":"#000000"}]},
+    {"name":"Fon","pos":[0.3,0.2,0],"components":[{"type":"SpriteRenderer","sprite":"UI/Menu/background","size":[24,11]}]}]})");
+  const Sprite* sprite = FindObject("Fon")->GetComponent<SpriteRenderer>()->sprite().get();
+  ASSERT_TRUE(sprite);
+  scene->Prepare(engine(), now());
+  scene->Draw(now());
+  SDL_RenderFlush(renderer_);
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> drawn(SDL_DuplicateSurface(surface_), SDL_FreeSurface);
+  ASSERT_TRUE(drawn);
+
+  // The same quick copy, drawn whole by SDL.
+  TextureCache whole(renderer_, nullptr);
+  whole.SetProgressive(true);
+  whole.SetScreen(surface_->w, surface_->h);
+  const float ppu = static_cast<float>(surface_->h) / 10;
+  const float w = 24 * ppu, h = 11 * ppu;
+  SDL_Texture* tex = whole.Get(*sprite, w, h);
+  ASSERT_TRUE(tex);
+  int tw = 0, th = 0;
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_GetTextureScaleMode(tex, &mode);
+  ASSERT_EQ(mode, SDL_ScaleModeNearest) << "a quick copy";
+  ASSERT_LT(tw, static_cast<int>(w) / 2) << "stretched";
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_FRect dst{std::round(surface_->w / 2.f + 0.3f * ppu - w / 2), std::round(surface_->h / 2.f - 0.2f * ppu - h / 2), w, h};
+  SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+  SDL_RenderFlush(renderer_);
+
+  auto at = [](SDL_Surface* s, int x, int y) {
+    x = std::clamp(x, 0, s->w - 1);
+    y = std::clamp(y, 0, s->h - 1);
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] & 0xffffff;
+  };
+  int black = 0, moved = 0, wrong = 0;
+  for (int y = 0; y < surface_->h; ++y)
+    for (int x = 0; x < surface_->w; ++x) {
+      const Uint32 p = at(drawn.get(), x, y);
+      black += p == 0;
+      if (p == at(surface_, x, y)) continue;
+      ++moved;
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) near = near || p == at(surface_, x + dx, y + dy);
+      wrong += !near;
+    }
+  EXPECT_EQ(black, 0) << "the screen covered to its edges";
+  EXPECT_EQ(wrong, 0) << moved << " pixels show their neighbour's texture pixel";
+}
