@@ -1,6 +1,7 @@
 // The sounds the letter scenes' components play on their animations' cues, from one table: each
 // operation plays its one clip, once, on its source, in the way the act needs (the source's own clip,
-// a stop, or a one-shot over it); and without a source on their object they play nothing.
+// a stop, or a one-shot over it); and without a source on their object they play nothing. One-shots
+// overlap and leave the source's own clip alone.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -154,6 +155,28 @@ class LetterCueScene : public zvtest::EngineFixture {
     return o ? o->SendMessage(op) : 0;
   }
 };
+
+// One-shots overlap and leave the source's own clip alone; a second lick restarts the lick.
+TEST_F(LetterCueScene, OneShotsOverlapAndTheLickRestarts) {
+  Send("Iguana", "PlayLijet");
+  Frames(10);
+  Send("Iguana", "PlayFootball");
+  Send("Iguana", "PlayFootball");
+  Frames(10);
+  Send("Iguana", "PlayLijet");
+  Send("Jaguar", "PlayPrijokClip");
+  Send("Jaguar", "PlayPrijokClip");
+  auto sounds = Trace("sound");
+  ASSERT_EQ(sounds.size(), 6u);
+  std::vector<std::string> hows, clips;
+  for (auto& s : sounds) {
+    hows.push_back(s["how"]);
+    clips.push_back(s["clip"]);
+  }
+  EXPECT_EQ(hows, (std::vector<std::string>{"play", "oneshot", "oneshot", "play", "oneshot", "oneshot"}));
+  EXPECT_EQ(clips[3], "Sound/LetterScenes/I/lick") << "the kicks did not take the source's clip";
+  EXPECT_EQ(Trace("log").size(), 0u);
+}
 
 class LetterCue : public LetterCueScene, public ::testing::WithParamInterface<Cue> {};
 

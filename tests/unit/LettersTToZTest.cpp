@@ -12,29 +12,12 @@
 namespace {
 using namespace zv;
 
-// Each animal on an object of its own with its source, as the scenes give them.
+// The wolf with its source, as its scene gives it, and one given no typing sounds.
 constexpr const char* kZvuki = R"({"format":1,"objects":[
   {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5}]},
-  {"name":"Turtle","components":[{"type":"AudioSource","clip":"Sound/LetterScenes/T/pour"},
-    {"type":"T_turtle","kapaet":"Sound/LetterScenes/T/drip"}]},
-  {"name":"Duck","components":[{"type":"AudioSource","clip":"Sound/LetterScenes/U/disco","loop":true},
-    {"type":"U_utka"}]},
-  {"name":"Camel","components":[{"type":"AudioSource","clip":"Sound/LetterScenes/V/camel_song"},
-    {"type":"V_verblyud"}]},
-  {"name":"Vulture","components":[{"type":"AudioSource"},
-    {"type":"V_vulture","vulcanClip":"Sound/LetterScenes/V/volcano","izyumClip":"Sound/LetterScenes/V/raisins",
-     "hahaClip":"Sound/LetterScenes/V/laugh"}]},
   {"name":"Wolf","components":[{"type":"AudioSource","clip":"Sound/LetterScenes/W/paper"},
     {"type":"W_wolf","dumaetClip":"Sound/LetterScenes/W/hmm","massivClipovPechat":[
       "Sound/LetterScenes/W/typing_1","Sound/LetterScenes/W/typing_2","Sound/LetterScenes/W/typing_3"]}]},
-  {"name":"Fish","components":[{"type":"AudioSource"},
-    {"type":"X_ryba","puzyriClip":"Sound/LetterScenes/X/bubbles","rentgenClip":"Sound/LetterScenes/X/xray",
-     "pleskClip":"Sound/LetterScenes/X/splash"}]},
-  {"name":"Yak","components":[{"type":"AudioSource"},
-    {"type":"Y_yak","mychanieClip":"Sound/LetterScenes/Y/moo","kolokolClip":"Sound/LetterScenes/Y/bell",
-     "shagClip":"Sound/LetterScenes/Y/step"}]},
-  {"name":"Zebra","components":[{"type":"AudioSource","clip":"Sound/LetterScenes/Z/gallop","loop":true},
-    {"type":"Z_zebra","prijokClip":"Sound/LetterScenes/Z/jump","igogoClip":"Sound/LetterScenes/Z/neigh"}]},
   {"name":"QuietWolf","components":[{"type":"AudioSource","clip":"Sound/LetterScenes/W/paper"},{"type":"W_wolf"}]}]})";
 
 class LetterSoundsTest : public zvtest::EngineFixture {
