@@ -4,13 +4,21 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace zvbench {
+
+// A file or folder of this run in the temporary folder: two benches run side by side must not share
+// their settings or copies.
+inline std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("zoravik-bench-" + std::to_string(getpid()) + "-" + name)).string();
+}
 
 // argv[0] started with this process's environment and no output; its pid, or -1.
 inline pid_t SpawnQuiet(std::vector<std::string> argv) {

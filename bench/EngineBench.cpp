@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "engine/core/Engine.h"
 #include "engine/core/PhysicsWorld.h"
 #include "engine/core/SceneFile.h"
@@ -40,7 +41,7 @@ struct World {
   }
 };
 
-std::string TempPrefs() { return "/tmp/zoravik-bench-settings.json"; }
+std::string TempPrefs() { return zvbench::TempPath("settings.json"); }
 
 // A scene with only a camera, and n balloons spread below the view; false (the benchmark skipped)
 // without the balloon's template.

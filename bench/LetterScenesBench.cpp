@@ -30,6 +30,7 @@
 
 #include <SDL.h>
 
+#include "BenchProcess.h"
 #include "BenchWindow.h"
 #include "app/SystemComponents.h"
 #include "engine/core/Engine.h"
@@ -43,7 +44,7 @@ namespace {
 using namespace zv;
 
 struct Settings {
-  zvbench::BenchWindow::Options window{"/tmp/zoravik-bench-letters.json"};
+  zvbench::BenchWindow::Options window{zvbench::TempPath("letters.json")};
   double seconds = 20;
   std::string shots;  // --shots DIR: pictures instead of timings
   double shotAt = 6;

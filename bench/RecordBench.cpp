@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchProcess.h"
 #include "engine/core/LearningRecord.h"
 
 namespace {
@@ -15,7 +16,7 @@ using zv::Learning::Game;
 constexpr std::int64_t kClock = 1'700'000'000;
 
 void FullRecordOneAnswer(benchmark::State& state) {
-  const std::string dir = "/tmp/zoravik-bench-record";
+  const std::string dir = zvbench::TempPath("record");
   std::filesystem::remove_all(dir);
   const std::string file = dir + "/progress.json";
   {

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "BenchWindow.h"
 #include "app/SystemComponents.h"
 #include "engine/core/Engine.h"
@@ -36,11 +37,11 @@ using namespace zv;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-zvbench::BenchWindow::Options window{"/tmp/zoravik-bench-colouring.json"};
+zvbench::BenchWindow::Options window{zvbench::TempPath("colouring.json")};
 
 // The app's assets with a twelve-part picture as "Kartinka_B", in a folder of its own.
 std::string AssetsWithTwelveParts(float outline) {
-  const fs::path dst = fs::temp_directory_path() / "zoravik-bench-colouring";
+  const fs::path dst = zvbench::TempPath("colouring");
   fs::remove_all(dst);
   fs::create_directories(dst / "resources");
   const fs::path src = ZV_SOURCE_ASSETS;

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "BenchWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
@@ -33,7 +34,7 @@ void BM_SoftwareFrameBalloons(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int width = static_cast<int>(state.range(2));
   zvbench::BenchWindow w(
-      {.prefsFile = "/tmp/zoravik-bench-frame.json", .driver = Driver(), .width = width, .height = width * 10 / 16});
+      {.prefsFile = zvbench::TempPath("frame.json"), .driver = Driver(), .width = width, .height = width * 10 / 16});
   if (!w.backend->ok() || !w.engine->Boot("NaidiBukvu")) {
     state.SkipWithError("no window or no scene");
     return;

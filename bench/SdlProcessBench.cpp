@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
     unsetenv("SDL_RENDER_DRIVER");
     unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
   }
-  std::string prefs = (fs::temp_directory_path() / "zoravik-bench-process.json").string();
+  std::string prefs = zvbench::TempPath("process.json");
   std::vector<std::string> appArgs{app, "--prefs", prefs, "--seed", "1"};
   // The bare program's own arguments before the rest.
   std::vector<std::string> bareArgs{bare};
@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
   fs::remove_all(empty, ec);
 
   // A whole game: the golden test's taps without its last Back, and 20 s after the last answer.
-  std::string game = (fs::temp_directory_path() / "zoravik-bench-game.txt").string();
+  std::string game = zvbench::TempPath("game.txt");
   {
     std::ifstream in(std::string(ZV_TEST_DATA) + "/golden/menu-and-find-the-letter.txt");
     std::ofstream out(game);
