@@ -24,6 +24,7 @@
 #include "catalogue/ImenaKartinok.h"
 #include "games/NaidiKartinki/KartinkaDragMe.h"
 #include "games/NaidiKartinki/KartinkaDropMe.h"
+#include "platform/Learning.h"
 #include "platform/Rendering.h"
 #include "support/EngineFixture.h"
 
@@ -379,6 +380,66 @@ TEST_F(LayoutOverlap, PicturesLeaveTheLettersSeen) {
     auto g = Faults("SostavSlovo at the top of the pulse");
     EXPECT_TRUE(g.empty()) << Join(g);
   }
+}
+
+// The grown-ups' windows in both languages keep every text off their panel's rim, side to side: the
+// settings, the progress page with a letter's numbers, and its question before starting again. (A
+// button may sit on the rim at the bottom, on purpose.)
+TEST_F(LayoutOverlap, GrownupTextsStayInsideTheirPanels) {
+  for (Learning::Game g : {Learning::Game::NaidiBukvu, Learning::Game::SostavSlovo}) {
+    Learning::Asked(g, 'B');
+    Learning::Right(g, 'B');
+  }
+  std::vector<std::string> faults;
+  auto check = [&](const std::string& window, const std::string& where) {
+    std::vector<Ink> inks = Inks();
+    const Ink* panel = nullptr;
+    for (const Ink& i : inks)
+      if (i.what == window + "/Panel") panel = &i;
+    if (!panel) {
+      faults.push_back(where + ": no " + window + "/Panel drawn");
+      return;
+    }
+    // The panel's picture: its face from 8 to 504 of 512 across, the rim's inner edge at 24 and 488.
+    const float rim = 16.0f / 496.0f * static_cast<float>(panel->x1 - panel->x0);
+    const int x0 = panel->x0 + static_cast<int>(std::lround(rim)), x1 = panel->x1 - static_cast<int>(std::lround(rim));
+    int texts = 0;
+    for (const Ink& i : inks) {
+      if (i.kind != Ink::Text || i.what.rfind(window + "/", 0) != 0) continue;
+      ++texts;
+      if (i.x0 < x0 || i.x1 > x1)
+        faults.push_back(where + ": " + i.what + " runs onto the rim (" + Box(i) + ", inside x " + std::to_string(x0) +
+                         ".." + std::to_string(x1) + ")");
+    }
+    if (texts < 5) faults.push_back(where + ": only " + std::to_string(texts) + " texts in " + window);
+  };
+  for (const Shape& shape : kShapes) {
+    Resize(shape);
+    for (const char* language : {"English", "Russian"}) {
+      const std::string where = std::string(shape.name) + " " + language;
+      LoadScene("_Main");
+      RunUntil(now() + 2.5);
+      GameObject* settings = FindObject("SettingsController");
+      GameObject* progress = FindObject("Progress");
+      ASSERT_TRUE(settings && progress);
+      ASSERT_EQ(settings->SendMessage("ProshliControl"), 1);
+      ASSERT_EQ(settings->SendMessage(std::string("Najali") + language), 1);
+      RunUntil(now() + 1.2);
+      check("SettingsController/Okno", where + " settings");
+      ASSERT_EQ(settings->SendMessage("NajaliProgress"), 1);
+      RunUntil(now() + 1.2);
+      OpArg b;
+      b.kind = OpArg::Int;
+      b.i = 1;
+      ASSERT_EQ(progress->SendMessage("NajaliNaBukvu", b), 1);
+      RunUntil(now() + 0.5);
+      check("Progress/Okno", where + " progress, B chosen");
+      ASSERT_EQ(progress->SendMessage("NajaliNachatZanovo"), 1);
+      RunUntil(now() + 0.5);
+      check("Progress/Okno", where + " progress, asking to start again");
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Join(faults);
 }
 
 }  // namespace
