@@ -85,8 +85,10 @@ bool IsButtonSprite(const std::string& path) {
   return false;
 }
 
-// What the sky holds may pass behind a corner button: it is not a figure of the scene.
+// What the sky holds may pass behind a corner button: it is not a figure of the scene. Its rain is:
+// it falls where the scene's figures and words are.
 bool IsSky(const std::string& path) {
+  if (path.find("Drop") != std::string::npos) return false;
   for (const char* p : {"Sun", "Cloud", "Oblako", "Solnce", "Moon", "Luna", "Star", "Zvezd", "Nota", "Sharik", "Flake"})
     if (path.find(p) != std::string::npos) return true;
   return false;
