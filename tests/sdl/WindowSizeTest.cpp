@@ -185,6 +185,15 @@ TEST_F(WindowSizeTest, WindowAt1280WideBecomes1280By800) {
   TearDownBackend();
 }
 
+// A window made very small stops at 480 by 300, where its words can still be read.
+TEST_F(WindowSizeTest, WindowMadeTinyStopsAt480By300) {
+  Run(SdlConfig{}, "0.5 resize 200 125\n", 1.5);
+  EXPECT_FALSE(full_);
+  EXPECT_EQ(width_, 480);
+  EXPECT_EQ(height_, 300);
+  TearDownBackend();
+}
+
 // Full screen is left as it is: the window keeps the screen's size whatever its aspect.
 TEST_F(WindowSizeTest, FullScreenIsLeftAlone) {
   SdlConfig config;

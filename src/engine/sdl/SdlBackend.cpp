@@ -45,6 +45,7 @@ namespace {
 
 // Scripted fingers go in as touches of a device of their own.
 constexpr SDL_TouchID kScriptTouch = 0x5A56;
+constexpr int kMinWindowW = 480, kMinWindowH = 300;  // points: the 1.6 of the screen fitter
 
 void Log(const std::string& s) { Debug::Log(s); }
 
@@ -148,6 +149,8 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return;
   }
+  // Dragged smaller than this, the window's words and buttons would be too small to read or hit.
+  if (!config_.offscreen && !platform::PageSizesWindow()) SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
   // The GPU where there is one. A GL that is really a CPU rasteriser, or a software renderer asked
   // for, gets SDL's own software renderer on a plain window framebuffer, with no GL library at all.
   const RendererDecision decision = ChooseRenderer(
