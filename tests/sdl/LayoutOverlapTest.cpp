@@ -217,8 +217,11 @@ class LayoutOverlap : public zvtest::EngineFixture {
 
   // The faults of one moment of one scene on one shape. `overFigures`: a text lying over a figure is
   // a fault too (where nothing is meant to be written over a picture).
-  // `wholeOnScreen`: nothing but a ground may run off the screen's sides (a game's cards and frames).
-  std::vector<std::string> Faults(const std::string& where, bool overFigures = true, bool wholeOnScreen = false) {
+  // `wholeOnScreen`: nothing but a ground may run off the screen's sides (a game's cards and frames);
+  // `skyAtRest`: what crossed the sky has gone or stopped whole on the screen, not half off its side
+  // (scenery such as a tree at the edge may be cut).
+  std::vector<std::string> Faults(const std::string& where, bool overFigures = true, bool wholeOnScreen = false,
+                                  bool skyAtRest = false) {
     std::vector<Ink> inks = Inks();
     std::vector<std::string> faults;
     auto fault = [&](const std::string& f) { faults.push_back(where + ": " + f); };
@@ -227,7 +230,7 @@ class LayoutOverlap : public zvtest::EngineFixture {
       const Ink& a = inks[i];
       if (a.kind == Ink::Ground && a.centred && (a.x0 > 1 || a.x1 < W - 1))
         fault(a.what + " stops short of the screen's edges (" + std::to_string(a.x0) + " to " + std::to_string(a.x1) + ")");
-      if (wholeOnScreen && a.kind != Ink::Ground && (a.x0 <= 0 || a.x1 >= W))
+      if ((wholeOnScreen || (skyAtRest && IsSky(a.what))) && a.kind != Ink::Ground && (a.x0 <= 0 || a.x1 >= W))
         fault(a.what + " runs off the screen's side (" + Box(a) + ")");
 
       for (std::size_t j = 0; j < inks.size(); ++j) {
@@ -285,7 +288,7 @@ bool IsGame(const std::string& scene) {
 }
 
 // Every scene, a little after it has come in, while its animal acts (a letter scene's second act,
-// from 12.3 s, sends things up beside the word) and once it has acted; a game's pieces whole on the
+// from 12.3 s, sends things up beside the word) and once all is still; a game's pieces whole on the
 // screen.
 TEST_F(LayoutOverlap, EveryScene) {
   std::vector<std::string> faults;
@@ -294,10 +297,10 @@ TEST_F(LayoutOverlap, EveryScene) {
     for (const char* scene : kScenes) {
       LoadScene(scene);
       const double start = now();
-      for (double at : {3.0, 6.0, 9.0, 12.0, 15.0, 18.0}) {
+      for (double at : {3.0, 6.0, 9.0, 12.0, 15.0, 18.0, 24.0}) {
         RunUntil(start + at);
         auto f = Faults(std::string(scene) + " " + s.name + " at " + std::to_string(static_cast<int>(at)) + " s", true,
-                        IsGame(scene));
+                        IsGame(scene), at > 20);
         faults.insert(faults.end(), f.begin(), f.end());
       }
     }
