@@ -142,7 +142,14 @@ class LayoutOverlap : public zvtest::EngineFixture {
     DrawLists lists;
     CollectFrame(engine(), view, lists);
     std::vector<Ink> out;
-    for (const DrawItem& it : lists.world) {
+    // The world, then the texts of the screen's overlay (a game's counter), drawn over it.
+    std::vector<DrawItem> items = lists.world;
+    for (const DrawItem& it : lists.ui)
+      if (it.kind == DrawKind::UIText) {
+        items.push_back(it);
+        items.back().order = 1 << 20;
+      }
+    for (const DrawItem& it : items) {
       if (it.color.a < 0.1f || !it.object) continue;
       Ink ink;
       ink.what = it.object->Path();
@@ -161,7 +168,7 @@ class LayoutOverlap : public zvtest::EngineFixture {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderFillRect(renderer_, &box);
       };
-      if (it.kind == DrawKind::Text) {
+      if (it.kind == DrawKind::Text || it.kind == DrawKind::UIText) {
         ink.kind = Ink::Text;
         const auto* b = text_->Get(*it.text, it.font ? *it.font : std::string(), it.cap, {0, 0, 0, 1}, it.w, {it.edge, it.edgeColor});
         if (!b) continue;
@@ -306,6 +313,24 @@ TEST_F(LayoutOverlap, EveryScene) {
     }
   }
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Join(faults);
+}
+
+// Find the picture's counter at its widest, in the tenth round, stays whole on the screen.
+TEST_F(LayoutOverlap, TheLastRoundsCounterStaysOnTheScreen) {
+  for (const Shape& shape : kShapes) {
+    Resize(shape);
+    LoadScene("NaidiKartinku");
+    RunUntil(now() + 3);
+    GameObject* counter = FindObject("Canvas/Schetchik");
+    UIText* text = counter ? counter->GetComponent<UIText>() : nullptr;
+    ASSERT_NE(text, nullptr);
+    text->SetText("10/10");
+    bool seen = false;
+    for (const Ink& i : Inks()) seen |= i.what == "Canvas/Schetchik";
+    EXPECT_TRUE(seen) << shape.name;
+    auto f = Faults(std::string("NaidiKartinku ") + shape.name + " in the tenth round", true, true);
+    EXPECT_TRUE(f.empty()) << Join(f);
+  }
 }
 
 // Find the picture: every picture of the catalogue, on a card, lies inside its card's frame; the
