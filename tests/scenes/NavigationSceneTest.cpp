@@ -267,17 +267,22 @@ TEST_F(GameHome, SameButtonSamePlace) {
     resize.height = h;
     backend().Push(resize);
     Frames(1);
-    const float halfW = 5.f * static_cast<float>(w) / static_cast<float>(h);
     for (const char* game : kGames) {
       SCOPED_TRACE(std::string(game) + " " + std::to_string(w) + "x" + std::to_string(h));
       LoadScene(game);
       Frames(2);
+      // The view as the scene shows it: a game narrower than 16:10 shows more above and below.
+      zv::Camera* cam = zv::Camera::main();
+      ASSERT_NE(cam, nullptr);
+      const float halfH = cam->orthographicSize;
+      const float halfW = halfH * static_cast<float>(w) / static_cast<float>(h);
+      EXPECT_GE(2 * halfW, 16 - 1e-3f);
       zv::GameObject* home = zv::FindObject("Home");
       ASSERT_NE(home, nullptr);
       ASSERT_NE(home->GetComponent<zv::Knopka_bukvi>(), nullptr);
       EXPECT_EQ(home->GetComponent<zv::Knopka_bukvi>()->sceneName, "_Main");
       EXPECT_NEAR(home->WorldPosition().x, -halfW + 0.95f, 1e-3);
-      EXPECT_NEAR(home->WorldPosition().y, 5 - 0.95f, 1e-3);
+      EXPECT_NEAR(home->WorldPosition().y, halfH - 0.95f, 1e-3);
     }
   }
 }
