@@ -412,9 +412,10 @@ TEST_F(LayoutOverlap, PicturesLeaveTheLettersSeen) {
   }
 }
 
-// The grown-ups' windows in both languages keep every text off their panel's rim, side to side: the
-// settings, the progress page with a letter's numbers, and its question before starting again. (A
-// button may sit on the rim at the bottom, on purpose.)
+// The grown-ups' windows in both languages keep every text off their panel's rim, side to side, and
+// each button's label clear of its button's edges: the settings, the progress page with a letter's
+// numbers, and its question before starting again. (A button may sit on the rim at the bottom, on
+// purpose.)
 TEST_F(LayoutOverlap, GrownupTextsStayInsideTheirPanels) {
   for (Learning::Game g : {Learning::Game::NaidiBukvu, Learning::Game::SostavSlovo}) {
     Learning::Asked(g, 'B');
@@ -437,6 +438,17 @@ TEST_F(LayoutOverlap, GrownupTextsStayInsideTheirPanels) {
     for (const Ink& i : inks) {
       if (i.kind != Ink::Text || i.what.rfind(window + "/", 0) != 0) continue;
       ++texts;
+      // A button's label keeps clear of its button's face: the face is 112 of the picture's 120 high
+      // (a shadow under it), and a label closer than 8% of that to its edge fills the button.
+      const std::string owner = i.what.substr(0, i.what.rfind('/'));
+      for (const Ink& b : inks)
+        if (b.what == owner && i.what == owner + "/Label") {
+          const float faceH = 112.0f / 120.0f * static_cast<float>(b.y1 - b.y0);
+          const int m = static_cast<int>(std::lround(0.08f * faceH));
+          if (i.x0 < b.x0 + m || i.x1 > b.x1 - m || i.y0 < b.y0 + m || i.y1 > b.y0 + static_cast<int>(faceH) - m)
+            faults.push_back(where + ": " + i.what + " fills its button to the edge (" + Box(i) + ", the button's " +
+                             Box(b) + ")");
+        }
       if (i.x0 < x0 || i.x1 > x1)
         faults.push_back(where + ": " + i.what + " runs onto the rim (" + Box(i) + ", inside x " + std::to_string(x0) +
                          ".." + std::to_string(x1) + ")");
