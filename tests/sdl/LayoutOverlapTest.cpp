@@ -239,6 +239,8 @@ class LayoutOverlap : public zvtest::EngineFixture {
         fault(a.what + " stops short of the screen's edges (" + std::to_string(a.x0) + " to " + std::to_string(a.x1) + ")");
       if ((wholeOnScreen || (skyAtRest && IsSky(a.what))) && a.kind != Ink::Ground && (a.x0 <= 0 || a.x1 >= W))
         fault(a.what + " runs off the screen's side (" + Box(a) + ")");
+      if (wholeOnScreen && a.kind != Ink::Ground && (a.y0 <= 0 || a.y1 >= H))
+        fault(a.what + " runs off the screen's top or bottom (" + Box(a) + ")");
 
       for (std::size_t j = 0; j < inks.size(); ++j) {
         const Ink& b = inks[j];
@@ -304,7 +306,10 @@ TEST_F(LayoutOverlap, EveryScene) {
     for (const char* scene : kScenes) {
       LoadScene(scene);
       const double start = now();
-      for (double at : {3.0, 6.0, 9.0, 12.0, 15.0, 18.0, 24.0}) {
+      // (At 0.3 s a game's first pieces wait out of sight to come in; a letter scene's animal may be
+      // walking in past the corner.)
+      for (double at : {0.3, 3.0, 6.0, 9.0, 12.0, 15.0, 18.0, 24.0}) {
+        if (at < 1 && !IsGame(scene)) continue;
         RunUntil(start + at);
         auto f = Faults(std::string(scene) + " " + s.name + " at " + std::to_string(static_cast<int>(at)) + " s", true,
                         IsGame(scene), at > 20);
