@@ -68,21 +68,29 @@ struct HeldAssets : Visitor {
 
 }  // namespace
 
+void PrepareSdlProcess() {
+  static const bool once = [] {
+    UseSdlThreads();
+#if defined(__GLIBC__)
+    // One heap for every thread: a picture read on a loading thread is freed on the main one, and the
+    // C library would otherwise keep what each thread's own heap once held (the colouring book grew by
+    // 25 MB in three minutes of taps).
+    mallopt(M_ARENA_MAX, 1);
+    // Blocks of a megabyte and more (pictures, masks, their copies) get pages of their own, handed
+    // back when freed. Left to itself, the C library serves every block up to 32 MB from the heap once
+    // such a block has been freed, and the heap's pages freed between blocks still in use stay with
+    // the process: opening the settings window left it 5 MB larger. Smaller blocks stay in the heap,
+    // where a frame's short-lived copies find their pages again.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+    return true;
+  }();
+  (void)once;
+}
+
 SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : config_(std::move(config)) {
   if (!script.empty()) script_ = std::make_unique<ScriptPlayer>(std::move(script));
-  UseSdlThreads();
-#if defined(__GLIBC__)
-  // One heap for every thread: a picture read on a loading thread is freed on the main one, and the
-  // C library would otherwise keep what each thread's own heap once held (the colouring book grew by
-  // 25 MB in three minutes of taps).
-  mallopt(M_ARENA_MAX, 1);
-  // Blocks of a megabyte and more (pictures, masks, their copies) get pages of their own, handed
-  // back when freed. Left to itself, the C library serves every block up to 32 MB from the heap once
-  // such a block has been freed, and the heap's pages freed between blocks still in use stay with
-  // the process: opening the settings window left it 5 MB larger. Smaller blocks stay in the heap,
-  // where a frame's short-lived copies find their pages again.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
+  PrepareSdlProcess();
 
   // Touches are pointers of their own, not a pretend mouse, and the mouse is not a pretend touch.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -521,7 +529,10 @@ void SdlBackend::Present() {
   redraw_ = false;
   scene_->Draw(now);
   SDL_RenderPresent(renderer_);
-  if (++presents_ == 1) platform::Mark("zv-first-frame");
+  if (++presents_ == 1) {
+    platform::Mark("zv-first-frame");
+    if (config_.onFirstFrame) config_.onFirstFrame();
+  }
   if (!markScene_.empty()) platform::Mark("zv-scene:" + std::exchange(markScene_, {}));
 #if defined(__GLIBC__)
   // Pictures' and texts' pixels come and go in blocks of hundreds of kilobytes, and the C library

@@ -39,7 +39,13 @@ struct SdlConfig {
   std::string title = "Zoravik";
   std::string titlePhrase;  // the title's phrase, in the current language once attached; empty: `title`
   std::string icon;         // the window's icon, a picture under the assets folder; empty: SDL's own
+  std::function<void()> onFirstFrame;  // called once the first frame is on the screen
 };
+
+// The process as the backend wants it, before any thread but the main one starts: one heap for
+// every thread, large blocks on pages of their own, background work on SDL's threads. The
+// backend's constructor sees to it too; a run that starts threads before it calls this first.
+void PrepareSdlProcess();
 
 class SdlBackend : public Backend {
  public:
