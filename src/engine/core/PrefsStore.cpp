@@ -315,10 +315,14 @@ bool PrefsStore::ReadFile(std::string& text, bool& missing, std::string& fault, 
     files_.Close(fd);
     return false;
   }
-  // Read at most one byte past the limit: a file that grows while it is read is still bounded.
-  std::string buf(kMaxFileSize + 1, '\0');
+  // Read at most one byte past the limit: a file that grows while it is read is still bounded. The
+  // buffer starts at the file's size and the byte that tells it grew, and grows only if it did: a
+  // buffer of the limit, filled with zeros, cost a millisecond of fresh pages at every start.
+  const std::size_t limit = kMaxFileSize + 1;
+  std::string buf(std::min(limit, static_cast<std::size_t>(st.st_size) + 1), '\0');
   std::size_t got = 0;
-  while (got < buf.size()) {
+  while (got < limit) {
+    if (got == buf.size()) buf.resize(std::min(limit, buf.size() * 2));
     ssize_t n = files_.Read(fd, buf.data() + got, buf.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;

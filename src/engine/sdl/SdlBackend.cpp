@@ -245,33 +245,36 @@ void SdlBackend::Attach() {
     std::fprintf(stderr, "zoravik: renderer %s (%s)\n", rendererName(), rendererChoice_.c_str());
     rendererChoice_.clear();
   }
-  if (!config_.icon.empty()) {
-    std::string file = Assets::Root() + "/" + config_.icon;
-    // An SVG at the size a window's icon is shown, not at its own (read before the first frame).
-    constexpr int kIconSide = 64;
-    SDL_Surface* icon = nullptr;
-    if (file.size() > 4 && SDL_strcasecmp(file.c_str() + file.size() - 4, ".svg") == 0) {
-      if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-        icon = IMG_LoadSizedSVG_RW(rw, kIconSide, kIconSide);
-        SDL_RWclose(rw);
-      }
-    } else {
-      icon = IMG_Load(file.c_str());
-    }
-    if (icon) {
-      SDL_SetWindowIcon(window_, icon);
-      SDL_FreeSurface(icon);
-    } else {
-      Log("cannot read the window's icon " + file + ": " + IMG_GetError());
-    }
-  }
   if (!config_.titlePhrase.empty() && !languageSub_) {
     auto retitle = [this] {
       std::string t = Localization::Text(config_.titlePhrase);
-      SDL_SetWindowTitle(window_, (t.empty() ? config_.title : t).c_str());
+      if (t.empty()) t = config_.title;
+      if (t != SDL_GetWindowTitle(window_)) SDL_SetWindowTitle(window_, t.c_str());
     };
     retitle();
     languageSub_ = Localization::OnLanguageChanged(retitle);
+  }
+}
+
+void SdlBackend::SetIcon() {
+  if (config_.icon.empty() || !window_ || config_.offscreen) return;
+  std::string file = Assets::Root() + "/" + config_.icon;
+  // An SVG at the size a window's icon is shown, not at its own.
+  constexpr int kIconSide = 64;
+  SDL_Surface* icon = nullptr;
+  if (file.size() > 4 && SDL_strcasecmp(file.c_str() + file.size() - 4, ".svg") == 0) {
+    if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+      icon = IMG_LoadSizedSVG_RW(rw, kIconSide, kIconSide);
+      SDL_RWclose(rw);
+    }
+  } else {
+    icon = IMG_Load(file.c_str());
+  }
+  if (icon) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  } else {
+    Log("cannot read the window's icon " + file + ": " + IMG_GetError());
   }
 }
 
@@ -532,6 +535,8 @@ void SdlBackend::Present() {
   if (++presents_ == 1) {
     platform::Mark("zv-first-frame");
     if (config_.onFirstFrame) config_.onFirstFrame();
+    // Read and sent once the first frame is out: nobody sees the icon before it.
+    SetIcon();
   }
   if (!markScene_.empty()) platform::Mark("zv-scene:" + std::exchange(markScene_, {}));
 #if defined(__GLIBC__)

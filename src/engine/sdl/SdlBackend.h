@@ -112,6 +112,8 @@ class SdlBackend : public Backend {
   void FirstSize(int& w, int& h) const;
   bool Maximized() const;
   void SweepAssets();
+  // The window's icon (SdlConfig::icon), read and given to the window.
+  void SetIcon();
 
   SdlConfig config_;
   std::string error_;
