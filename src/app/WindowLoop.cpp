@@ -7,9 +7,7 @@
 #include <limits>
 
 #include "app/WindowDriver.h"
-#include "engine/core/Background.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineStart.h"
 #include "engine/core/PrefsStore.h"
 #include "engine/sdl/SdlBackend.h"
 #endif
@@ -81,12 +79,6 @@ int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script) {
   config.titlePhrase = "WindowTitle";
   config.followDesktopScale = !config.offscreen;
   config.onFirstFrame = o.onFirstFrame;
-  // The engine's files need no window: they are read on another thread while SDL opens the window,
-  // which is mostly waiting for the display (in the browser, with no threads, as the engine is made).
-  PrepareSdlProcess();
-  background::Later<EngineStart> start("zv-start", [e = EngineOptionsFrom(o), scene = o.scene] {
-    return ReadEngineStart(e, scene);
-  });
   auto run = std::make_unique<WindowRun>();
   run->options = o;
   run->backend = std::make_unique<SdlBackend>(config, std::move(script));
@@ -95,7 +87,7 @@ int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script) {
     std::cerr << "zoravik: " << backend.error() << "\n";
     return 1;
   }
-  run->engine = std::make_unique<Engine>(backend, start.get());
+  run->engine = std::make_unique<Engine>(backend, EngineOptionsFrom(o));
   Engine& engine = *run->engine;
   backend.Attach();
   if (!config.offscreen) RestoreWindow(o, engine.prefs(), backend);

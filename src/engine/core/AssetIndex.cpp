@@ -1,12 +1,18 @@
 #include "engine/core/AssetIndex.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/AudioFile.h"
 #include "engine/core/JsonFile.h"
@@ -209,28 +215,54 @@ std::string AssetIndex::PathFault(const std::string& path) {
 }
 
 void AssetIndex::Index() {
-  const fs::path resources = fs::path(root_) / "resources";
+  const std::string resources = (fs::path(root_) / "resources").string();
   std::error_code ec;
   if (!fs::is_directory(resources, ec)) return;  // no resources: every asset is simply absent
-  fs::recursive_directory_iterator it(resources, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    std::error_code fec;
-    if (!it->is_regular_file(fec)) continue;
-    const std::string rel = it->path().lexically_relative(resources).generic_string();
-    const std::string key = Key(rel);
-    for (const Extension& e : kExtensions) {
-      if (!EndsWith(key, e.suffix)) continue;
-      auto& slot = files_[static_cast<int>(e.kind)];
-      std::string file = it->path().string();
-      std::string name = key.substr(0, key.size() - std::char_traits<char>::length(e.suffix));
-      auto [pos, added] = slot.try_emplace(name, Entry{file, e.rank});
-      // Directory order is arbitrary: settle clashes ("A.png" beside "a.png") the same way every run.
-      if (!added && (e.rank < pos->second.rank || (e.rank == pos->second.rank && file < pos->second.file)))
-        pos->second = Entry{file, e.rank};
-      break;
+  // The folders by hand (readdir, and the entry's own type), not through std::filesystem: a path
+  // object for each of a thousand files made the walk cost twice as much. Folders that cannot be
+  // read are skipped; symbolic links to files count as files, those to folders are not followed.
+  std::string fault;
+  std::vector<std::string> folders{""};  // relative to resources/, with a trailing '/'
+  while (!folders.empty() && fault.empty()) {
+    const std::string rel = std::move(folders.back());
+    folders.pop_back();
+    const std::string dir = resources + "/" + rel;
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+      if (errno != EACCES && errno != EPERM) fault = std::strerror(errno);
+      continue;
     }
+    while (const dirent* e = readdir(d)) {
+      const char* n = e->d_name;
+      if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+      const std::string entry = rel + n;
+      bool file = e->d_type == DT_REG, folder = e->d_type == DT_DIR;
+      if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        struct stat st {};
+        const std::string full = resources + "/" + entry;
+        if (e->d_type == DT_UNKNOWN && lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) folder = true;
+        else file = stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      }
+      if (folder) folders.push_back(entry + "/");
+      if (file) Add(entry, resources + "/" + entry);
+    }
+    closedir(d);
   }
-  if (ec) log_(resources.string() + ": cannot list the assets: " + ec.message());
+  if (!fault.empty()) log_(resources + ": cannot list the assets: " + fault);
+}
+
+void AssetIndex::Add(const std::string& rel, const std::string& file) {
+  const std::string key = Key(rel);
+  for (const Extension& e : kExtensions) {
+    if (!EndsWith(key, e.suffix)) continue;
+    auto& slot = files_[static_cast<int>(e.kind)];
+    std::string name = key.substr(0, key.size() - std::char_traits<char>::length(e.suffix));
+    auto [pos, added] = slot.try_emplace(name, Entry{file, e.rank});
+    // Directory order is arbitrary: settle clashes ("A.png" beside "a.png") the same way every run.
+    if (!added && (e.rank < pos->second.rank || (e.rank == pos->second.rank && file < pos->second.file)))
+      pos->second = Entry{file, e.rank};
+    return;
+  }
 }
 
 std::string AssetIndex::Find(const std::string& path, Kind kind) const {

@@ -63,6 +63,8 @@ class AssetIndex {
 
  private:
   void Index();
+  // One file found: `rel` its path under resources/, `file` the whole of it.
+  void Add(const std::string& rel, const std::string& file);
   SpriteRef LoadSprite(const std::string& path, const std::string& file);
   ClipRef LoadClip(const std::string& path, const std::string& file);
   PrefabRef LoadPrefab(const std::string& path, const std::string& file);

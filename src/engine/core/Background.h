@@ -54,11 +54,9 @@ class Later {
  public:
   Later() = default;
   Later(const char* name, std::function<T()> f) : value_(std::make_shared<std::optional<T>>()) {
-    ticket_ = Run(name, [v = value_, f] { *v = f(); });
-    // With no thread to be had, the job is done here and now.
-    if (!ticket_) *value_ = f();
+    ticket_ = Run(name, [v = value_, f = std::move(f)] { *v = f(); });
   }
-  bool ready() const { return value_ && (!ticket_ || ticket_.done()); }
+  bool ready() const { return ticket_ && ticket_.done(); }
   // The result, waiting for it (or, on frames, doing the job now) when it is not ready.
   T get() {
     ticket_.Wait();

@@ -7,7 +7,6 @@
 
 #include "engine/core/AssetIndex.h"
 #include "engine/core/ComponentLists.h"
-#include "engine/core/EngineStart.h"
 #include "engine/core/InputRouter.h"
 #include "engine/core/LearningRecord.h"
 #include "engine/core/Internals.h"
@@ -25,6 +24,7 @@ namespace zv {
 
 void RestartInstanceIds();
 void UpdateAnimators(double now);
+std::string FindAssetsRoot(const std::string& given);
 
 namespace {
 Engine* g_engine = nullptr;
@@ -59,19 +59,20 @@ void TraceObjects(const std::string& scene) {
 }
 }  // namespace
 
-Engine::Engine(Backend& backend, EngineOptions options) : Engine(backend, ReadEngineStart(std::move(options))) {}
-
-Engine::Engine(Backend& backend, EngineStart start) : backend_(backend), options_(std::move(start.options)) {
+Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), options_(std::move(options)) {
   g_engine = this;
   RestartInstanceIds();
   if (options_.seeded) rng_.seed(options_.seed);
   else rng_.seed((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}());
-  prefs_ = std::move(start.prefs);
-  record_ = std::move(start.record);
-  assets_ = std::move(start.assets);
-  strings_ = std::move(start.strings);
-  // What reading them reported, as if read here.
-  start.log->Release();
+  options_.assetsRoot = FindAssetsRoot(options_.assetsRoot);
+  auto log = [](const std::string& s) { Debug::Log(s); };
+  prefs_ = std::make_unique<PrefsStore>(options_.prefsFile.empty() ? PrefsStore::DefaultFile() : options_.prefsFile, log);
+  record_ = std::make_unique<LearningRecord>(LearningRecord::FileFor(prefs_->file()), log, PrefsFiles::System(),
+                                             options_.clockStart ? *options_.clockStart
+                                                                 : static_cast<std::int64_t>(std::time(nullptr)));
+  assets_ = std::make_unique<AssetIndex>(options_.assetsRoot, log);
+  strings_ = std::make_unique<LocalizationTable>();
+  strings_->Load(options_.assetsRoot + "/strings/strings.json", log);
   InitLanguage(options_.language);
   scheduler_ = std::make_unique<Scheduler>();
   tweens_ = std::make_unique<TweenSystem>();
@@ -79,7 +80,6 @@ Engine::Engine(Backend& backend, EngineStart start) : backend_(backend), options
   input_ = std::make_unique<InputRouter>();
   scenes_ = std::make_unique<SceneSystem>();
   lists_ = std::make_unique<ComponentLists>();
-  if (!start.firstScene.empty()) ahead_ = std::make_unique<EngineStart>(std::move(start));
   viewW_ = backend_.Width();
   viewH_ = backend_.Height();
 }
@@ -106,11 +106,8 @@ Engine& Engine::Get() { return *g_engine; }
 bool Engine::Exists() { return g_engine != nullptr; }
 
 bool Engine::Boot(const std::string& firstScene) {
-  std::unique_ptr<EngineStart> ahead = std::move(ahead_);
-  if (ahead && ahead->firstScene != firstScene) ahead.reset();
-  if (!(ahead ? scenes_->UseList(options_.assetsRoot, std::move(ahead->list)) : scenes_->LoadList(options_.assetsRoot)))
-    return false;
-  auto s = scenes_->Build(firstScene, ahead && ahead->sceneRead ? &ahead->scene : nullptr);
+  if (!scenes_->LoadList(options_.assetsRoot)) return false;
+  auto s = scenes_->Build(firstScene);
   if (!s) return false;
   ReplaceScene(std::move(s));
   return true;

@@ -29,7 +29,6 @@ class PhysicsWorld;
 class InputRouter;
 class SceneSystem;
 class ComponentLists;
-struct EngineStart;
 
 struct SceneData {
   std::string name;
@@ -57,15 +56,12 @@ std::string FindAssetsRootFor(const std::filesystem::path& exe, const std::files
 
 class Engine {
  public:
-  // Reads its files itself (engine/core/EngineStart.h).
   Engine(Backend& backend, EngineOptions options);
-  // Takes them read ahead.
-  Engine(Backend& backend, EngineStart start);
   ~Engine();
   static Engine& Get();
   static bool Exists();
 
-  // Reads the scene list (or takes it read ahead), then loads the first scene.
+  // Reads the scene list, the strings and the settings, then loads the first scene.
   bool Boot(const std::string& firstScene);
   // One frame at game clock `now` (seconds since the first frame).
   void Frame(double now);
@@ -159,8 +155,6 @@ class Engine {
   std::unique_ptr<InputRouter> input_;
   std::unique_ptr<SceneSystem> scenes_;
   std::unique_ptr<ComponentLists> lists_;
-  // The scene list and the first scene's file read ahead, until Boot.
-  std::unique_ptr<EngineStart> ahead_;
 
   std::atomic<double> now_{0};
   float dt_ = 0;

@@ -20,20 +20,10 @@ struct BuiltScene {
   bool ok() const { return errors.empty(); }
 };
 
-// A scene file read and parsed, not built yet: that part needs no engine and may run on any thread.
-struct SceneDocument {
-  nlohmann::json doc;
-  std::string error;  // "<label>: <message>" when the file cannot be read or is not JSON
-  bool ok() const { return error.empty(); }
-};
-SceneDocument ParseSceneText(const std::string& text, const std::string& label);
-SceneDocument ReadSceneFile(const std::string& file, const std::string& label);  // label e.g. "NaidiBukvu.json"
-
 // Builds every object of a scene file; on any fault, roots is empty and errors lists every fault.
 // The objects belong to no scene yet: their components are attached but not awoken.
-BuiltScene BuildScene(const SceneDocument& document, const std::string& label);
 BuiltScene BuildSceneFromText(const std::string& text, const std::string& label);
-BuiltScene BuildSceneFromFile(const std::string& file, const std::string& label);
+BuiltScene BuildSceneFromFile(const std::string& file, const std::string& label);  // label e.g. "NaidiBukvu.json"
 
 // A fresh copy of a prefab (Prefab::data holds a std::shared_ptr<const nlohmann::json> of the parsed
 // file). Null on a fault; faults are appended to errors.

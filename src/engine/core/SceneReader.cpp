@@ -398,30 +398,14 @@ bool CheckFormat(FileBuild& b, const json& doc) {
 
 // ---------------------------------------------------------------------------------------------
 
-SceneDocument ParseSceneText(const std::string& text, const std::string& label) {
-  SceneDocument d;
-  std::string error;
-  if (!ParseJsonText(text, d.doc, error)) d.error = label + ": " + error;
-  return d;
-}
-
-SceneDocument ReadSceneFile(const std::string& file, const std::string& label) {
-  std::string text;
-  if (!ReadWholeFile(file, text)) {
-    SceneDocument d;
-    d.error = label + ": cannot read " + file;
-    return d;
-  }
-  return ParseSceneText(text, label);
-}
-
-BuiltScene BuildScene(const SceneDocument& document, const std::string& label) {
+BuiltScene BuildSceneFromText(const std::string& text, const std::string& label) {
   BuiltScene out;
-  if (!document.ok()) {
-    out.errors.push_back(document.error);
+  json doc;
+  std::string error;
+  if (!ParseJsonText(text, doc, error)) {
+    out.errors.push_back(label + ": " + error);
     return out;
   }
-  const json& doc = document.doc;
   FileBuild b(label, out.errors);
   if (!doc.is_object()) {
     b.Fault("", "expected a scene { \"format\": 1, \"objects\": [...] }");
@@ -446,12 +430,14 @@ BuiltScene BuildScene(const SceneDocument& document, const std::string& label) {
   return out;
 }
 
-BuiltScene BuildSceneFromText(const std::string& text, const std::string& label) {
-  return BuildScene(ParseSceneText(text, label), label);
-}
-
 BuiltScene BuildSceneFromFile(const std::string& file, const std::string& label) {
-  return BuildScene(ReadSceneFile(file, label), label);
+  std::string text;
+  if (!ReadWholeFile(file, text)) {
+    BuiltScene out;
+    out.errors.push_back(label + ": cannot read " + file);
+    return out;
+  }
+  return BuildSceneFromText(text, label);
 }
 
 std::unique_ptr<GameObject> BuildPrefabCopy(const Prefab& prefab, std::vector<std::string>& errors) {

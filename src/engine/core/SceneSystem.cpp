@@ -31,13 +31,13 @@ class SceneSystem::Async : public AsyncSceneLoad {
   bool failed() const override { return broken; }
 };
 
-SceneListFile SceneSystem::ReadList(const std::string& assetsRoot) {
-  SceneListFile out;
+bool SceneSystem::LoadList(const std::string& assetsRoot) {
+  root_ = assetsRoot;
   std::string file = assetsRoot + "/scenes/list.json";
   JsonFileRead r = ReadJsonFile(file);
   if (r.status != JsonFileRead::Ok) {
-    out.fault = file + ": " + (r.status == JsonFileRead::Missing ? std::string("cannot be read: no such file") : r.error);
-    return out;
+    Debug::Log(file + ": " + (r.status == JsonFileRead::Missing ? std::string("cannot be read: no such file") : r.error));
+    return false;
   }
   const nlohmann::json& j = r.value;
   // Every field is checked for its type before it is read: a mistyped one is a fault of the file.
@@ -45,32 +45,23 @@ SceneListFile SceneSystem::ReadList(const std::string& assetsRoot) {
   auto scenes = j.is_object() ? j.find("scenes") : j.end();
   if (!j.is_object() || format == j.end() || !format->is_number_integer() || *format != 1 || scenes == j.end() ||
       !scenes->is_array()) {
-    out.fault = file + ": not a scene list (expected {\"format\":1,\"scenes\":[...]})";
-    return out;
+    Debug::Log(file + ": not a scene list (expected {\"format\":1,\"scenes\":[...]})");
+    return false;
   }
   // Every entry is a scene's plain name, read as scenes/NAME.json: a list that names anything else
   // (a number, a path out of the folder) is a fault of the file, not an entry to skip, which would
   // shift the number of every scene after it.
+  std::vector<std::string> names;
   for (std::size_t i = 0; i < scenes->size(); ++i) {
     const nlohmann::json& n = (*scenes)[i];
     std::string fault = n.is_string() ? SceneNameFault(n.get_ref<const std::string&>()) : "expected a scene's name, found " + JsonExcerpt(n);
     if (!fault.empty()) {
-      out.names.clear();
-      out.fault = file + ": scenes[" + std::to_string(i) + "]: " + fault;
-      return out;
+      Debug::Log(file + ": scenes[" + std::to_string(i) + "]: " + fault);
+      return false;
     }
-    out.names.push_back(n.get<std::string>());
+    names.push_back(n.get<std::string>());
   }
-  return out;
-}
-
-bool SceneSystem::UseList(const std::string& assetsRoot, SceneListFile list) {
-  root_ = assetsRoot;
-  if (!list.fault.empty()) {
-    Debug::Log(list.fault);
-    return false;
-  }
-  names_ = std::move(list.names);
+  names_ = std::move(names);
   return true;
 }
 
@@ -90,13 +81,13 @@ int SceneSystem::IndexOf(const std::string& name) const {
   return -1;
 }
 
-std::unique_ptr<SceneData> SceneSystem::Build(const std::string& name, const SceneDocument* read) {
+std::unique_ptr<SceneData> SceneSystem::Build(const std::string& name) {
   int index = IndexOf(name);
   if (index < 0) {
     Debug::Log("no scene '" + name + "' in the scene list");
     return nullptr;
   }
-  BuiltScene b = read ? BuildScene(*read, name + ".json") : BuildSceneFromFile(FileOf(root_, name), name + ".json");
+  BuiltScene b = BuildSceneFromFile(root_ + "/scenes/" + name + ".json", name + ".json");
   if (!b.ok()) {
     for (auto& e : b.errors) Debug::Log(e);
     return nullptr;

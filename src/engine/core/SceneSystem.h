@@ -10,28 +10,13 @@
 namespace zv {
 
 struct SceneData;
-struct SceneDocument;
-
-// scenes/list.json as read: the scenes' names, or why the file is not a scene list.
-struct SceneListFile {
-  std::vector<std::string> names;
-  std::string fault;  // empty when the list is good
-};
 
 class SceneSystem {
  public:
-  // Reads scenes/list.json under the assets root (on any thread: it only reads).
-  static SceneListFile ReadList(const std::string& assetsRoot);
-  // Takes the list read from under `assetsRoot`. False (and the fault logged) when it is not one.
-  bool UseList(const std::string& assetsRoot, SceneListFile list);
   // Reads scenes/list.json under the assets root. False (and logged) when it can't.
-  bool LoadList(const std::string& assetsRoot) { return UseList(assetsRoot, ReadList(assetsRoot)); }
+  bool LoadList(const std::string& assetsRoot);
   int IndexOf(const std::string& name) const;
   const std::vector<std::string>& names() const { return names_; }
-  // The file of the scene `name`, under the assets root.
-  static std::string FileOf(const std::string& assetsRoot, const std::string& name) {
-    return assetsRoot + "/scenes/" + name + ".json";
-  }
   // Why `name` cannot be a scene's name in the list (empty when it can): a plain name, no path.
   static std::string SceneNameFault(const std::string& name);
 
@@ -39,9 +24,8 @@ class SceneSystem {
   std::shared_ptr<AsyncSceneLoad> RequestAsync(const std::string& name, bool allow);
   // At the end of a frame: prepares background loads that are due and activates what may be.
   void EndOfFrame(double now);
-  // Builds a scene from its file now (or from `read`, the file as read ahead); null (with the faults
-  // logged) when it has faults or is unknown.
-  std::unique_ptr<SceneData> Build(const std::string& name, const SceneDocument* read = nullptr);
+  // Builds a scene from its file now; null (with the faults logged) when it has faults or is unknown.
+  std::unique_ptr<SceneData> Build(const std::string& name);
   // The scenes built in the background and held back from activation (a button's hold): what the
   // renderer can make the pictures of before they are shown.
   std::vector<const SceneData*> Prepared() const;

@@ -1,8 +1,11 @@
 #pragma once
 // The sound device: the engine's audio commands go to the mixer, which SDL's audio thread pulls.
-// The device is opened in the background, so that a slow sound server does not hold up the first
-// frame; commands given before it is open take effect as soon as it is.
+// Commands given before Open are held and carried out by it, in order: the window opens the sound
+// after its first frame. The device is then opened in the background, so that a slow sound server
+// holds up no frame; commands take effect as soon as it is open.
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/Background.h"
 #include "engine/core/Backend.h"
@@ -22,8 +25,10 @@ class SdlAudio : public AudioOut {
   // Whether SDL's audio subsystem was started (and is still up: only the device is closed).
   bool started() const { return subsystem_; }
 
-  // Starts opening the device (after SDL_Init, on the main thread).
+  // Carries out the commands held so far and starts opening the device (after SDL_Init, on the
+  // main thread). Once only.
   void Open();
+  bool opened() const { return opened_; }
 
   void Play(std::uint64_t source, const ClipRef& clip, float volume, float pitch, bool loop, float delay) override;
   void OneShot(std::uint64_t source, const ClipRef& clip, float volume, float pitch) override;
@@ -47,6 +52,8 @@ class SdlAudio : public AudioOut {
   background::Ticket opener_;
   unsigned device_ = 0;
   bool subsystem_ = false;
+  bool opened_ = false;
+  std::vector<std::function<void()>> held_;  // commands before Open
 };
 
 }  // namespace zv

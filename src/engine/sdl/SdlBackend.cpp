@@ -68,29 +68,21 @@ struct HeldAssets : Visitor {
 
 }  // namespace
 
-void PrepareSdlProcess() {
-  static const bool once = [] {
-    UseSdlThreads();
-#if defined(__GLIBC__)
-    // One heap for every thread: a picture read on a loading thread is freed on the main one, and the
-    // C library would otherwise keep what each thread's own heap once held (the colouring book grew by
-    // 25 MB in three minutes of taps).
-    mallopt(M_ARENA_MAX, 1);
-    // Blocks of a megabyte and more (pictures, masks, their copies) get pages of their own, handed
-    // back when freed. Left to itself, the C library serves every block up to 32 MB from the heap once
-    // such a block has been freed, and the heap's pages freed between blocks still in use stay with
-    // the process: opening the settings window left it 5 MB larger. Smaller blocks stay in the heap,
-    // where a frame's short-lived copies find their pages again.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
-    return true;
-  }();
-  (void)once;
-}
-
 SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : config_(std::move(config)) {
   if (!script.empty()) script_ = std::make_unique<ScriptPlayer>(std::move(script));
-  PrepareSdlProcess();
+  UseSdlThreads();
+#if defined(__GLIBC__)
+  // One heap for every thread: a picture read on a loading thread is freed on the main one, and the
+  // C library would otherwise keep what each thread's own heap once held (the colouring book grew by
+  // 25 MB in three minutes of taps).
+  mallopt(M_ARENA_MAX, 1);
+  // Blocks of a megabyte and more (pictures, masks, their copies) get pages of their own, handed
+  // back when freed. Left to itself, the C library serves every block up to 32 MB from the heap once
+  // such a block has been freed, and the heap's pages freed between blocks still in use stay with
+  // the process: opening the settings window left it 5 MB larger. Smaller blocks stay in the heap,
+  // where a frame's short-lived copies find their pages again.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 
   // Touches are pointers of their own, not a pretend mouse, and the mouse is not a pretend touch.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -202,7 +194,6 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
   imgInit_ = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) != 0;
   if (!config_.offscreen) {
     audio_ = std::make_unique<SdlAudio>(Log);
-    audio_->Open();
   }
 }
 
@@ -254,6 +245,15 @@ void SdlBackend::Attach() {
     retitle();
     languageSub_ = Localization::OnLanguageChanged(retitle);
   }
+}
+
+void SdlBackend::AfterFirstFrame() {
+  if (afterFirstFrame_) return;
+  afterFirstFrame_ = true;
+  SetIcon();
+  // The sound's threads (the device's opening, the decoders) start now: while the process has one
+  // thread, the C library takes no locks, and its start up to the first frame ran 4 ms faster so.
+  if (audio_) audio_->Open();
 }
 
 void SdlBackend::SetIcon() {
@@ -501,6 +501,8 @@ void SdlBackend::SweepAssets() {
 
 void SdlBackend::Present() {
   if (!scene_) return;
+  // A window that showed nothing in its first frame (hidden) gets them with the next.
+  if (++presentCalls_ > 1) AfterFirstFrame();
   Engine& engine = Engine::Get();
   double now = engine.now();
   if (audio_) audio_->Collect();
@@ -535,8 +537,7 @@ void SdlBackend::Present() {
   if (++presents_ == 1) {
     platform::Mark("zv-first-frame");
     if (config_.onFirstFrame) config_.onFirstFrame();
-    // Read and sent once the first frame is out: nobody sees the icon before it.
-    SetIcon();
+    AfterFirstFrame();
   }
   if (!markScene_.empty()) platform::Mark("zv-scene:" + std::exchange(markScene_, {}));
 #if defined(__GLIBC__)

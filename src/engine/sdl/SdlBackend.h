@@ -42,11 +42,6 @@ struct SdlConfig {
   std::function<void()> onFirstFrame;  // called once the first frame is on the screen
 };
 
-// The process as the backend wants it, before any thread but the main one starts: one heap for
-// every thread, large blocks on pages of their own, background work on SDL's threads. The
-// backend's constructor sees to it too; a run that starts threads before it calls this first.
-void PrepareSdlProcess();
-
 class SdlBackend : public Backend {
  public:
   SdlBackend(SdlConfig config, std::vector<ScriptCommand> script);
@@ -112,6 +107,10 @@ class SdlBackend : public Backend {
   void FirstSize(int& w, int& h) const;
   bool Maximized() const;
   void SweepAssets();
+  // Once the first frame is out (nobody sees anything before it): the window's icon, and the sound.
+  void AfterFirstFrame();
+  bool afterFirstFrame_ = false;
+  std::uint64_t presentCalls_ = 0;
   // The window's icon (SdlConfig::icon), read and given to the window.
   void SetIcon();
 
