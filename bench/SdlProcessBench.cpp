@@ -237,7 +237,17 @@ int main(int argc, char** argv) {
     unsetenv("SDL_RENDER_DRIVER");
     unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
   }
-  std::string prefs = zvbench::TempPath("process.json");
+  // The settings in a folder of their own, as a user's are (~/.config/zoravik): at its start the
+  // program looks through that folder for what a killed write left, and /tmp holds thousands of files.
+  struct Folder {
+    fs::path path;
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } config{zvbench::TempPath("config")};
+  fs::create_directories(config.path);
+  std::string prefs = (config.path / "settings.json").string();
   std::vector<std::string> appArgs{app, "--prefs", prefs, "--seed", "1"};
   // The bare program's own arguments before the rest.
   std::vector<std::string> bareArgs{bare};
