@@ -108,6 +108,11 @@ void SdlAudio::SetPaused(std::uint64_t source, bool paused) {
   mixer_.SetPaused(source, paused);
 }
 
+std::vector<std::uint64_t> SdlAudio::Sources() {
+  std::lock_guard lock(mutex_);
+  return mixer_.Sources();
+}
+
 void SdlAudio::Collect() {
   if (!opened_) return;
   std::lock_guard lock(mutex_);

@@ -40,6 +40,8 @@ class SdlAudio : public AudioOut {
   // ended included), and after a scene change lets go of the samples no component holds.
   void Collect();
   void Sweep(const std::unordered_set<const AudioClip*>& held) { cache_.Sweep(held); }
+  // The sources that have voices in the mixer now.
+  std::vector<std::uint64_t> Sources();
 
  private:
   static void Callback(void* self, unsigned char* stream, int len);
