@@ -40,11 +40,11 @@ TEST_F(SoundStartTest, CommandsBeforeTheFirstFrameAreCarriedOutAfterIt) {
   ASSERT_TRUE(clip);
   audio.Play(7, clip, 1, 1, true, 0);
   audio.Play(3, clip, 1, 1, true, 0);
-  EXPECT_FALSE(audio.opened());
+  EXPECT_FALSE(audio.released());
   EXPECT_TRUE(audio.Sources().empty());
   engine.Frame(0);
   ASSERT_EQ(backend.presents(), 1u);
-  EXPECT_TRUE(audio.opened());
+  EXPECT_TRUE(audio.released());
   EXPECT_EQ(audio.Sources(), (std::vector<std::uint64_t>{7, 3}));
   backend.Detach();
 }

@@ -22,10 +22,15 @@ SdlAudio::~SdlAudio() {
   // tenth of a second for ALSA's device watcher to wake, after the window is gone.
 }
 
-void SdlAudio::Open() {
-  if (opened_) return;
-  opened_ = true;
+void SdlAudio::Release() {
+  if (released_) return;
+  released_ = true;
   for (auto& fn : std::exchange(held_, {})) fn();
+}
+
+void SdlAudio::Open() {
+  if (opening_) return;
+  opening_ = true;
   UseSdlThreads();
   opener_ = background::Run("zv-audio-open", [this] { OpenDevice(this); });
   if (!opener_) OpenDevice(this);
@@ -62,7 +67,7 @@ void SdlAudio::Callback(void* self, unsigned char* stream, int len) {
 }
 
 void SdlAudio::Play(std::uint64_t source, const ClipRef& clip, float volume, float pitch, bool loop, float delay) {
-  if (!opened_) {
+  if (!released_) {
     held_.push_back([=, this] { Play(source, clip, volume, pitch, loop, delay); });
     return;
   }
@@ -72,7 +77,7 @@ void SdlAudio::Play(std::uint64_t source, const ClipRef& clip, float volume, flo
 }
 
 void SdlAudio::OneShot(std::uint64_t source, const ClipRef& clip, float volume, float pitch) {
-  if (!opened_) {
+  if (!released_) {
     held_.push_back([=, this] { OneShot(source, clip, volume, pitch); });
     return;
   }
@@ -82,7 +87,7 @@ void SdlAudio::OneShot(std::uint64_t source, const ClipRef& clip, float volume, 
 }
 
 void SdlAudio::Stop(std::uint64_t source) {
-  if (!opened_) {
+  if (!released_) {
     held_.push_back([=, this] { Stop(source); });
     return;
   }
@@ -91,7 +96,7 @@ void SdlAudio::Stop(std::uint64_t source) {
 }
 
 void SdlAudio::SetVolume(std::uint64_t source, float volume) {
-  if (!opened_) {
+  if (!released_) {
     held_.push_back([=, this] { SetVolume(source, volume); });
     return;
   }
@@ -100,7 +105,7 @@ void SdlAudio::SetVolume(std::uint64_t source, float volume) {
 }
 
 void SdlAudio::SetPaused(std::uint64_t source, bool paused) {
-  if (!opened_) {
+  if (!released_) {
     held_.push_back([=, this] { SetPaused(source, paused); });
     return;
   }
@@ -114,7 +119,7 @@ std::vector<std::uint64_t> SdlAudio::Sources() {
 }
 
 void SdlAudio::Collect() {
-  if (!opened_) return;
+  if (!released_) return;
   std::lock_guard lock(mutex_);
   for (std::uint64_t s : mixer_.Sources())
     if (!IsAlive(s)) mixer_.Stop(s);

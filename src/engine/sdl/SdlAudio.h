@@ -1,7 +1,7 @@
 #pragma once
 // The sound device: the engine's audio commands go to the mixer, which SDL's audio thread pulls.
-// Commands given before Open are held and carried out by it, in order: the window opens the sound
-// after its first frame. The device is then opened in the background, so that a slow sound server
+// Commands given before Release are held and carried out by it, in order: the window gives them
+// out after its first frame. The device is opened in the background, so that a slow sound server
 // holds up no frame; commands take effect as soon as it is open.
 #include <functional>
 #include <mutex>
@@ -22,13 +22,18 @@ class SdlAudio : public AudioOut {
   static constexpr int kRate = 48000;
   explicit SdlAudio(ClipCache::LogFn log);
   ~SdlAudio() override;
-  // Whether SDL's audio subsystem was started (and is still up: only the device is closed).
-  bool started() const { return subsystem_; }
+  // Whether SDL's audio subsystem was started (and is still up: only the device is closed); waits
+  // for the device's opening to end, which decides it.
+  bool started() {
+    opener_.Wait();
+    return subsystem_;
+  }
 
-  // Carries out the commands held so far and starts opening the device (after SDL_Init, on the
-  // main thread). Once only.
+  // Starts opening the device (after SDL_Init, on the main thread). Once only.
   void Open();
-  bool opened() const { return opened_; }
+  // Carries out the commands held so far; from then on they go to the mixer at once.
+  void Release();
+  bool released() const { return released_; }
 
   void Play(std::uint64_t source, const ClipRef& clip, float volume, float pitch, bool loop, float delay) override;
   void OneShot(std::uint64_t source, const ClipRef& clip, float volume, float pitch) override;
@@ -54,8 +59,9 @@ class SdlAudio : public AudioOut {
   background::Ticket opener_;
   unsigned device_ = 0;
   bool subsystem_ = false;
-  bool opened_ = false;
-  std::vector<std::function<void()>> held_;  // commands before Open
+  bool opening_ = false;
+  bool released_ = false;
+  std::vector<std::function<void()>> held_;  // commands before Release
 };
 
 }  // namespace zv

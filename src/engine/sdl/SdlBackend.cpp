@@ -251,9 +251,13 @@ void SdlBackend::AfterFirstFrame() {
   if (afterFirstFrame_) return;
   afterFirstFrame_ = true;
   SetIcon();
-  // The sound's threads (the device's opening, the decoders) start now: while the process has one
-  // thread, the C library takes no locks, and its start up to the first frame ran 4 ms faster so.
-  if (audio_) audio_->Open();
+  // The sound's threads (the device's opening, the decoders of the sounds asked for so far) start
+  // now: while the process has one thread the C library takes no locks, and its start up to the
+  // first frame ran 4 ms faster so (opening the device as the frame was presented cost 1 to 2 ms).
+  if (audio_) {
+    audio_->Open();
+    audio_->Release();
+  }
 }
 
 void SdlBackend::SetIcon() {
