@@ -2,7 +2,8 @@
 // video driver and renderer:
 //   first frame  from starting the process to its first presented frame: BareSdl's one cleared
 //                frame, against "_Main" as the program starts it. For the program, this bench runs
-//                itself as the child (`--child START`), doing what `zoravik` does up to the first
+//                itself as the child (`--child PREFS START`), which runs the program's own code as
+//                `zoravik --prefs PREFS --seed 1 --until 0` would, timed at its first presented
 //                frame; it loads every library the program loads.
 //   start to exit  the real programs, `zoravik --until 0` (first frame, then out) against BareSdl;
 //   memory       peak resident size over 3 s: BareSdl keeping its window that long, the program
@@ -46,9 +47,7 @@
 #include <time.h>
 
 #include "BenchProcess.h"
-#include "engine/core/Engine.h"
-#include "engine/sdl/SdlBackend.h"
-#include "app/SystemComponents.h"
+#include "app/App.h"
 
 extern char** environ;
 
@@ -67,24 +66,17 @@ long long MonotonicNs() {
   return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-// What RunWindow (src/app/WindowLoop.cpp) does up to the end of the first frame, which presents it;
-// then the time since `start`.
+// The program as `zoravik --prefs PREFS --seed 1 --until 0` runs, through the same code; at its
+// first presented frame, the time since `start`.
 int Child(long long start, const std::string& prefs) {
-  zv::RegisterSystemComponents();
-  zv::SdlBackend backend(zv::SdlConfig{}, {});
-  if (!backend.ok()) return 1;
-  zv::EngineOptions o;
-  o.prefsFile = prefs;
-  o.seeded = true;
-  o.seed = 1;
-  zv::Engine engine(backend, o);
-  backend.Attach();
-  if (!engine.Boot("_Main")) return 1;
-  engine.Frame(0);
-  std::printf("%.3f\n", static_cast<double>(MonotonicNs() - start) / 1e6);
-  std::fflush(stdout);
-  backend.Detach();
-  return 0;
+  zv::AppOptions o;
+  std::string err;
+  if (!zv::ParseArgs({"--prefs", prefs, "--seed", "1", "--until", "0"}, o, err)) return 2;
+  o.onFirstFrame = [start] {
+    std::printf("%.3f\n", static_cast<double>(MonotonicNs() - start) / 1e6);
+    std::fflush(stdout);
+  };
+  return zv::RunApp(o);
 }
 
 // Runs argv and reads the number it prints.
@@ -245,7 +237,17 @@ int main(int argc, char** argv) {
     unsetenv("SDL_RENDER_DRIVER");
     unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
   }
-  std::string prefs = zvbench::TempPath("process.json");
+  // The settings in a folder of their own, as a user's are (~/.config/zoravik): at its start the
+  // program looks through that folder for what a killed write left, and /tmp holds thousands of files.
+  struct Folder {
+    fs::path path;
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } config{zvbench::TempPath("config")};
+  fs::create_directories(config.path);
+  std::string prefs = (config.path / "settings.json").string();
   std::vector<std::string> appArgs{app, "--prefs", prefs, "--seed", "1"};
   // The bare program's own arguments before the rest.
   std::vector<std::string> bareArgs{bare};

@@ -1,5 +1,6 @@
 #pragma once
 // The program: its command line, and the choice of a run loop (app/RunLoops.h) for it.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct AppOptions {
   bool help = false;
   bool about = false;
   bool version = false;
+  // Not from the command line: called once the window shows its first frame (the start-up bench
+  // reads its clock there).
+  std::function<void()> onFirstFrame;
 };
 
 struct EngineOptions;

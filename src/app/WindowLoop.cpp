@@ -78,6 +78,7 @@ int RunWindow(const AppOptions& o, std::vector<ScriptCommand> script) {
   config.icon = "resources/UI/Menu/naidi_bukvu.svg";
   config.titlePhrase = "WindowTitle";
   config.followDesktopScale = !config.offscreen;
+  config.onFirstFrame = o.onFirstFrame;
   auto run = std::make_unique<WindowRun>();
   run->options = o;
   run->backend = std::make_unique<SdlBackend>(config, std::move(script));

@@ -1,5 +1,6 @@
 // The window as the desktop shows it, in this process on a virtual X server: its title in the chosen
-// language, following a change of language, and its icon read from the assets.
+// language, following a change of language, and its icon read from the assets once the first frame
+// is out.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -62,9 +63,15 @@ TEST_F(WindowLookTest, TitleInTheLanguageAndIconFromTheAssets) {
     EXPECT_EQ(SDL_GetWindowTitle(backend.window()), c.title);
     Localization::SetLanguage(c.language == "Russian" ? "English" : "Russian");
     EXPECT_EQ(SDL_GetWindowTitle(backend.window()), std::string(c.language == "Russian" ? "Zoravik" : "Зоравик"));
-    bool iconFault = false;
-    for (auto& l : logs_) iconFault = iconFault || l.find("window's icon") != std::string::npos;
-    EXPECT_EQ(iconFault, !c.iconRead) << testing::PrintToString(logs_);
+    auto iconFault = [&] {
+      bool fault = false;
+      for (auto& l : logs_) fault = fault || l.find("window's icon") != std::string::npos;
+      return fault;
+    };
+    EXPECT_FALSE(iconFault());
+    engine.Frame(0);
+    EXPECT_EQ(backend.presents(), 1u);
+    EXPECT_EQ(iconFault(), !c.iconRead) << testing::PrintToString(logs_);
     backend.Detach();
   }
 }

@@ -102,6 +102,7 @@ class AssetIndexTest : public ::testing::Test {
     WriteFile(res + "UI/star.svg", "<svg width=\"1\" height=\"1\"></svg>");
     WriteFile(res + "UI/star.png", Png(16, 16));
     WriteFile(res + "UI/broken.png", "GIF89a not a png at all........");
+    WriteFile(res + "ui/Extra/bell.png", Png(8, 8));  // a second folder that differs from UI/ only in case
     std::string ogg = ReadFile(std::string(ZV_TEST_DATA) + "/audio/tone_22050hz_16537frames.ogg");
     ASSERT_FALSE(ogg.empty()) << "test data missing";
     WriteFile(res + "Sound/x-ray fish.ogg", ogg);
@@ -137,6 +138,7 @@ TEST_F(AssetIndexTest, FindsByPathIgnoringCase) {
       {"Sound/EN/float", Kind::Clip, "Sound/en/Float.WAV"},
       {"prefabs/sharik", Kind::Prefab, "Prefabs/Sharik.prefab.json"},
       {"UI/star", Kind::Sprite, "UI/star.png"},
+      {"UI/extra/BELL", Kind::Sprite, "ui/Extra/bell.png"},
       // The kind matters: a picture is not a clip, and a plain .json is not a prefab.
       {"ice cream", Kind::Clip, ""},
       {"Sound/x-ray fish", Kind::Sprite, ""},
@@ -147,6 +149,12 @@ TEST_F(AssetIndexTest, FindsByPathIgnoringCase) {
       {"Sound", Kind::Clip, ""},
       {"readme", Kind::Sprite, ""},
       {"", Kind::Sprite, ""},
+      {"/ice cream", Kind::Sprite, ""},
+      {"UI//card", Kind::Sprite, ""},
+      {"UI/../ice cream", Kind::Sprite, ""},
+      {"./ice cream", Kind::Sprite, ""},
+      {"UI/extra/", Kind::Sprite, ""},
+      {"nowhere/deep/down", Kind::Sprite, ""},
   };
   auto index = Make();
   for (const Case& c : cases) {

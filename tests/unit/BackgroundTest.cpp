@@ -25,6 +25,38 @@ TEST(Background, LaterGivesTheJobsResultFromAnotherThread) {
   EXPECT_TRUE(background::Threaded());
 }
 
+// With no thread to be had, a Later's job runs where it is made, and its result is there at once.
+TEST(Background, LaterWithoutAThreadDoesItsJobHere) {
+  background::SetThreadApi({[](const char*, std::function<void()>* body) -> void* {
+                              delete body;
+                              return nullptr;
+                            },
+                            nullptr, nullptr});
+  const auto main = std::this_thread::get_id();
+  background::Later<std::thread::id> later("test", [] { return std::this_thread::get_id(); });
+  const bool ready = later.ready();
+  const auto id = later.get();
+  // Back to threads of the test's own making, for what this process runs next.
+  background::SetThreadApi({[](const char*, std::function<void()>* body) -> void* {
+                              return new std::thread([body] {
+                                (*body)();
+                                delete body;
+                              });
+                            },
+                            [](void* t) {
+                              static_cast<std::thread*>(t)->join();
+                              delete static_cast<std::thread*>(t);
+                            },
+                            [](void* t) {
+                              static_cast<std::thread*>(t)->detach();
+                              delete static_cast<std::thread*>(t);
+                            }});
+  EXPECT_TRUE(ready);
+  EXPECT_EQ(id, main);
+  background::Later<int> after("test", [] { return 7; });
+  EXPECT_EQ(after.get(), 7);
+}
+
 TEST(Background, DestroyingATicketWaitsForItsJob) {
   std::atomic<bool> finished{false};
   {

@@ -1,12 +1,18 @@
 #include "engine/core/AssetIndex.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/AudioFile.h"
 #include "engine/core/JsonFile.h"
@@ -180,14 +186,15 @@ std::string CheckSvgWeight(const std::string& file, std::uintmax_t bytes, bool& 
 }  // namespace
 
 AssetIndex::AssetIndex(std::string root, LogFn log)
-    : root_(std::move(root)), log_(log ? std::move(log) : LogFn([](const std::string&) {})) {
-  Index();
-}
+    : root_(std::move(root)),
+      resources_((fs::path(root_) / "resources").string()),
+      log_(log ? std::move(log) : LogFn([](const std::string&) {})) {}
 
 void AssetIndex::Rescan() {
   std::lock_guard lock(mutex_);
+  std::lock_guard indexLock(indexMutex_);
   for (auto& slot : files_) slot.clear();
-  Index();
+  folders_.clear();
 }
 
 std::string AssetIndex::Key(const std::string& path) {
@@ -208,34 +215,76 @@ std::string AssetIndex::PathFault(const std::string& path) {
   return "'" + Utf8Excerpt(path, 100) + "' is not a path inside resources/ (no '..', not from '/')";
 }
 
-void AssetIndex::Index() {
-  const fs::path resources = fs::path(root_) / "resources";
-  std::error_code ec;
-  if (!fs::is_directory(resources, ec)) return;  // no resources: every asset is simply absent
-  fs::recursive_directory_iterator it(resources, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    std::error_code fec;
-    if (!it->is_regular_file(fec)) continue;
-    const std::string rel = it->path().lexically_relative(resources).generic_string();
-    const std::string key = Key(rel);
-    for (const Extension& e : kExtensions) {
-      if (!EndsWith(key, e.suffix)) continue;
-      auto& slot = files_[static_cast<int>(e.kind)];
-      std::string file = it->path().string();
-      std::string name = key.substr(0, key.size() - std::char_traits<char>::length(e.suffix));
-      auto [pos, added] = slot.try_emplace(name, Entry{file, e.rank});
-      // Directory order is arbitrary: settle clashes ("A.png" beside "a.png") the same way every run.
-      if (!added && (e.rank < pos->second.rank || (e.rank == pos->second.rank && file < pos->second.file)))
-        pos->second = Entry{file, e.rank};
-      break;
+AssetIndex::Folder* AssetIndex::Listed(const std::string& key) const {
+  auto it = folders_.find(key);
+  if (it == folders_.end()) {
+    if (key.empty()) {
+      it = folders_.emplace(key, Folder{{""}, false}).first;
+    } else {
+      // A folder is known once the one holding it has been read.
+      const std::size_t slash = key.substr(0, key.size() - 1).rfind('/');
+      if (!Listed(slash == std::string::npos ? std::string() : key.substr(0, slash + 1))) return nullptr;
+      it = folders_.find(key);
+      if (it == folders_.end()) return nullptr;
     }
   }
-  if (ec) log_(resources.string() + ": cannot list the assets: " + ec.message());
+  if (!it->second.listed) List(it->second);
+  return &it->second;
+}
+
+void AssetIndex::List(Folder& folder) const {
+  folder.listed = true;
+  // By hand (readdir, and the entry's own type), not through std::filesystem: a path object for
+  // each of a thousand files made reading them cost twice as much. Folders that cannot be read are
+  // skipped; symbolic links to files count as files, those to folders are not followed.
+  for (const std::string& rel : folder.dirs) {
+    const std::string dir = resources_ + "/" + rel;
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+      // No resources at all: every asset is simply absent.
+      const bool quiet = errno == EACCES || errno == EPERM || (rel.empty() && (errno == ENOENT || errno == ENOTDIR));
+      if (!quiet) log_((rel.empty() ? resources_ : dir) + ": cannot list the assets: " + std::strerror(errno));
+      continue;
+    }
+    while (const dirent* e = readdir(d)) {
+      const char* n = e->d_name;
+      if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+      const std::string entry = rel + n;
+      bool file = e->d_type == DT_REG, isFolder = e->d_type == DT_DIR;
+      if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        struct stat st {};
+        const std::string full = resources_ + "/" + entry;
+        if (e->d_type == DT_UNKNOWN && lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) isFolder = true;
+        else file = stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      }
+      if (isFolder) folders_[Key(entry) + "/"].dirs.push_back(entry + "/");
+      if (file) Add(entry, resources_ + "/" + entry);
+    }
+    closedir(d);
+  }
+}
+
+void AssetIndex::Add(const std::string& rel, const std::string& file) const {
+  const std::string key = Key(rel);
+  for (const Extension& e : kExtensions) {
+    if (!EndsWith(key, e.suffix)) continue;
+    auto& slot = files_[static_cast<int>(e.kind)];
+    std::string name = key.substr(0, key.size() - std::char_traits<char>::length(e.suffix));
+    auto [pos, added] = slot.try_emplace(name, Entry{file, e.rank});
+    // Directory order is arbitrary: settle clashes ("A.png" beside "a.png") the same way every run.
+    if (!added && (e.rank < pos->second.rank || (e.rank == pos->second.rank && file < pos->second.file)))
+      pos->second = Entry{file, e.rank};
+    return;
+  }
 }
 
 std::string AssetIndex::Find(const std::string& path, Kind kind) const {
+  const std::string key = Key(path);
+  const std::size_t slash = key.rfind('/');
+  std::lock_guard lock(indexMutex_);
+  if (!Listed(slash == std::string::npos ? std::string() : key.substr(0, slash + 1))) return {};
   const auto& slot = files_[static_cast<int>(kind)];
-  auto it = slot.find(Key(path));
+  auto it = slot.find(key);
   return it == slot.end() ? std::string() : it->second.file;
 }
 

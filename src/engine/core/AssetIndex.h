@@ -1,6 +1,7 @@
 #pragma once
-// The by-path asset store: root/resources/ is walked once, and assets are then found by their path
-// relative to it, without extension and without regard to letter case ("Sound/x-ray fish").
+// The by-path asset store: assets are found by their path relative to root/resources/, without
+// extension and without regard to letter case ("Sound/x-ray fish"). A folder is read once, when a
+// path first looks into it: a start that needs a few folders does not pay for all of them.
 // Loaded assets are cached, so one asset is one shared object however often it is asked for.
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Assets.h"
 
@@ -22,9 +24,9 @@ class AssetIndex {
   AssetIndex(std::string root, LogFn log);
 
   const std::string& root() const { return root_; }
-  // Walks resources/ again, for files that came after the first walk (the browser fetches a
-  // scene's files when it is first opened). What is loaded stays loaded. Main thread only, with no
-  // background scene load building.
+  // Forgets what was read of resources/, for files that came after it (the browser fetches a
+  // scene's files when it is first opened): folders are read again as they are looked into. What is
+  // loaded stays loaded. Main thread only, with no background scene load building.
   void Rescan();
   // The file of the asset, or "" when there is none.
   std::string Find(const std::string& path, Kind kind) const;
@@ -62,7 +64,13 @@ class AssetIndex {
   static std::string Key(const std::string& path);
 
  private:
-  void Index();
+  struct Folder;
+  // The folder whose key (lowered, with a trailing '/'; "" for resources/ itself) is `key`, read if
+  // it was not yet; null when there is none. Under indexMutex_.
+  Folder* Listed(const std::string& key) const;
+  void List(Folder& folder) const;
+  // One file found: `rel` its path under resources/, `file` the whole of it.
+  void Add(const std::string& rel, const std::string& file) const;
   SpriteRef LoadSprite(const std::string& path, const std::string& file);
   ClipRef LoadClip(const std::string& path, const std::string& file);
   PrefabRef LoadPrefab(const std::string& path, const std::string& file);
@@ -71,11 +79,19 @@ class AssetIndex {
     std::string file;
     int rank = 0;  // which extension, when one path has several files
   };
+  struct Folder {
+    std::vector<std::string> dirs;  // under resources/, with a trailing '/': several when names differ in case
+    bool listed = false;
+  };
   std::string root_;
+  std::string resources_;
   LogFn log_;
-  std::unordered_map<std::string, Entry> files_[4];  // by Kind, then by Key(path)
+  // Filled as folders are read, which Find may do from any thread: under indexMutex_.
+  mutable std::mutex indexMutex_;
+  mutable std::unordered_map<std::string, Folder> folders_;     // by key, as Listed
+  mutable std::unordered_map<std::string, Entry> files_[4];     // by Kind, then by Key(path)
 
-  // Loads may come from a background scene load; the index itself is read-only after construction.
+  // Loads may come from a background scene load.
   std::mutex mutex_;
   std::unordered_map<std::string, SpriteRef> sprites_;  // null entries remember a failure
   std::unordered_map<std::string, ClipRef> clips_;

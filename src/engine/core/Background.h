@@ -48,16 +48,20 @@ class Ticket {
 // Starts `job`. An empty ticket when no thread could be had.
 Ticket Run(const char* name, std::function<void()> job);
 
-// A job's result, ready once the job ran.
+// A job's result, ready once the job ran. With no thread to be had, the job runs here, in the
+// constructor: late rather than never.
 template <class T>
 class Later {
  public:
   Later() = default;
   Later(const char* name, std::function<T()> f) : value_(std::make_shared<std::optional<T>>()) {
-    ticket_ = Run(name, [v = value_, f = std::move(f)] { *v = f(); });
+    auto job = std::make_shared<std::function<T()>>(std::move(f));
+    ticket_ = Run(name, [v = value_, job] { *v = (*job)(); });
+    if (!ticket_) *value_ = (*job)();
   }
-  bool ready() const { return ticket_ && ticket_.done(); }
-  // The result, waiting for it (or, on frames, doing the job now) when it is not ready.
+  bool ready() const { return ticket_ ? ticket_.done() : value_ && value_->has_value(); }
+  // The result, waiting for it (or, on frames, doing the job now) when it is not ready. Not for a
+  // Later made with no job.
   T get() {
     ticket_.Wait();
     return std::move(**value_);

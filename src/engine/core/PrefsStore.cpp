@@ -1,5 +1,6 @@
 #include "engine/core/PrefsStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -315,10 +316,14 @@ bool PrefsStore::ReadFile(std::string& text, bool& missing, std::string& fault, 
     files_.Close(fd);
     return false;
   }
-  // Read at most one byte past the limit: a file that grows while it is read is still bounded.
-  std::string buf(kMaxFileSize + 1, '\0');
+  // Read at most one byte past the limit: a file that grows while it is read is still bounded. The
+  // buffer starts at the file's size and the byte that tells it grew, and grows only if it did: a
+  // buffer of the limit, filled with zeros, cost a millisecond of fresh pages at every start.
+  const std::size_t limit = kMaxFileSize + 1;
+  std::string buf(std::min(limit, static_cast<std::size_t>(st.st_size) + 1), '\0');
   std::size_t got = 0;
-  while (got < buf.size()) {
+  while (got < limit) {
+    if (got == buf.size()) buf.resize(std::min(limit, buf.size() * 2));
     ssize_t n = files_.Read(fd, buf.data() + got, buf.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -401,28 +406,30 @@ void PrefsStore::DropInvalid(bool report) {
 
 void PrefsStore::RemoveStaleTemps() {
   fs::path target(file_);
-  fs::path dir = target.parent_path();
+  std::string dir = target.parent_path().string();
   if (dir.empty()) dir = ".";
   const std::string prefix = target.filename().string() + ".tmp.";
-  std::error_code ec;
-  fs::directory_iterator it(dir, ec), end;
-  if (ec) return;
+  // Names are compared as readdir gives them, before anything is made of them: the folder may be a
+  // shared one (a --prefs file in /tmp) with thousands of others.
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
   const auto now = fs::file_time_type::clock::now();
-  for (; it != end; it.increment(ec)) {
-    if (ec) return;
-    const std::string name = it->path().filename().string();
+  while (const dirent* e = readdir(d)) {
+    const char* name = e->d_name;
     // Only the names mkstemp makes from the store's own pattern: the prefix, then six letters or digits.
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (std::strlen(name) != prefix.size() + 6 || prefix.compare(0, prefix.size(), name, prefix.size()) != 0) continue;
     bool ours = true;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+    for (std::size_t i = prefix.size(); i < prefix.size() + 6; ++i)
       ours = ours && std::isalnum(static_cast<unsigned char>(name[i])) && static_cast<unsigned char>(name[i]) < 128;
     if (!ours) continue;
+    const fs::path path = fs::path(dir) / name;
     std::error_code sec;
-    if (!fs::is_regular_file(it->symlink_status(sec)) || sec) continue;
-    auto written = fs::last_write_time(it->path(), sec);
+    if (!fs::is_regular_file(fs::symlink_status(path, sec)) || sec) continue;
+    auto written = fs::last_write_time(path, sec);
     if (sec || now - written < std::chrono::seconds(kStaleTempSeconds)) continue;
-    files_.Unlink(it->path().string());
+    files_.Unlink(path.string());
   }
+  closedir(d);
 }
 
 std::string PrefsStore::MoveAside(bool& moved) {

@@ -92,9 +92,10 @@ class FieldLoader : public Visitor {
   FieldLoader(FileBuild& b, const json& obj, std::string place) : b_(b), obj_(obj), place_(std::move(place)) {}
 
   void OnField(const FieldRef& f) override {
-    taken_.insert(f.name);
     auto it = obj_.find(f.name);
     if (it == obj_.end()) return;
+    // Only the keys the file has: those are all ReportUnknown asks about.
+    taken_.insert(f.name);
     std::string at = Member(place_, f.name);
     if (!f.isList) {
       ReadValue(b_, f, f.ptr, *it, at);

@@ -81,7 +81,7 @@ class SceneRenderer {
   std::size_t itemCount() const { return lists_.world.size() + lists_.ui.size(); }
   const TextureCache& textures() const { return textures_; }
   std::size_t textCount() const { return text_.size(); }
-  bool fontOk() const { return text_.ok(); }
+  bool fontOk() { return text_.ok(); }
 
  private:
   struct Toast {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "engine/sdl/Platform.h"
 #include "engine/sdl/SdlThreads.h"
 #include "platform/Object.h"
@@ -20,7 +22,15 @@ SdlAudio::~SdlAudio() {
   // tenth of a second for ALSA's device watcher to wake, after the window is gone.
 }
 
+void SdlAudio::Release() {
+  if (released_) return;
+  released_ = true;
+  for (auto& fn : std::exchange(held_, {})) fn();
+}
+
 void SdlAudio::Open() {
+  if (opening_) return;
+  opening_ = true;
   UseSdlThreads();
   opener_ = background::Run("zv-audio-open", [this] { OpenDevice(this); });
   if (!opener_) OpenDevice(this);
@@ -57,33 +67,59 @@ void SdlAudio::Callback(void* self, unsigned char* stream, int len) {
 }
 
 void SdlAudio::Play(std::uint64_t source, const ClipRef& clip, float volume, float pitch, bool loop, float delay) {
+  if (!released_) {
+    held_.push_back([=, this] { Play(source, clip, volume, pitch, loop, delay); });
+    return;
+  }
   auto samples = cache_.Get(clip);  // decoded outside the lock: the audio thread never waits for it
   std::lock_guard lock(mutex_);
   mixer_.Play(source, std::move(samples), volume, pitch, loop, delay, clip ? KindOfClip(clip->name) : ClipKind::Effect);
 }
 
 void SdlAudio::OneShot(std::uint64_t source, const ClipRef& clip, float volume, float pitch) {
+  if (!released_) {
+    held_.push_back([=, this] { OneShot(source, clip, volume, pitch); });
+    return;
+  }
   auto samples = cache_.Get(clip);
   std::lock_guard lock(mutex_);
   mixer_.OneShot(source, std::move(samples), volume, pitch, clip ? KindOfClip(clip->name) : ClipKind::Effect);
 }
 
 void SdlAudio::Stop(std::uint64_t source) {
+  if (!released_) {
+    held_.push_back([=, this] { Stop(source); });
+    return;
+  }
   std::lock_guard lock(mutex_);
   mixer_.Stop(source);
 }
 
 void SdlAudio::SetVolume(std::uint64_t source, float volume) {
+  if (!released_) {
+    held_.push_back([=, this] { SetVolume(source, volume); });
+    return;
+  }
   std::lock_guard lock(mutex_);
   mixer_.SetVolume(source, volume);
 }
 
 void SdlAudio::SetPaused(std::uint64_t source, bool paused) {
+  if (!released_) {
+    held_.push_back([=, this] { SetPaused(source, paused); });
+    return;
+  }
   std::lock_guard lock(mutex_);
   mixer_.SetPaused(source, paused);
 }
 
+std::vector<std::uint64_t> SdlAudio::Sources() {
+  std::lock_guard lock(mutex_);
+  return mixer_.Sources();
+}
+
 void SdlAudio::Collect() {
+  if (!released_) return;
   std::lock_guard lock(mutex_);
   for (std::uint64_t s : mixer_.Sources())
     if (!IsAlive(s)) mixer_.Stop(s);

@@ -1,8 +1,11 @@
 #pragma once
 // The sound device: the engine's audio commands go to the mixer, which SDL's audio thread pulls.
-// The device is opened in the background, so that a slow sound server does not hold up the first
-// frame; commands given before it is open take effect as soon as it is.
+// Commands given before Release are held and carried out by it, in order: the window gives them
+// out after its first frame. The device is opened in the background, so that a slow sound server
+// holds up no frame; commands take effect as soon as it is open.
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/Background.h"
 #include "engine/core/Backend.h"
@@ -19,11 +22,18 @@ class SdlAudio : public AudioOut {
   static constexpr int kRate = 48000;
   explicit SdlAudio(ClipCache::LogFn log);
   ~SdlAudio() override;
-  // Whether SDL's audio subsystem was started (and is still up: only the device is closed).
-  bool started() const { return subsystem_; }
+  // Whether SDL's audio subsystem was started (and is still up: only the device is closed); waits
+  // for the device's opening to end, which decides it.
+  bool started() {
+    opener_.Wait();
+    return subsystem_;
+  }
 
-  // Starts opening the device (after SDL_Init, on the main thread).
+  // Starts opening the device (after SDL_Init, on the main thread). Once only.
   void Open();
+  // Carries out the commands held so far; from then on they go to the mixer at once.
+  void Release();
+  bool released() const { return released_; }
 
   void Play(std::uint64_t source, const ClipRef& clip, float volume, float pitch, bool loop, float delay) override;
   void OneShot(std::uint64_t source, const ClipRef& clip, float volume, float pitch) override;
@@ -35,6 +45,8 @@ class SdlAudio : public AudioOut {
   // ended included), and after a scene change lets go of the samples no component holds.
   void Collect();
   void Sweep(const std::unordered_set<const AudioClip*>& held) { cache_.Sweep(held); }
+  // The sources that have voices in the mixer now.
+  std::vector<std::uint64_t> Sources();
 
  private:
   static void Callback(void* self, unsigned char* stream, int len);
@@ -47,6 +59,9 @@ class SdlAudio : public AudioOut {
   background::Ticket opener_;
   unsigned device_ = 0;
   bool subsystem_ = false;
+  bool opening_ = false;
+  bool released_ = false;
+  std::vector<std::function<void()>> held_;  // commands before Release
 };
 
 }  // namespace zv

@@ -39,6 +39,7 @@ struct SdlConfig {
   std::string title = "Zoravik";
   std::string titlePhrase;  // the title's phrase, in the current language once attached; empty: `title`
   std::string icon;         // the window's icon, a picture under the assets folder; empty: SDL's own
+  std::function<void()> onFirstFrame;  // called once the first frame is on the screen
 };
 
 class SdlBackend : public Backend {
@@ -106,6 +107,12 @@ class SdlBackend : public Backend {
   void FirstSize(int& w, int& h) const;
   bool Maximized() const;
   void SweepAssets();
+  // Once the first frame is out (nobody sees anything before it): the window's icon, and the sound.
+  void AfterFirstFrame();
+  bool afterFirstFrame_ = false;
+  std::uint64_t presentCalls_ = 0;
+  // The window's icon (SdlConfig::icon), read and given to the window.
+  void SetIcon();
 
   SdlConfig config_;
   std::string error_;

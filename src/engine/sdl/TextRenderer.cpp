@@ -334,10 +334,15 @@ std::string FindFontFile(const std::string& assetsRoot, const std::string& name)
   return {};
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string assetsRoot)
-    : renderer_(renderer), assetsRoot_(std::move(assetsRoot)) {
+TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string assetsRoot, LogFn log)
+    : renderer_(renderer), assetsRoot_(std::move(assetsRoot)), log_(std::move(log)) {}
+
+void TextRenderer::Open() {
+  if (opened_) return;
+  opened_ = true;
   ttfInit_ = TTF_Init() == 0;
   if (Face* f = ttfInit_ ? FaceFor("") : nullptr) font_ = f->font;
+  if (!font_ && log_) log_("no font found: texts are not drawn (looked in " + assetsRoot_ + "/fonts and the system's fonts)");
   // Without an emoji font the texts are drawn all the same, their emoji as the text font's boxes.
   if (std::string file = ttfInit_ ? FindEmojiFontFile(assetsRoot_) : ""; !file.empty()) {
     emojiPpem_ = FixedPpem(file);
@@ -355,6 +360,8 @@ TextRenderer::~TextRenderer() {
 }
 
 TextRenderer::Face* TextRenderer::FaceFor(const std::string& name) {
+  Open();
+  if (!ttfInit_) return nullptr;
   if (auto it = faces_.find(name); it != faces_.end()) return it->second.font ? &it->second : nullptr;
   Face& face = faces_[name];
   std::string file = FindFontFile(assetsRoot_, name);

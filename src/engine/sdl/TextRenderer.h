@@ -9,6 +9,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,11 +35,17 @@ struct TextEdge {
 
 class TextRenderer {
  public:
-  TextRenderer(SDL_Renderer* renderer, std::string assetsRoot);
+  using LogFn = std::function<void(const std::string&)>;
+  // The fonts are opened when the first text is asked for (or ok() is): a screen without texts
+  // (the menu's first frame) costs none. `log` hears when no font is found.
+  TextRenderer(SDL_Renderer* renderer, std::string assetsRoot, LogFn log = nullptr);
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
-  bool ok() const { return font_ != nullptr; }
+  bool ok() {
+    Open();
+    return font_ != nullptr;
+  }
 
   struct Block {
     SDL_Texture* tex = nullptr;
@@ -71,6 +78,7 @@ class TextRenderer {
     float capRatio = 0.7f;  // capital height / em
   };
   Face* FaceFor(const std::string& name);
+  void Open();
   struct Entry {
     Block block;
     std::uint64_t lastUsed = 0;
@@ -96,6 +104,8 @@ class TextRenderer {
   std::uint64_t frame_ = 0;
   std::uint64_t renders_ = 0;
   bool ttfInit_ = false;
+  bool opened_ = false;
+  LogFn log_;
 };
 
 }  // namespace zv
