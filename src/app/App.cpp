@@ -1,6 +1,10 @@
 #include "app/App.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -61,6 +65,11 @@ std::string UsageText() {
          "  2                  a fault in the options or in the --script file\n";
 }
 
+namespace {
+// The longest time an option may name (--until, --scene-ready-delay), as for a script's times.
+constexpr double kMaxSeconds = 1000000;
+}  // namespace
+
 bool ParseArgs(const std::vector<std::string>& args, AppOptions& o, std::string& err) {
   // --name=value is --name value; after "--" nothing is an option, and the program takes no other words.
   std::vector<std::string> a;
@@ -92,11 +101,21 @@ bool ParseArgs(const std::vector<std::string>& args, AppOptions& o, std::string&
     }
     return &a[++i];
   };
+  // A plain finite number: "nan" and "inf" would make a run that never ends or a frame rate of no value.
   auto number = [&](const std::string& flag, const std::string& v, double& out) {
     char* end = nullptr;
     out = std::strtod(v.c_str(), &end);
-    if (v.empty() || *end) {
+    if (v.empty() || *end || !std::isfinite(out)) {
       err = flag + ": not a number: " + v;
+      return false;
+    }
+    return true;
+  };
+  // A time in seconds, as a script's times are.
+  auto seconds = [&](const std::string& flag, const std::string& v, double& out) {
+    if (!number(flag, v, out)) return false;
+    if (out < 0 || out > kMaxSeconds) {
+      err = flag + ": a time from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)) + " seconds, not " + v;
       return false;
     }
     return true;
@@ -126,8 +145,10 @@ bool ParseArgs(const std::vector<std::string>& args, AppOptions& o, std::string&
     else if (f == "--seed") {
       if (!(v = need(i))) return false;
       char* end = nullptr;
+      errno = 0;
       unsigned long long s = std::strtoull(v->c_str(), &end, 10);
-      if (v->empty() || *end) { err = "--seed: not a whole number: " + *v; return false; }
+      // strtoull takes a sign and leading blanks, and gives its largest value for any larger number.
+      if (v->empty() || !std::isdigit(static_cast<unsigned char>((*v)[0])) || *end || errno == ERANGE) { err = "--seed: not a whole number: " + *v; return false; }
       o.seed = s;
     }
     else if (f == "--lang") {
@@ -152,13 +173,13 @@ bool ParseArgs(const std::vector<std::string>& args, AppOptions& o, std::string&
     else if (f == "--script") { if (!(v = need(i))) return false; o.script = *v; }
     else if (f == "--trace") { if (!(v = need(i))) return false; o.trace = *v; }
     else if (f == "--assets") { if (!(v = need(i))) return false; o.assets = *v; }
-    else if (f == "--until") { if (!(v = need(i)) || !number(f, *v, d)) return false; o.until = d; }
+    else if (f == "--until") { if (!(v = need(i)) || !seconds(f, *v, d)) return false; o.until = d; }
     else if (f == "--fps") {
       if (!(v = need(i)) || !number(f, *v, d)) return false;
-      if (d < 1 || d > 10000) { err = "--fps: 1 to 10000"; return false; }
+      if (!(d >= 1 && d <= 10000)) { err = "--fps: 1 to 10000"; return false; }
       o.fps = static_cast<int>(d);
     }
-    else if (f == "--scene-ready-delay") { if (!(v = need(i)) || !number(f, *v, d)) return false; o.sceneReadyDelay = static_cast<float>(d); }
+    else if (f == "--scene-ready-delay") { if (!(v = need(i)) || !seconds(f, *v, d)) return false; o.sceneReadyDelay = static_cast<float>(d); }
     else { err = "unknown option " + f; return false; }
   }
   return true;
