@@ -31,7 +31,7 @@ static_assert(kFlipX == SDL_FLIP_HORIZONTAL && kFlipY == SDL_FLIP_VERTICAL, "a d
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& assetsRoot, LogFn log)
-    : renderer_(renderer), log_(log), textures_(renderer, log), turned_(renderer), outlines_(renderer), text_(renderer, assetsRoot) {
+    : renderer_(renderer), log_(log), textures_(renderer, log), turned_(renderer), outlines_(renderer), text_(renderer, assetsRoot, log) {
   if (!text_.ok() && log_) log_("no font found: texts are not drawn (looked in " + assetsRoot + "/fonts and the system's fonts)");
 }
 

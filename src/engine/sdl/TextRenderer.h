@@ -9,8 +9,10 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Math.h"
@@ -21,9 +23,13 @@ namespace zv {
 // where that folder has none (an installed copy), the same from the system's Andika folder; else
 // Andika or DejaVu Sans from the system. "" if none is there.
 std::string FindFontFile(const std::string& assetsRoot, const std::string& name = "");
+// Every font file that could stand in, the best first (FindFontFile's is the first): a file that
+// cannot be opened as a font gives way to the next.
+std::vector<std::string> FontFiles(const std::string& assetsRoot, const std::string& name = "");
 // The colour emoji font drawn for the symbols a text font lacks: fonts/Emoji.ttf (or .otf) of the
 // assets, else Noto Color Emoji from the system. "" if none is there.
 std::string FindEmojiFontFile(const std::string& assetsRoot);
+std::vector<std::string> EmojiFontFiles(const std::string& assetsRoot);
 
 // An edge around a text's letters: `px` wide in drawn pixels (0: none), in `color`, drawn under them
 // (the font's own outline of each glyph); the text's block grows by it on every side.
@@ -34,7 +40,8 @@ struct TextEdge {
 
 class TextRenderer {
  public:
-  TextRenderer(SDL_Renderer* renderer, std::string assetsRoot);
+  // `log` hears of each font file that cannot be opened, once.
+  TextRenderer(SDL_Renderer* renderer, std::string assetsRoot, std::function<void(const std::string&)> log = {});
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
@@ -71,6 +78,8 @@ class TextRenderer {
     float capRatio = 0.7f;  // capital height / em
   };
   Face* FaceFor(const std::string& name);
+  // The first of `files` that opens as a font at `size`; each that does not is said once.
+  TTF_Font* OpenFirst(const std::vector<std::string>& files, int size, std::string* opened = nullptr);
   struct Entry {
     Block block;
     std::uint64_t lastUsed = 0;
@@ -88,6 +97,8 @@ class TextRenderer {
 
   SDL_Renderer* renderer_;
   std::string assetsRoot_;
+  std::function<void(const std::string&)> log_;
+  std::unordered_set<std::string> broken_;  // font files said not to open
   TTF_Font* font_ = nullptr;  // the default face's font, for ok()
   TTF_Font* emoji_ = nullptr;  // the fallback for emoji, shared by all faces; may be null
   int emojiPpem_ = 0;          // its fixed size when it is a bitmap font, else 0
