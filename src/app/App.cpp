@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/RunLoops.h"
 #include "app/SystemComponents.h"
@@ -186,16 +186,37 @@ bool ParseArgs(const std::vector<std::string>& args, AppOptions& o, std::string&
 }
 
 namespace {
+// Far more than any script a test or a person writes; what is larger is not one (a device that never
+// ends, as /dev/zero, would fill the memory).
+constexpr std::size_t kMaxScriptBytes = 64 << 20;
+
 bool ReadScript(const std::string& file, std::vector<ScriptCommand>& out) {
   if (file.empty()) return true;
-  std::ifstream in(file);
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    std::cerr << "zoravik: cannot read the script " << file << ": is a folder\n";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::cerr << "zoravik: cannot read the script " << file << "\n";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto parsed = ParseInputScript(ss.str(), file);
+  std::string text;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+      std::cerr << "zoravik: the script " << file << " is larger than " << (kMaxScriptBytes >> 20)
+                << " MB; not read\n";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    std::cerr << "zoravik: cannot read the script " << file << "\n";
+    return false;
+  }
+  auto parsed = ParseInputScript(text, file);
   for (auto& e : parsed.errors) std::cerr << "zoravik: " << e << "\n";
   if (!parsed.errors.empty()) return false;
   out = std::move(parsed.commands);

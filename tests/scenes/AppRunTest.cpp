@@ -294,6 +294,9 @@ TEST(AppRun, VersionHelpAndExitCodes) {
       {{"--help"}, 0, zv::UsageText(), false, ""},
       {{"--version=2"}, 2, "", false, "--version takes no value"},
       {{"--bogus"}, 2, "", false, "unknown option --bogus"},
+      // A script that is a folder, or a device without end, is refused, not read as nothing or for ever.
+      {{"--headless", "--script", "/tmp"}, 2, "", false, "cannot read the script /tmp: is a folder"},
+      {{"--headless", "--script", "/dev/zero"}, 2, "", false, "the script /dev/zero is larger than 64 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
