@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -61,7 +62,7 @@ std::string UsageText() {
          "Exit status:\n"
          "  0                  the game ended (or the text asked for was printed)\n"
          "  1                  it could not run: no display, no window, a scene that cannot be loaded,\n"
-         "                     a screenshot not written\n"
+         "                     a screenshot or the trace not written\n"
          "  2                  a fault in the options or in the --script file\n";
 }
 
@@ -264,8 +265,16 @@ int RunApp(const AppOptions& o) {
   trace::SetSink(nullptr);
   trace::SetTraceObjects(false);
   if (traceFile) {
-    std::fflush(traceFile);
-    if (traceFile != stdout) std::fclose(traceFile);
+    // A trace cut short (a full disk) is not one to trust: said, and the run counts as failed.
+    errno = 0;
+    bool failed = std::fflush(traceFile) != 0 || std::ferror(traceFile);
+    const int error = errno;
+    if (traceFile != stdout) failed = std::fclose(traceFile) != 0 || failed;
+    if (failed) {
+      std::cerr << "zoravik: cannot write the trace " << o.trace << (error ? std::string(": ") + std::strerror(error) : "")
+                << "\n";
+      if (rc == 0) rc = 1;
+    }
   }
   return rc;
 }

@@ -282,6 +282,7 @@ int MainWith(std::vector<std::string> args, std::string& out, std::string& err) 
 
 // --version prints the version alone and exits 0; --help the usage; a bad option exits 2.
 TEST(AppRun, VersionHelpAndExitCodes) {
+  zvtest::TempDir dir;
   struct Case {
     std::vector<std::string> args;
     int rc;
@@ -297,6 +298,10 @@ TEST(AppRun, VersionHelpAndExitCodes) {
       // A script that is a folder, or a device without end, is refused, not read as nothing or for ever.
       {{"--headless", "--script", "/tmp"}, 2, "", false, "cannot read the script /tmp: is a folder"},
       {{"--headless", "--script", "/dev/zero"}, 2, "", false, "the script /dev/zero is larger than 64 MB"},
+      // A trace that cannot be written whole fails the run.
+      {{"--headless", "--scene", "NaidiBukvu", "--until", "1", "--lang", "English", "--prefs", dir.File("s.json"),
+        "--trace", "/dev/full"}, 1, "", false,
+       "cannot write the trace /dev/full: No space left on device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
