@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct Broken {
   const char* saysIfFolder;
   const char* saysIfEndless;
 };
+
+void PrintTo(const Broken& b, std::ostream* os) { *os << b.file; }
 
 class BrokenAsset : public testing::TestWithParam<Broken> {};
 
