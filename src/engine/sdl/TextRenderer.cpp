@@ -370,13 +370,10 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string assetsRoot, std::
     }
 }
 
-TTF_Font* TextRenderer::OpenFirst(const std::vector<std::string>& files, int size, std::string* opened) {
+TTF_Font* TextRenderer::OpenFirst(const std::vector<std::string>& files, int size) {
   for (const std::string& file : files) {
     if (broken_.count(file)) continue;
-    if (TTF_Font* f = TTF_OpenFont(file.c_str(), size)) {
-      if (opened) *opened = file;
-      return f;
-    }
+    if (TTF_Font* f = TTF_OpenFont(file.c_str(), size)) return f;
     broken_.insert(file);
     if (log_) log_(file + ": cannot be opened as a font (" + TTF_GetError() + "); skipped");
   }

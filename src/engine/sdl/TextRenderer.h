@@ -79,7 +79,7 @@ class TextRenderer {
   };
   Face* FaceFor(const std::string& name);
   // The first of `files` that opens as a font at `size`; each that does not is said once.
-  TTF_Font* OpenFirst(const std::vector<std::string>& files, int size, std::string* opened = nullptr);
+  TTF_Font* OpenFirst(const std::vector<std::string>& files, int size);
   struct Entry {
     Block block;
     std::uint64_t lastUsed = 0;
