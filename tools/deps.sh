@@ -8,8 +8,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
 # Only the tests need these: a virtual X server and a window manager for the window tests, lintian for
 # the package, strace for the socket check, the
 # validators of the installed launcher and AppStream metadata, clang with its libFuzzer runtime for the
-# fuzzers (tools/fuzz.sh).
-test_pkgs=(xvfb openbox lintian strace desktop-file-utils appstream clang libclang-rt-14-dev)
+# fuzzers (tools/fuzz.sh); xdotool and x11-utils for the window soak (tools/window_soak.py).
+test_pkgs=(xvfb openbox lintian strace desktop-file-utils appstream clang libclang-rt-14-dev xdotool x11-utils)
 missing=()
 for p in "${pkgs[@]}" "${test_pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-declare -A fuzzers=([scene]=FuzzScene [settings]=FuzzSettings [strings]=FuzzStrings [script]=FuzzScript [audio]=FuzzAudio [picture]=FuzzPicture)
+declare -A fuzzers=([scene]=FuzzScene [settings]=FuzzSettings [strings]=FuzzStrings [script]=FuzzScript [audio]=FuzzAudio [picture]=FuzzPicture [record]=FuzzRecord [args]=FuzzArgs)
 pids=()
 for name in "${!fuzzers[@]}"; do
   work="build/fuzz/work/$name" artifacts="build/fuzz/artifacts/$name/"

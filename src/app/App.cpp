@@ -1,10 +1,15 @@
 #include "app/App.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/RunLoops.h"
 #include "app/SystemComponents.h"
@@ -57,9 +62,14 @@ std::string UsageText() {
          "Exit status:\n"
          "  0                  the game ended (or the text asked for was printed)\n"
          "  1                  it could not run: no display, no window, a scene that cannot be loaded,\n"
-         "                     a screenshot not written\n"
+         "                     a screenshot or the trace not written\n"
          "  2                  a fault in the options or in the --script file\n";
 }
+
+namespace {
+// The longest time an option may name (--until, --scene-ready-delay), as for a script's times.
+constexpr double kMaxSeconds = 1000000;
+}  // namespace
 
 bool ParseArgs(const std::vector<std::string>& args, AppOptions& o, std::string& err) {
   // --name=value is --name value; after "--" nothing is an option, and the program takes no other words.
@@ -92,11 +102,21 @@ bool ParseArgs(const std::vector<std::string>& args, AppOptions& o, std::string&
     }
     return &a[++i];
   };
+  // A plain finite number: "nan" and "inf" would make a run that never ends or a frame rate of no value.
   auto number = [&](const std::string& flag, const std::string& v, double& out) {
     char* end = nullptr;
     out = std::strtod(v.c_str(), &end);
-    if (v.empty() || *end) {
+    if (v.empty() || *end || !std::isfinite(out)) {
       err = flag + ": not a number: " + v;
+      return false;
+    }
+    return true;
+  };
+  // A time in seconds, as a script's times are.
+  auto seconds = [&](const std::string& flag, const std::string& v, double& out) {
+    if (!number(flag, v, out)) return false;
+    if (out < 0 || out > kMaxSeconds) {
+      err = flag + ": a time from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)) + " seconds, not " + v;
       return false;
     }
     return true;
@@ -126,8 +146,10 @@ bool ParseArgs(const std::vector<std::string>& args, AppOptions& o, std::string&
     else if (f == "--seed") {
       if (!(v = need(i))) return false;
       char* end = nullptr;
+      errno = 0;
       unsigned long long s = std::strtoull(v->c_str(), &end, 10);
-      if (v->empty() || *end) { err = "--seed: not a whole number: " + *v; return false; }
+      // strtoull takes a sign and leading blanks, and gives its largest value for any larger number.
+      if (v->empty() || !std::isdigit(static_cast<unsigned char>((*v)[0])) || *end || errno == ERANGE) { err = "--seed: not a whole number: " + *v; return false; }
       o.seed = s;
     }
     else if (f == "--lang") {
@@ -152,29 +174,50 @@ bool ParseArgs(const std::vector<std::string>& args, AppOptions& o, std::string&
     else if (f == "--script") { if (!(v = need(i))) return false; o.script = *v; }
     else if (f == "--trace") { if (!(v = need(i))) return false; o.trace = *v; }
     else if (f == "--assets") { if (!(v = need(i))) return false; o.assets = *v; }
-    else if (f == "--until") { if (!(v = need(i)) || !number(f, *v, d)) return false; o.until = d; }
+    else if (f == "--until") { if (!(v = need(i)) || !seconds(f, *v, d)) return false; o.until = d; }
     else if (f == "--fps") {
       if (!(v = need(i)) || !number(f, *v, d)) return false;
-      if (d < 1 || d > 10000) { err = "--fps: 1 to 10000"; return false; }
+      if (!(d >= 1 && d <= 10000)) { err = "--fps: 1 to 10000"; return false; }
       o.fps = static_cast<int>(d);
     }
-    else if (f == "--scene-ready-delay") { if (!(v = need(i)) || !number(f, *v, d)) return false; o.sceneReadyDelay = static_cast<float>(d); }
+    else if (f == "--scene-ready-delay") { if (!(v = need(i)) || !seconds(f, *v, d)) return false; o.sceneReadyDelay = static_cast<float>(d); }
     else { err = "unknown option " + f; return false; }
   }
   return true;
 }
 
 namespace {
+// Far more than any script a test or a person writes; what is larger is not one (a device that never
+// ends, as /dev/zero, would fill the memory).
+constexpr std::size_t kMaxScriptBytes = 64 << 20;
+
 bool ReadScript(const std::string& file, std::vector<ScriptCommand>& out) {
   if (file.empty()) return true;
-  std::ifstream in(file);
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    std::cerr << "zoravik: cannot read the script " << file << ": is a folder\n";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::cerr << "zoravik: cannot read the script " << file << "\n";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto parsed = ParseInputScript(ss.str(), file);
+  std::string text;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+      std::cerr << "zoravik: the script " << file << " is larger than " << (kMaxScriptBytes >> 20)
+                << " MB; not read\n";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    std::cerr << "zoravik: cannot read the script " << file << "\n";
+    return false;
+  }
+  auto parsed = ParseInputScript(text, file);
   for (auto& e : parsed.errors) std::cerr << "zoravik: " << e << "\n";
   if (!parsed.errors.empty()) return false;
   out = std::move(parsed.commands);
@@ -222,8 +265,16 @@ int RunApp(const AppOptions& o) {
   trace::SetSink(nullptr);
   trace::SetTraceObjects(false);
   if (traceFile) {
-    std::fflush(traceFile);
-    if (traceFile != stdout) std::fclose(traceFile);
+    // A trace cut short (a full disk) is not one to trust: said, and the run counts as failed.
+    errno = 0;
+    bool failed = std::fflush(traceFile) != 0 || std::ferror(traceFile);
+    const int error = errno;
+    if (traceFile != stdout) failed = std::fclose(traceFile) != 0 || failed;
+    if (failed) {
+      std::cerr << "zoravik: cannot write the trace " << o.trace << (error ? std::string(": ") + std::strerror(error) : "")
+                << "\n";
+      if (rc == 0) rc = 1;
+    }
   }
   return rc;
 }

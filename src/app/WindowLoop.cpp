@@ -50,8 +50,11 @@ void RestoreWindow(const AppOptions& o, PrefsStore& prefs, SdlBackend& backend) 
   bool full = o.fullscreen || prefs.GetInt(kFullScreen).value_or(0) == 1;
   if (full && !backend.FullScreen()) backend.SetResolution(0, 0, true);
   // Full screen, it is the size that F11 comes back to.
+  // A window left smaller than this on a side (shrunk to a dot or a sliver) would open as one that
+  // shows nothing: it opens at its usual size instead.
+  constexpr int kLeastRestoredSide = 200;
   auto w = prefs.GetInt(kWindowWidth), h = prefs.GetInt(kWindowHeight);
-  if (w && h) backend.SetResolution(*w, *h, full);
+  if (w && h && *w >= kLeastRestoredSide && *h >= kLeastRestoredSide) backend.SetResolution(*w, *h, full);
 }
 
 void RememberWindow(PrefsStore& prefs, SdlBackend& backend) {

@@ -233,6 +233,41 @@ TEST(AppRun, DoubleDashEndsTheOptions) {
   }
 }
 
+// Numbers that are no number, or that would make a run without end or a frame rate of no value, are
+// refused as any other fault of the options is.
+TEST(AppRun, OddNumbersAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--fps", "nan"}, "--fps"},
+      {{"--fps", "-nan"}, "--fps"},
+      {{"--fps", "inf"}, "--fps"},
+      {{"--until", "nan"}, "--until: not a number"},
+      {{"--until", "inf"}, "--until: not a number"},
+      {{"--until", "1e308"}, "--until: a time from 0 to 1000000 seconds"},
+      {{"--until", "-1"}, "--until: a time from 0"},
+      {{"--scene-ready-delay", "nan"}, "--scene-ready-delay: not a number"},
+      {{"--scene-ready-delay", "1e300"}, "--scene-ready-delay: a time"},
+      {{"--scene-ready-delay", "-5"}, "--scene-ready-delay: a time"},
+      {{"--at", "infinity"}, "--at: not a number"},
+      {{"--seed", "-1"}, "--seed: not a whole number"},
+      {{"--seed", " 5"}, "--seed: not a whole number"},
+      {{"--seed", "99999999999999999999999"}, "--seed: not a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    zv::AppOptions o;
+    std::string err;
+    EXPECT_FALSE(zv::ParseArgs(c.args, o, err));
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+  zv::AppOptions o;
+  std::string err;
+  EXPECT_TRUE(zv::ParseArgs({"--until", "1000000", "--seed", "18446744073709551615", "--scene-ready-delay", "0"}, o, err)) << err;
+  EXPECT_EQ(o.seed, 18446744073709551615ull);
+}
+
 int MainWith(std::vector<std::string> args, std::string& out, std::string& err) {
   args.insert(args.begin(), "zoravik");
   std::vector<char*> argv;
@@ -247,6 +282,7 @@ int MainWith(std::vector<std::string> args, std::string& out, std::string& err) 
 
 // --version prints the version alone and exits 0; --help the usage; a bad option exits 2.
 TEST(AppRun, VersionHelpAndExitCodes) {
+  zvtest::TempDir dir;
   struct Case {
     std::vector<std::string> args;
     int rc;
@@ -259,6 +295,13 @@ TEST(AppRun, VersionHelpAndExitCodes) {
       {{"--help"}, 0, zv::UsageText(), false, ""},
       {{"--version=2"}, 2, "", false, "--version takes no value"},
       {{"--bogus"}, 2, "", false, "unknown option --bogus"},
+      // A script that is a folder, or a device without end, is refused, not read as nothing or for ever.
+      {{"--headless", "--script", "/tmp"}, 2, "", false, "cannot read the script /tmp: is a folder"},
+      {{"--headless", "--script", "/dev/zero"}, 2, "", false, "the script /dev/zero is larger than 64 MB"},
+      // A trace that cannot be written whole fails the run.
+      {{"--headless", "--scene", "NaidiBukvu", "--until", "1", "--lang", "English", "--prefs", dir.File("s.json"),
+        "--trace", "/dev/full"}, 1, "", false,
+       "cannot write the trace /dev/full: No space left on device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -30,4 +30,29 @@ TEST(NoDisplayTest, SaysSoInOneLineAndExits) {
   }
 }
 
+// A display that is named but cannot be opened is said by its name, in one line, and so is an empty
+// name (no display at all).
+TEST(NoDisplayTest, ADisplayThatDoesNotOpenIsSaidByName) {
+  zvtest::TempDir tmp;
+  struct Case {
+    const char* display;
+    const char* says;
+  } cases[] = {{"DISPLAY=", "zoravik: no display to open a window on"},
+               {"DISPLAY=:65001", "zoravik: cannot open the display DISPLAY=:65001 ("},
+               {"DISPLAY=not a display", "zoravik: cannot open the display DISPLAY=not a display ("}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    auto env = zvsdl::AppEnvironment({"HOME=" + tmp.path(), "XDG_CONFIG_HOME=" + tmp.path()});
+    std::erase_if(env, [](const std::string& v) {
+      return v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("SDL_VIDEODRIVER=");
+    });
+    env.push_back(c.display);
+    auto p = zvsdl::RunProcess({zvsdl::Binary()}, env, 10);
+    ASSERT_FALSE(p.timedOut) << "it ran on with no display";
+    EXPECT_EQ(p.exitCode, 1);
+    EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+    EXPECT_TRUE(p.err.starts_with(c.says)) << p.err;
+  }
+}
+
 }  // namespace

@@ -119,6 +119,36 @@ TEST(FontFiles, OwnCopyFirstThenTheSystemsByName) {
             std::filesystem::path(own + "/fonts/Emoji.ttf").lexically_normal());
 }
 
+// A copy's font file that does not open as a font (a broken download, an empty file) is said once
+// and gives way to the next one: texts are still drawn, and so are emoji.
+TEST_F(TextRendererTest, AFontFileThatDoesNotOpenGivesWayToTheNext) {
+  const std::string own = std::string(ZV_TEST_DATA) + "/../../assets/fonts";
+  for (const char* broken : {"Andika-Regular.ttf", "Emoji.ttf"}) {
+    SCOPED_TRACE(broken);
+    zvtest::TempDir dir;
+    std::filesystem::create_directories(dir.File("fonts"));
+    for (const char* f : {"Andika-Regular.ttf", "Andika-Bold.ttf", "Emoji.ttf"})
+      if (std::string(f) != broken) std::filesystem::copy_file(own + "/" + f, dir.File("fonts/") + f);
+    zvtest::WriteFile(dir.File("fonts/") + broken, std::string(3000, 'x'));
+    std::vector<std::string> lines;
+    TextRenderer text(renderer_, dir.path(), [&](const std::string& l) { lines.push_back(l); });
+    ASSERT_TRUE(text.ok());
+    ASSERT_NE(text.Get("Abc \u2B50", "", 40, {1, 1, 1, 1}), nullptr);
+    ASSERT_NE(text.Get("Abc", "Andika-Regular", 40, {1, 1, 1, 1}), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string("fonts/") + broken + ": cannot be opened as a font"), std::string::npos) << lines[0];
+  }
+  // Where it would have been the first choice, the next is the system's of the same name.
+  zvtest::TempDir dir;
+  std::filesystem::create_directories(dir.File("fonts"));
+  zvtest::WriteFile(dir.File("fonts/Andika-Regular.ttf"), "");
+  std::filesystem::copy_file(own + "/Andika-Bold.ttf", dir.File("fonts/Andika-Bold.ttf"));
+  const std::vector<std::string> files = zv::FontFiles(dir.path());
+  ASSERT_GE(files.size(), 3u);
+  EXPECT_EQ(std::filesystem::path(files[1]).filename(), "Andika-Regular.ttf");
+  EXPECT_EQ(std::filesystem::path(files[1]).parent_path(), "/usr/share/fonts/truetype/andika");
+}
+
 // The dialogs' emoji come from the colour emoji font, in its colours, in a text of the text font:
 // a star is a filled yellow shape whatever the text's colour (a missing glyph would be a box
 // outline in the text's grey), and the variation selector after it adds nothing.

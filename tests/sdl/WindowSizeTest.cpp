@@ -547,6 +547,28 @@ TEST_F(WindowSizeTest, RememberedSizeTooLargeForThisScreenIsClamped) {
   TearDownBackend();
 }
 
+// A remembered window shrunk to a dot or a sliver opens at the usual size, where it can be seen.
+TEST_F(WindowSizeTest, RememberedSizeTooSmallOpensAtTheUsualSize) {
+  ManagedScreen screen;
+  ASSERT_TRUE(screen.ok()) << screen.error();
+  struct Case {
+    int w, h;
+  } cases[] = {{1, 1}, {3000, 150}, {150, 2000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    zvtest::WriteFile(settings(), "{\"format\":1,\"values\":{\"WindowWidth\":{\"int\":" + std::to_string(c.w) +
+                                      "},\"WindowHeight\":{\"int\":" + std::to_string(c.h) + "}}}");
+    zv::AppOptions o;
+    begin_ = [&](Engine& e) { RestoreWindow(o, e.prefs(), *backend_); };
+    Run(SdlConfig{}, "", 2.0);
+    begin_ = nullptr;
+    EXPECT_FALSE(full_);
+    EXPECT_EQ(width_, 1280);
+    EXPECT_EQ(height_, 800);
+    TearDownBackend();
+  }
+}
+
 TEST(DesktopScaleTest, ReadsGdkScaleThenXftDpi) {
   struct Case {
     const char* gdk;

@@ -3,7 +3,8 @@
 // starting from the main menu so that it navigates. Each shard plays its share of the events over
 // as many runs as it takes (a tap on Exit ends a run). A run fails on a sanitizer report, a crash,
 // an error line in the trace, objects or trace that grow without end, or a run that stops answering.
-// ZV_SOAK_EVENTS sets the events per shard (default below), ZV_SOAK_SEED the first seed.
+// ZV_SOAK_EVENTS sets the events per shard (default below), ZV_SOAK_SEED the first seed, ZV_SOAK_BINARY
+// the program to run (default: this build's; a copy of it keeps a long soak apart from rebuilds).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,7 +198,8 @@ TEST_P(Soak, RandomInputOverEveryScene) {
     const std::string scriptFile = dir.File("input.txt"), traceFile = dir.File("trace.jsonl");
     zvtest::WriteFile(scriptFile, script);
     std::filesystem::remove(dir.File("settings.json"));
-    std::vector<std::string> argv{ZV_BINARY, "--headless", "--scene", scene, "--seed", std::to_string(seed % 1000000),
+    const char* binary = std::getenv("ZV_SOAK_BINARY");
+    std::vector<std::string> argv{binary && *binary ? binary : ZV_BINARY, "--headless", "--scene", scene, "--seed", std::to_string(seed % 1000000),
                                   "--fps", "10", "--until", std::to_string(kRunSeconds), "--script", scriptFile,
                                   "--trace", traceFile, "--trace-objects", "--prefs", dir.File("settings.json"),
                                   "--assets", kAssets, "--lang", runs % 2 ? "Russian" : "English"};

@@ -100,6 +100,46 @@ TEST(LearningRecord, RoundsAnswersAndLevels) {
   EXPECT_EQ(r.Get(Game::NaidiKartinku, '3').asked, 0);
 }
 
+// A record of absurd numbers: counts at the largest an int holds stay there as more rounds come, and
+// a day's play time outside 0 to 86400 seconds is said in one line and dropped.
+TEST(LearningRecord, AbsurdNumbersNeitherWrapNorStand) {
+  zvtest::TempDir dir;
+  const std::string file = dir.File("progress.json");
+  const int today = LearningRecord::LocalDay(kClock);
+  const std::string big = "{\"int\":2147483647}";
+  WriteFile(file, "{\"format\":1,\"values\":{\"RecordFormat\":{\"int\":1},\"NaidiBukvu.A.asked\":" + big +
+                      ",\"NaidiBukvu.A.rightFirst\":" + big + ",\"NaidiBukvu.A.wrong\":" + big +
+                      ",\"Day.A\":" + big + ",\"Played." + std::to_string(today) + "\":" + big +
+                      ",\"Played." + std::to_string(today - 1) + "\":{\"int\":-100}" +
+                      ",\"Played." + std::to_string(today - 2) + "\":{\"string\":\"x\"}" +
+                      ",\"Played." + std::to_string(today - 3) + "\":{\"int\":600}}}\n");
+  std::vector<std::string> lines;
+  {
+    LearningRecord r(file, [&](const std::string& l) { lines.push_back(l); }, zv::PrefsFiles::System(), kClock);
+    EXPECT_EQ(r.SecondsPlayed(today), 0);
+    EXPECT_EQ(r.SecondsPlayed(today - 1), 0);
+    EXPECT_EQ(r.SecondsPlayed(today - 3), 600);
+    for (int i = 0; i < 2; ++i) {
+      r.Asked(Game::NaidiBukvu, 'A', 0);
+      r.Wrong(Game::NaidiBukvu, 'A');
+      r.Asked(Game::NaidiBukvu, 'A', 0);
+      r.Right(Game::NaidiBukvu, 'A');
+    }
+    const auto c = r.Get(Game::NaidiBukvu, 'A');
+    EXPECT_EQ(c.asked, 2147483647);
+    EXPECT_EQ(c.rightFirst, 2147483647);
+    EXPECT_EQ(c.wrong, 2147483647);
+    EXPECT_GT(r.Weight('A', today), 0);
+    r.AddPlayTime(1, 0);
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  for (const char* says : {"-100 is outside 0..86400", "2147483647 is outside 0..86400", "holds a string", "dropped"})
+    EXPECT_NE(lines[0].find(says), std::string::npos) << lines[0];
+  LearningRecord again(file, {}, zv::PrefsFiles::System(), kClock);
+  EXPECT_EQ(again.SecondsPlayed(today), 1);
+  EXPECT_EQ(again.SecondsPlayed(today - 3), 600);
+}
+
 // Local days: midnight where the device is turns the day.
 TEST(LearningRecord, LocalDayTurnsAtLocalMidnight) {
   const std::int64_t midnight = MidnightAfterClock();

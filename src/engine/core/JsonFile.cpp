@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "engine/core/Text.h"
 
@@ -28,13 +27,37 @@ void NoteFileRead(const std::string& file) {
 
 bool ReadWholeFile(const std::string& file, std::string& out) {
   NoteFileRead(file);
+  // Only a file's bytes: a device or a pipe in its place (a link to /dev/zero) could give them without end.
+  std::error_code ec;
+  const auto type = std::filesystem::status(file, ec).type();
+  if (!ec && type != std::filesystem::file_type::regular) {
+    errno = type == std::filesystem::file_type::directory ? EISDIR : EINVAL;
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  std::string text;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxReadBytes) {
+      errno = EFBIG;
+      return false;
+    }
+  }
   if (in.bad()) return false;
-  out = std::move(ss).str();
+  out = std::move(text);
   return true;
+}
+
+std::string ReadFault(int error) {
+  switch (error) {
+    case EISDIR: return "is a folder, not a file";
+    case EINVAL: return "is not a regular file";
+    case EFBIG: return "is larger than " + std::to_string(kMaxReadBytes >> 20) + " MB, more than a file of ours can be";
+    case 0: return "cannot read: read error";
+    default: return std::string("cannot read: ") + std::strerror(error);
+  }
 }
 
 namespace {
@@ -142,10 +165,15 @@ JsonFileRead ReadJsonFile(const std::string& file) {
     r.error = "is a folder, not a file";
     return r;
   }
+  if (!ec && !std::filesystem::is_regular_file(st)) {
+    r.status = JsonFileRead::Unreadable;
+    r.error = "is not a regular file";
+    return r;
+  }
   errno = 0;
   if (!ReadWholeFile(file, r.text)) {
     r.status = JsonFileRead::Unreadable;
-    r.error = std::string("cannot read: ") + (errno ? std::strerror(errno) : "read error");
+    r.error = ReadFault(errno);
     return r;
   }
   r.status = ParseJsonText(r.text, r.value, r.error) ? JsonFileRead::Ok : JsonFileRead::BadJson;

@@ -1,5 +1,6 @@
 #pragma once
 // Reading a JSON file that a person edits, with faults worded for them: "line L, column C: <what>".
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -29,8 +30,12 @@ std::string JsonExcerpt(const nlohmann::json& v);
 // "line L, column C: <message>" from the parser's exception, with the column in characters, not bytes.
 std::string DescribeParseError(const std::string& text, const nlohmann::json::parse_error& e);
 
-// The whole file, or false when it cannot be opened or read.
+// The whole file, or false (errno set) when it cannot be opened or read, is not a regular file
+// (EISDIR, EINVAL) or is larger than kMaxReadBytes (EFBIG).
+constexpr std::size_t kMaxReadBytes = 16 << 20;
 bool ReadWholeFile(const std::string& file, std::string& out);
+// Why ReadWholeFile failed, from the errno it left: "is a folder", "is not a regular file", ...
+std::string ReadFault(int error);
 
 // With ZV_ASSET_LOG=FILE in the environment, the name of every file the engine reads is appended to
 // FILE, a line each: the web site's packer checks from it that each scene's packs hold what it opens.

@@ -46,6 +46,9 @@ std::vector<PrefsKeyRule> Rules() {
   return r;
 }
 
+// A count one larger, that stays at the largest a record holds rather than wrapping round.
+int OneMore(int n) { return n < INT_MAX ? n + 1 : n; }
+
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 int DaysFromCivil(int y, int m, int d) {
   y -= m <= 2;
@@ -58,7 +61,7 @@ int DaysFromCivil(int y, int m, int d) {
 }  // namespace
 
 LearningRecord::LearningRecord(std::string file, LogFn log, PrefsFiles& files, std::int64_t clockStart)
-    : store_(std::move(file), std::move(log), files, Rules(), "record"), clockStart_(clockStart) {
+    : store_(std::move(file), log, files, Rules(), "record"), clockStart_(clockStart) {
   if (store_.size() > 0) {
     auto format = store_.GetInt(kFormatKey);
     if (!format)
@@ -67,17 +70,31 @@ LearningRecord::LearningRecord(std::string file, LogFn log, PrefsFiles& files, s
       store_.SetAside("record format " + std::to_string(*format) + " is not one this program reads (" +
                       std::to_string(kFormat) + ")");
   }
-  // Play time of long ago is of no use to anyone, and would make the file grow without end.
+  // Play time of long ago is of no use to anyone, and would make the file grow without end. A day's
+  // time is never more than the day has seconds: more was not written by this program.
   const int oldest = Today(0) - kKeepDays;
   std::vector<std::string> old;
+  std::string faults;
   for (auto& [k, v] : store_.values()) {
     if (k.rfind("Played.", 0) != 0) continue;
     try {
-      if (std::stoi(k.substr(7)) < oldest) old.push_back(k);
+      if (std::stoi(k.substr(7)) < oldest) {
+        old.push_back(k);
+        continue;
+      }
     } catch (...) {
       old.push_back(k);
+      continue;
+    }
+    const int* seconds = std::get_if<int>(&v);
+    if (!seconds || *seconds < 0 || *seconds > kDaySeconds) {
+      old.push_back(k);
+      faults += (faults.empty() ? "" : "; ") + k + (seconds ? " " + std::to_string(*seconds) + " is outside 0.." +
+                                                                  std::to_string(kDaySeconds)
+                                                            : std::string(" holds a string, expected a whole number"));
     }
   }
+  if (log && !faults.empty()) log(store_.file() + ": " + faults + "; dropped");
   for (auto& k : old) store_.DeleteKey(k);
 }
 
@@ -114,7 +131,7 @@ void LearningRecord::Asked(Learning::Game g, char letter, double now) {
   open_[gi].asked |= bit;
   open_[gi].wrong &= ~bit;
   const int today = Today(now);
-  std::map<std::string, int> change{{Key(g, l, "asked"), Int(Key(g, l, "asked"), 0) + 1},
+  std::map<std::string, int> change{{Key(g, l, "asked"), OneMore(Int(Key(g, l, "asked"), 0))},
                                     {Key(g, l, "day"), today},
                                     {LetterKey("Day", l), today}};
   if (Level(l) == 0) change[LetterKey("Level", l)] = 1;
@@ -127,7 +144,7 @@ void LearningRecord::Wrong(Learning::Game g, char letter) {
   const int gi = GameIndex(g);
   if (!l || gi < 0) return;
   open_[gi].wrong |= open_[gi].asked & (1u << (l - 'A'));
-  std::map<std::string, int> change{{Key(g, l, "wrong"), Int(Key(g, l, "wrong"), 0) + 1}, {LetterKey("Level", l), 1}};
+  std::map<std::string, int> change{{Key(g, l, "wrong"), OneMore(Int(Key(g, l, "wrong"), 0))}, {LetterKey("Level", l), 1}};
   if (!store_.GetInt(kFormatKey)) change[kFormatKey] = kFormat;
   store_.SetInts(change);
 }
@@ -143,7 +160,7 @@ void LearningRecord::Right(Learning::Game g, char letter) {
   open_[gi].asked &= ~bit;
   open_[gi].wrong &= ~bit;
   if (!first) return;
-  std::map<std::string, int> change{{Key(g, l, "rightFirst"), Int(Key(g, l, "rightFirst"), 0) + 1},
+  std::map<std::string, int> change{{Key(g, l, "rightFirst"), OneMore(Int(Key(g, l, "rightFirst"), 0))},
                                     {LetterKey("Level", l), std::min(kTopLevel, std::max(1, Level(l)) + 1)}};
   if (!store_.GetInt(kFormatKey)) change[kFormatKey] = kFormat;
   store_.SetInts(change);
@@ -167,9 +184,10 @@ int LearningRecord::LastDay(char letter) const {
 }
 
 int LearningRecord::SecondsPlayed(int day) const {
-  int s = Int(PlayedKey(day), 0);
-  if (day == playDay_) s += static_cast<int>(playUnwritten_);
-  return s;
+  // In 64 bits: another instance's write may have brought in any value.
+  std::int64_t s = Int(PlayedKey(day), 0);
+  if (day == playDay_) s += static_cast<std::int64_t>(playUnwritten_);
+  return static_cast<int>(std::clamp<std::int64_t>(s, 0, kDaySeconds));
 }
 
 void LearningRecord::StartAgain() {
@@ -195,7 +213,7 @@ void LearningRecord::FlushPlayTime() {
   if (whole <= 0) return;
   playUnwritten_ -= whole;
   const std::string key = PlayedKey(playDay_);
-  std::map<std::string, int> change{{key, std::min(86400, Int(key, 0) + whole)}};
+  std::map<std::string, int> change{{key, static_cast<int>(std::clamp<std::int64_t>(std::int64_t{Int(key, 0)} + whole, 0, kDaySeconds))}};
   if (!store_.GetInt(kFormatKey)) change[kFormatKey] = kFormat;
   store_.SetInts(change);
 }

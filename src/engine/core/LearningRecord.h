@@ -23,6 +23,8 @@ class LearningRecord {
   static constexpr int kKeepDays = 400;
   // Unwritten play time is written once it reaches this many seconds (and when a scene ends).
   static constexpr double kPlayFlushSeconds = 30;
+  // The most play time a day can hold.
+  static constexpr int kDaySeconds = 86400;
 
   // `clockStart`: the wall clock (seconds since 1970) at game clock 0, for the day numbers.
   LearningRecord(std::string file, LogFn log, PrefsFiles& files, std::int64_t clockStart);

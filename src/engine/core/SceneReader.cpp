@@ -1,6 +1,7 @@
 // Scene and prefab files to objects: the first pass builds the objects, prefab copies and overrides;
 // the second resolves the references between them.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -433,9 +434,11 @@ BuiltScene BuildSceneFromText(const std::string& text, const std::string& label)
 
 BuiltScene BuildSceneFromFile(const std::string& file, const std::string& label) {
   std::string text;
+  errno = 0;
   if (!ReadWholeFile(file, text)) {
+    const int error = errno;
     BuiltScene out;
-    out.errors.push_back(label + ": cannot read " + file);
+    out.errors.push_back(label + ": cannot read " + file + (error == ENOENT ? "" : ": " + ReadFault(error)));
     return out;
   }
   return BuildSceneFromText(text, label);

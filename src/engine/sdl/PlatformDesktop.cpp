@@ -113,7 +113,12 @@ void GpuProbe::Finish() {
 }
 
 bool PageSizesWindow() { return false; }
-bool HasDisplay() { return SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY"); }
+bool HasDisplay() {
+  // Set but empty names no display.
+  const char* x = SDL_getenv("DISPLAY");
+  const char* w = SDL_getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
 unsigned WindowFlags() { return SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI; }
 void FitWindow(SDL_Window*) {}
 

@@ -111,18 +111,34 @@ SdlBackend::SdlBackend(SdlConfig config, std::vector<ScriptCommand> script) : co
   const char* askedVideo = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   bool askedDriver = askedVideo && *askedVideo;
   bool consoleOnly = !config_.offscreen && !askedDriver && !platform::HasDisplay();
+  // An X display alone is the only one to try: one that cannot be opened is said as such, not as the
+  // Wayland probe's complaint and then no display at all.
+  const char* xDisplay = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  bool xOnly = !config_.offscreen && !askedDriver && xDisplay && *xDisplay && !(wayland && *wayland);
   if (consoleOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+  if (xOnly) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   int init = SDL_Init(SDL_INIT_VIDEO);
-  if (consoleOnly) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (consoleOnly || xOnly) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   if (init != 0) {
-    error_ = consoleOnly ? noDisplay : std::string("cannot start the video system: ") + SDL_GetError();
+    if (consoleOnly) error_ = noDisplay;
+    else if (xOnly) error_ = "cannot open the display DISPLAY=" + Utf8Excerpt(xDisplay, 100) + " (" + SDL_GetError() + "); --headless runs without one";
+    else error_ = std::string("cannot start the video system: ") + SDL_GetError();
     return;
   }
   sdlInit_ = true;
   if (!config_.offscreen && !askedDriver) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
-      error_ = noDisplay;
+      if (platform::HasDisplay()) {
+        // Named, but none of them opened.
+        error_ = "cannot open the display";
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+          if (const char* v = SDL_getenv(name); v && *v) error_ += std::string(" ") + name + "=" + Utf8Excerpt(v, 100);
+        error_ += "; --headless runs without one";
+      } else {
+        error_ = noDisplay;
+      }
       return;
     }
   }

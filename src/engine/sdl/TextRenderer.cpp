@@ -286,18 +286,26 @@ int FixedPpem(const std::string& file) {
 
 }  // namespace
 
-std::string FindEmojiFontFile(const std::string& assetsRoot) {
+std::vector<std::string> EmojiFontFiles(const std::string& assetsRoot) {
   std::error_code ec;
+  std::vector<std::string> files;
   fs::path dir = fs::path(assetsRoot) / "fonts";
   if (fs::is_directory(dir, ec))
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       std::string ext = AsciiLower(it->path().extension().string());
       if ((ext == ".ttf" || ext == ".otf") && AsciiLower(it->path().stem().string()) == "emoji" &&
-          it->is_regular_file(ec))
-        return it->path().string();
+          it->is_regular_file(ec)) {
+        files.push_back(it->path().string());
+        break;
+      }
     }
-  if (fs::exists(kSystemEmojiFont, ec)) return kSystemEmojiFont;
-  return {};
+  if (fs::exists(kSystemEmojiFont, ec)) files.push_back(kSystemEmojiFont);
+  return files;
+}
+
+std::string FindEmojiFontFile(const std::string& assetsRoot) {
+  std::vector<std::string> files = EmojiFontFiles(assetsRoot);
+  return files.empty() ? std::string() : files.front();
 }
 
 namespace {
@@ -317,21 +325,34 @@ std::vector<fs::path> FontsIn(const fs::path& dir) {
 }
 }  // namespace
 
-std::string FindFontFile(const std::string& assetsRoot, const std::string& name) {
+std::vector<std::string> FontFiles(const std::string& assetsRoot, const std::string& name) {
   std::error_code ec;
-  std::vector<fs::path> found = FontsIn(fs::path(assetsRoot) / "fonts");
   // An installed copy has no fonts of its own: it takes the system's Andika (fonts-sil-andika),
-  // where the same names are.
-  if (found.empty()) found = FontsIn(kSystemAndika);
-  if (!name.empty())
+  // where the same names are. A copy's own that do not open give way to those too.
+  std::vector<fs::path> own = FontsIn(fs::path(assetsRoot) / "fonts"), system = FontsIn(kSystemAndika);
+  std::vector<std::string> files;
+  auto add = [&files](const std::string& f) {
+    if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
+  };
+  auto best = [&](const std::vector<fs::path>& found) {
+    if (!name.empty())
+      for (auto& p : found)
+        if (AsciiLower(p.stem().string()) == AsciiLower(name)) add(p.string());
     for (auto& p : found)
-      if (AsciiLower(p.stem().string()) == AsciiLower(name)) return p.string();
-  for (auto& p : found)
-    if (AsciiLower(p.stem().string()).find("regular") != std::string::npos) return p.string();
-  if (!found.empty()) return found.front().string();
+      if (AsciiLower(p.stem().string()).find("regular") != std::string::npos) add(p.string());
+  };
+  best(own);
+  best(system);
+  for (auto& p : own) add(p.string());
+  for (auto& p : system) add(p.string());
   for (const char* f : kSystemFonts)
-    if (fs::exists(f, ec)) return f;
-  return {};
+    if (fs::exists(f, ec)) add(f);
+  return files;
+}
+
+std::string FindFontFile(const std::string& assetsRoot, const std::string& name) {
+  std::vector<std::string> files = FontFiles(assetsRoot, name);
+  return files.empty() ? std::string() : files.front();
 }
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string assetsRoot, LogFn log)
@@ -344,10 +365,24 @@ void TextRenderer::Open() {
   if (Face* f = ttfInit_ ? FaceFor("") : nullptr) font_ = f->font;
   if (!font_ && log_) log_("no font found: texts are not drawn (looked in " + assetsRoot_ + "/fonts and the system's fonts)");
   // Without an emoji font the texts are drawn all the same, their emoji as the text font's boxes.
-  if (std::string file = ttfInit_ ? FindEmojiFontFile(assetsRoot_) : ""; !file.empty()) {
-    emojiPpem_ = FixedPpem(file);
-    emoji_ = TTF_OpenFont(file.c_str(), emojiPpem_ > 0 ? emojiPpem_ : 100);
+  if (ttfInit_)
+    for (const std::string& file : EmojiFontFiles(assetsRoot_)) {
+      const int ppem = FixedPpem(file);
+      if ((emoji_ = OpenFirst({file}, ppem > 0 ? ppem : 100))) {
+        emojiPpem_ = ppem;
+        break;
+      }
+    }
+}
+
+TTF_Font* TextRenderer::OpenFirst(const std::vector<std::string>& files, int size) {
+  for (const std::string& file : files) {
+    if (broken_.count(file)) continue;
+    if (TTF_Font* f = TTF_OpenFont(file.c_str(), size)) return f;
+    broken_.insert(file);
+    if (log_) log_(file + ": cannot be opened as a font (" + TTF_GetError() + "); skipped");
   }
+  return nullptr;
 }
 
 TextRenderer::~TextRenderer() {
@@ -364,9 +399,7 @@ TextRenderer::Face* TextRenderer::FaceFor(const std::string& name) {
   if (!ttfInit_) return nullptr;
   if (auto it = faces_.find(name); it != faces_.end()) return it->second.font ? &it->second : nullptr;
   Face& face = faces_[name];
-  std::string file = FindFontFile(assetsRoot_, name);
-  if (file.empty()) return nullptr;
-  face.font = TTF_OpenFont(file.c_str(), 100);
+  face.font = OpenFirst(FontFiles(assetsRoot_, name), 100);
   if (!face.font) return nullptr;
   TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
   int minx, maxx, miny, maxy, advance;

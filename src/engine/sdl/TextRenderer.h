@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Math.h"
@@ -22,9 +23,13 @@ namespace zv {
 // where that folder has none (an installed copy), the same from the system's Andika folder; else
 // Andika or DejaVu Sans from the system. "" if none is there.
 std::string FindFontFile(const std::string& assetsRoot, const std::string& name = "");
+// Every font file that could stand in, the best first (FindFontFile's is the first): a file that
+// cannot be opened as a font gives way to the next.
+std::vector<std::string> FontFiles(const std::string& assetsRoot, const std::string& name = "");
 // The colour emoji font drawn for the symbols a text font lacks: fonts/Emoji.ttf (or .otf) of the
 // assets, else Noto Color Emoji from the system. "" if none is there.
 std::string FindEmojiFontFile(const std::string& assetsRoot);
+std::vector<std::string> EmojiFontFiles(const std::string& assetsRoot);
 
 // An edge around a text's letters: `px` wide in drawn pixels (0: none), in `color`, drawn under them
 // (the font's own outline of each glyph); the text's block grows by it on every side.
@@ -37,7 +42,8 @@ class TextRenderer {
  public:
   using LogFn = std::function<void(const std::string&)>;
   // The fonts are opened when the first text is asked for (or ok() is): a screen without texts
-  // (the menu's first frame) costs none. `log` hears when no font is found.
+  // (the menu's first frame) costs none. `log` hears when no font is found, and of each font file
+  // that cannot be opened, once.
   TextRenderer(SDL_Renderer* renderer, std::string assetsRoot, LogFn log = nullptr);
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
@@ -79,6 +85,8 @@ class TextRenderer {
   };
   Face* FaceFor(const std::string& name);
   void Open();
+  // The first of `files` that opens as a font at `size`; each that does not is said once.
+  TTF_Font* OpenFirst(const std::vector<std::string>& files, int size);
   struct Entry {
     Block block;
     std::uint64_t lastUsed = 0;
@@ -96,6 +104,8 @@ class TextRenderer {
 
   SDL_Renderer* renderer_;
   std::string assetsRoot_;
+  LogFn log_;
+  std::unordered_set<std::string> broken_;  // font files said not to open
   TTF_Font* font_ = nullptr;  // the default face's font, for ok()
   TTF_Font* emoji_ = nullptr;  // the fallback for emoji, shared by all faces; may be null
   int emojiPpem_ = 0;          // its fixed size when it is a bitmap font, else 0
@@ -105,7 +115,6 @@ class TextRenderer {
   std::uint64_t renders_ = 0;
   bool ttfInit_ = false;
   bool opened_ = false;
-  LogFn log_;
 };
 
 }  // namespace zv
