@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"Picture", "resources/UI/card.png", "NaidiBukvu", true, 0, "card.png: not a PNG file", "", ""},
         Broken{"Drawing", "resources/LetterScenes/A/Apple_Apple.svg", "A", true, 0, "Apple_Apple.svg: not an SVG",
                "", ""},
-        Broken{"Font", "fonts/Andika-Regular.ttf", "_Main", true, 0, "Andika-Regular.ttf: cannot be opened as a font",
+        Broken{"Font", "fonts/Andika-Regular.ttf", "NaidiBukvu", true, 0, "Andika-Regular.ttf: cannot be opened as a font",
                "", ""}),
     [](const testing::TestParamInfo<Broken>& i) { return std::string(i.param.name); });
 
