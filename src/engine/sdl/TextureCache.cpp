@@ -1,4 +1,5 @@
 #include "engine/sdl/TextureCache.h"
+#include "engine/sdl/TextureLife.h"
 
 #include <SDL_image.h>
 
@@ -232,7 +233,7 @@ TextureCache::Entry& TextureCache::EntryFor(const Sprite& s) {
   Entry& e = entries_[&s];
   if (e.file != s.file) {
     DropVariants(&s);
-    if (e.tex) SDL_DestroyTexture(e.tex);
+    if (e.tex) DestroyTexture(e.tex);
     FreePicture(e.pixels);
     e = Entry{};
     e.file = s.file;
@@ -268,7 +269,7 @@ bool TextureCache::MakeFlat(Entry& e, const SDL_Surface* s) {
   if (!t) return false;
   // Stretched, one pixel stays one colour without filtering.
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-  if (e.tex) SDL_DestroyTexture(e.tex);
+  if (e.tex) DestroyTexture(e.tex);
   FreePicture(e.pixels);
   e.pixels = nullptr;
   e.tex = t;
@@ -372,7 +373,7 @@ SDL_Texture* TextureCache::Install(Entry& e, Job& job) {
     if (log_) log_(job.sprite->file + ": cannot make a texture: " + SDL_GetError());
     return nullptr;
   }
-  if (e.tex) SDL_DestroyTexture(e.tex);
+  if (e.tex) DestroyTexture(e.tex);
   e.tex = tex;
   e.w = w;
   e.h = h;
@@ -602,7 +603,7 @@ void TextureCache::Sweep(const std::unordered_set<const Sprite*>& held) {
       continue;
     }
     DropVariants(it->first);
-    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    if (it->second.tex) DestroyTexture(it->second.tex);
     FreePicture(it->second.pixels);
     it = entries_.erase(it);
   }
@@ -646,7 +647,7 @@ const SDL_Surface* TextureCache::Pixels(const Sprite& s, int w, int h, unsigned 
 }
 
 void TextureCache::Free(VariantTex& v) {
-  if (v.tex) SDL_DestroyTexture(v.tex);
+  if (v.tex) DestroyTexture(v.tex);
   FreePicture(v.surface);
   v.tex = nullptr;
   v.surface = nullptr;
@@ -799,7 +800,7 @@ void TextureCache::DropIdle() {
     auto it = entries_.find(s);
     held -= static_cast<std::size_t>(it->second.w) * it->second.h * 4;
     DropVariants(s);
-    SDL_DestroyTexture(it->second.tex);
+    DestroyTexture(it->second.tex);
     FreePicture(it->second.pixels);
     entries_.erase(it);
   }
@@ -819,7 +820,7 @@ void TextureCache::Clear() {
   variants_on_.clear();
   variantBytes_ = 0;
   for (auto& [s, e] : entries_) {
-    if (e.tex) SDL_DestroyTexture(e.tex);
+    if (e.tex) DestroyTexture(e.tex);
     FreePicture(e.pixels);
   }
   entries_.clear();

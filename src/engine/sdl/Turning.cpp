@@ -1,4 +1,5 @@
 #include "engine/sdl/Turning.h"
+#include "engine/sdl/TextureLife.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +112,7 @@ SDL_Texture* TurnedPictures::Get(const void* owner, const SDL_Surface* src, std:
     const std::size_t need = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     const std::size_t had = static_cast<std::size_t>(o.texW) * static_cast<std::size_t>(o.texH) * 4;
     if (bytes_ - had + need > budget_) return nullptr;
-    if (o.tex) SDL_DestroyTexture(o.tex);
+    if (o.tex) DestroyTexture(o.tex);
     bytes_ -= had;
     o.texW = o.texH = 0;
     o.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -141,7 +142,7 @@ void TurnedPictures::EndFrame() {
   ++frame_;
   for (auto it = outs_.begin(); it != outs_.end();) {
     if (it->second.used + kKeepFrames < frame_) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      if (it->second.tex) DestroyTexture(it->second.tex);
       bytes_ -= static_cast<std::size_t>(it->second.texW) * static_cast<std::size_t>(it->second.texH) * 4;
       it = outs_.erase(it);
     } else {
@@ -152,7 +153,7 @@ void TurnedPictures::EndFrame() {
 
 void TurnedPictures::Clear() {
   for (auto& [k, o] : outs_)
-    if (o.tex) SDL_DestroyTexture(o.tex);
+    if (o.tex) DestroyTexture(o.tex);
   outs_.clear();
   bytes_ = 0;
 }
