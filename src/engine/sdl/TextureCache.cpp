@@ -672,6 +672,19 @@ TextureCache::VariantTex* TextureCache::Copy(const Sprite& s, const VariantKey& 
     v.ahead = false;
     return &v;
   }
+  // The pixels of a picture that starts to turn at the size it has been drawn at: read back from
+  // the texture it was drawn from, at once (a frame's copy), rather than made anew frames later.
+  if (key.pixels && variantBytes_ + static_cast<std::size_t>(w) * h * 4 <= variantBudget_) {
+    SDL_Texture* same = e.w == w && e.h == h && rgb == 0xffffff ? e.tex : nullptr;
+    if (auto shown = variants_on_.find(VariantKey{&s, w, h, rgb, 0, 0, w, h}); !same && shown != variants_on_.end())
+      same = shown->second.tex;
+    if (SDL_Surface* d = same ? ReadBack(same, w, h) : nullptr) {
+      v.surface = d;
+      v.bytes = static_cast<std::size_t>(w) * h * 4;
+      variantBytes_ += v.bytes;
+      return &v;
+    }
+  }
   // A turning picture keeps its size: its pixels are made after a frame or two, so that few
   // frames of a turn wait for them.
   if (frame_ - v.since + 1 < (key.pixels ? kTurnSteadyFrames : kSteadyFrames)) return nullptr;
@@ -749,6 +762,32 @@ TextureCache::VariantTex* TextureCache::Copy(const Sprite& s, const VariantKey& 
   v.bytes = bytes;
   variantBytes_ += bytes;
   return &v;
+}
+
+SDL_Surface* TextureCache::ReadBack(SDL_Texture* tex, int w, int h) {
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) return nullptr;
+  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureBlendMode(tex, &blend);
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  const bool ok = d && SDL_SetRenderTarget(renderer_, target) == 0 && SDL_RenderCopy(renderer_, tex, nullptr, nullptr) == 0 &&
+                  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, d->pixels, d->pitch) == 0;
+  SDL_SetRenderTarget(renderer_, was);
+  SDL_SetTextureBlendMode(tex, blend);
+  SDL_SetTextureColorMod(tex, r, g, b);
+  SDL_SetTextureAlphaMod(tex, a);
+  // Never drawn: not counted among the textures destroyed (TextureLife.h).
+  SDL_DestroyTexture(target);
+  if (ok) return d;
+  SDL_FreeSurface(d);
+  return nullptr;
 }
 
 void TextureCache::SetScreen(int w, int h) {

@@ -14,7 +14,14 @@ constexpr float kPi = 3.14159265358979f;
 
 // One output pixel from the four source pixels around it, weighted by their alpha so that the
 // colour of transparent neighbours does not darken the edges. Weights sum to 65536.
-inline Uint32 Mix(Uint32 p00, Uint32 p10, Uint32 p01, Uint32 p11, Uint32 fx, Uint32 fy) {
+#if defined(__GNUC__)
+#define ZV_INLINE inline __attribute__((always_inline))
+#else
+#define ZV_INLINE inline
+#endif
+ZV_INLINE Uint32 Mix(Uint32 p00, Uint32 p10, Uint32 p01, Uint32 p11, Uint32 fx, Uint32 fy) {
+  // Inside a patch of one colour (most of a drawn picture) the mix is that colour, as below.
+  if (p00 == p10 && p00 == p01 && p00 == p11) return (p00 >> 24) ? p00 : 0;
   const Uint32 a00 = p00 >> 24, a10 = p10 >> 24, a01 = p01 >> 24, a11 = p11 >> 24;
   if ((a00 | a10 | a01 | a11) == 0) return 0;
   const Uint32 w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
