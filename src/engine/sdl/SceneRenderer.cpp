@@ -735,13 +735,35 @@ void SceneRenderer::Draw(double now) {
   };
   bool whole = true;
   if (part) {
-    const std::uint64_t destroyed = TexturesDestroyed();
-    recording_ = true;
-    layOut();
-    recording_ = false;
-    // A texture gone while laying out may be one laid out before: then drawn at once, as usual.
-    whole = TexturesDestroyed() != destroyed || !Damage();
-    if (!whole) {
+    // A texture gone while laying out may be one laid out before it went (a picture loaded larger
+    // for a second draw of it): laid out again, with the pictures as they are now; if that happens
+    // again, drawn at once, as usual.
+    TexturesGone& watch = TexturesDestroyed();
+    bool gone = true;
+    for (int attempt = 0; attempt < 2 && gone; ++attempt) {
+      ops_.clear();
+      watch.gone.clear();
+      watch.watching = true;
+      recording_ = true;
+      layOut();
+      recording_ = false;
+      watch.watching = false;
+      gone = false;
+      for (const Op& op : ops_)
+        if (op.tex && std::find(watch.gone.begin(), watch.gone.end(), reinterpret_cast<std::uintptr_t>(op.tex)) != watch.gone.end()) {
+          gone = true;
+          break;
+        }
+    }
+    watch.gone.clear();
+    whole = gone;
+    if (!gone && !Damage()) {
+      // Most of the screen changed: all of it drawn as laid out.
+      damage_.clear();
+      SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
+      SDL_RenderClear(renderer_);
+      for (const Op& op : ops_) Run(op, true);
+    } else if (!gone) {
       drewPart_ = true;
       for (const SDL_Rect& r : damage_) {
         SDL_RenderSetClipRect(renderer_, &r);
