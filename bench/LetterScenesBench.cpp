@@ -9,7 +9,9 @@
 //                         A still screen is not presented again, so the interval is taken for each
 //                         frame that presented, from the end of the frame before it (presented or
 //                         not) to its present: a still stretch is no late frame, and a late frame
-//                         after one still counts whole.
+//                         after one still counts whole. The frames' times are their own work,
+//                         without the moment the backend holds a quick frame back to show it at an
+//                         even pace (SdlBackend::kShowAfterRefresh).
 //   BM_BareSdlLoop        the same present interval of a bare SDL loop on the same screen (before
 //                         the scenes and after them), the yardstick.
 // Every letter scene in assets/scenes is measured, so scenes added later are measured too. With a
@@ -73,10 +75,11 @@ struct Paced {
     const std::uint64_t before = w.backend->presents();
     w.engine->Frame(c - start);
     const double end = SdlBackend::Seconds();
-    lastFrame = end - c;
+    // The frame's own work: without the moment it was held back to be shown at an even pace.
+    lastFrame = end - c - w.backend->heldBack();
     if (w.backend->presents() != before && lastEnd >= 0) intervals.push_back(end - lastEnd);
     lastEnd = end;
-    w.backend->Wait(period - lastFrame);
+    w.backend->Wait(period - (SdlBackend::Seconds() - c));
   }
 };
 

@@ -231,11 +231,13 @@ void SdlBackend::Attach() {
     // SDL's software renderer draws into the window's own pixels, which stay between frames: only
     // what changed is drawn and handed to the window.
     scene_->SetPartial(software && window_ && !config_.offscreen);
+    evenPace_ = software && window_ && !config_.offscreen;
 #endif
   }
   sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string& name, int) {
     sceneChanged_ = true;
     markScene_ = name;
+    showAtOnce_ = 2;
   });
   if (!window_ || config_.offscreen) return;
   if (!rendererChoice_.empty()) {
@@ -393,6 +395,7 @@ void SdlBackend::FeedScript(double now) {
 }
 
 void SdlBackend::PollInput(double now, std::vector<InputEvent>& out) {
+  frameBegan_ = Seconds();
   frameEvents_.clear();
   FeedScript(now);
   SDL_Event e;
@@ -530,9 +533,20 @@ void SdlBackend::Present() {
   if (redraw_) scene_->RedrawWhole();
   redraw_ = false;
   scene_->Draw(now);
+  heldBack_ = 0;
+  if (scene_->drewPart() && scene_->changedRects().empty()) return;  // the same pixels: nothing to present
+  if (showAtOnce_ > 0) {
+    --showAtOnce_;
+  } else if (evenPace_) {
+    SDL_RenderFlush(renderer_);
+    const double from = Seconds(), wait = frameBegan_ + kShowAfterRefresh * RefreshPeriod() - from;
+    if (wait >= 0.001) {
+      SDL_Delay(static_cast<Uint32>(wait * 1000));
+      heldBack_ = Seconds() - from;
+    }
+  }
   if (scene_->drewPart()) {
     const std::vector<SDL_Rect>& rects = scene_->changedRects();
-    if (rects.empty()) return;  // the same pixels: nothing to present
     SDL_RenderFlush(renderer_);
     if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
       SDL_RenderPresent(renderer_);
