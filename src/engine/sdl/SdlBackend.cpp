@@ -396,6 +396,7 @@ void SdlBackend::FeedScript(double now) {
 
 void SdlBackend::PollInput(double now, std::vector<InputEvent>& out) {
   frameBegan_ = Seconds();
+  heldBack_ = 0;
   frameEvents_.clear();
   FeedScript(now);
   SDL_Event e;
@@ -533,7 +534,6 @@ void SdlBackend::Present() {
   if (redraw_) scene_->RedrawWhole();
   redraw_ = false;
   scene_->Draw(now);
-  heldBack_ = 0;
   if (scene_->drewPart() && scene_->changedRects().empty()) return;  // the same pixels: nothing to present
   if (showAtOnce_ > 0) {
     --showAtOnce_;
