@@ -6,10 +6,12 @@
 //   BM_LongestFrame       the longest frame of each letter scene over its first --seconds (default 20;
 //                         goal: at most 16 ms), and the 95th percentile and longest present interval
 //                         (goal at 2560x1600: a 95th percentile within 17.5 ms, as a bare SDL loop's).
-//                         A still screen is not presented again, so the interval is taken for each
-//                         frame that presented, from the end of the frame before it (presented or
-//                         not) to its present: a still stretch is no late frame, and a late frame
-//                         after one still counts whole. The frames' times are their own work,
+//                         A still screen is not presented again, so the frames that presented
+//                         nothing are cut out of the time between two presents: the interval is
+//                         from the previous present to the start of the frame after it, plus from
+//                         the start of the presenting frame to its present (with no still frame
+//                         between, simply present to present). A still stretch is no late frame;
+//                         a late frame after one counts whole. The frames' times are their own work,
 //                         without the moment the backend holds a quick frame back to show it at an
 //                         even pace (SdlBackend::kShowAfterRefresh).
 //   BM_BareSdlLoop        the same present interval of a bare SDL loop on the same screen (before
@@ -68,17 +70,22 @@ struct Paced {
   double start = SdlBackend::Seconds();
   double period = w.backend->RefreshPeriod();
   double lastFrame = 0;  // how long the last frame took
-  double lastEnd = -1;    // when the frame before ended
+  double lastPresent = -1;        // when the last present was
+  double afterPresent = -1;       // from it to the start of the frame after it
   std::vector<double> intervals;  // present intervals, as the header says
   void Frame() {
     const double c = SdlBackend::Seconds();
+    if (lastPresent >= 0 && afterPresent < 0) afterPresent = c - lastPresent;
     const std::uint64_t before = w.backend->presents();
     w.engine->Frame(c - start);
     const double end = SdlBackend::Seconds();
     // The frame's own work: without the moment it was held back to be shown at an even pace.
     lastFrame = end - c - w.backend->heldBack();
-    if (w.backend->presents() != before && lastEnd >= 0) intervals.push_back(end - lastEnd);
-    lastEnd = end;
+    if (w.backend->presents() != before) {
+      if (afterPresent >= 0) intervals.push_back(afterPresent + (end - c));
+      lastPresent = end;
+      afterPresent = -1;
+    }
     w.backend->Wait(period - (SdlBackend::Seconds() - c));
   }
 };
