@@ -4,9 +4,16 @@
 //                         scene's first drawn frame (its goal: the 0.2 s the button holds the load,
 //                         plus at most one frame);
 //   BM_LongestFrame       the longest frame of each letter scene over its first --seconds (default 20;
-//                         goal: at most 16 ms), and the 95th percentile and longest interval between
-//                         two presents (goal at 2560x1600: a 95th percentile within 17.5 ms, as a bare
-//                         SDL loop's).
+//                         goal: at most 16 ms), and the 95th percentile and longest present interval
+//                         (goal at 2560x1600: a 95th percentile within 17.5 ms, as a bare SDL loop's).
+//                         A still screen is not presented again, so the frames that presented
+//                         nothing are cut out of the time between two presents: the interval is
+//                         from the previous present to the start of the frame after it, plus from
+//                         the start of the presenting frame to its present (with no still frame
+//                         between, simply present to present). A still stretch is no late frame;
+//                         a late frame after one counts whole. The frames' times are their own work,
+//                         without the moment the backend holds a quick frame back to show it at an
+//                         even pace (SdlBackend::kShowAfterRefresh).
 //   BM_BareSdlLoop        the same present interval of a bare SDL loop on the same screen (before
 //                         the scenes and after them), the yardstick.
 // Every letter scene in assets/scenes is measured, so scenes added later are measured too. With a
@@ -63,15 +70,23 @@ struct Paced {
   double start = SdlBackend::Seconds();
   double period = w.backend->RefreshPeriod();
   double lastFrame = 0;  // how long the last frame took
-  std::vector<double> presentsAt;
+  double lastPresent = -1;        // when the last present was
+  double afterPresent = -1;       // from it to the start of the frame after it
+  std::vector<double> intervals;  // present intervals, as the header says
   void Frame() {
     const double c = SdlBackend::Seconds();
+    if (lastPresent >= 0 && afterPresent < 0) afterPresent = c - lastPresent;
     const std::uint64_t before = w.backend->presents();
     w.engine->Frame(c - start);
     const double end = SdlBackend::Seconds();
-    lastFrame = end - c;
-    if (w.backend->presents() != before) presentsAt.push_back(end);
-    w.backend->Wait(period - lastFrame);
+    // The frame's own work: without the moment it was held back to be shown at an even pace.
+    lastFrame = end - c - w.backend->heldBack();
+    if (w.backend->presents() != before) {
+      if (afterPresent >= 0) intervals.push_back(afterPresent + (end - c));
+      lastPresent = end;
+      afterPresent = -1;
+    }
+    w.backend->Wait(period - (SdlBackend::Seconds() - c));
   }
 };
 
@@ -131,12 +146,13 @@ void LongestFrame(benchmark::State& state, std::string letter) {
     Paced p(w);
     double longest = 0, sum = 0, longestAt = 0, longestAfter1s = 0;
     int frames = 0;
+    std::vector<double> took;
     for (bool first = true; SdlBackend::Seconds() - p.start < settings.seconds; first = false) {
       p.Frame();
       // The first frame builds the scene's pictures: reported apart.
       if (first) {
         state.counters["first_ms"] = 1000 * p.lastFrame;
-        p.presentsAt.clear();
+        p.intervals.clear();
         continue;
       }
       const double at = SdlBackend::Seconds() - p.start;
@@ -147,15 +163,16 @@ void LongestFrame(benchmark::State& state, std::string letter) {
         longestAt = at;
       }
       sum += p.lastFrame;
+      took.push_back(p.lastFrame);
       ++frames;
     }
-    std::vector<double> intervals;
-    for (std::size_t i = 1; i < p.presentsAt.size(); ++i) intervals.push_back(p.presentsAt[i] - p.presentsAt[i - 1]);
+    const std::vector<double>& intervals = p.intervals;
     state.SetIterationTime(longest);
     state.counters["longest_ms"] = 1000 * longest;
     state.counters["longest_at_s"] = longestAt;
     state.counters["after_1s_ms"] = 1000 * longestAfter1s;
     state.counters["mean_ms"] = frames ? 1000 * sum / frames : 0;
+    state.counters["frame_p95_ms"] = 1000 * Percentile(took, 0.95);
     state.counters["present_p95_ms"] = 1000 * Percentile(intervals, 0.95);
     state.counters["present_max_ms"] = 1000 * Percentile(intervals, 1.0);
   }

@@ -93,14 +93,15 @@ void BM_ColouringNextPicture(benchmark::State& state) {
   std::uint64_t frame = 0;
   const auto period = std::chrono::microseconds(16667);
   auto paced = Clock::now();
-  // One frame, then a sleep to the next refresh; the frame's own time in ms.
+  // One frame, then a sleep to the next refresh; the frame's own time in ms (without the moment the
+  // backend holds a quick frame back to show it at an even pace).
   auto next = [&] {
     const auto t0 = Clock::now();
     w.engine->Frame(static_cast<double>(frame++) / 60);
     const auto t1 = Clock::now();
     paced = std::max(paced + period, t1);
     std::this_thread::sleep_until(paced);
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count() - 1000 * w.backend->heldBack();
   };
   auto settled = [&] {
     KistiController* c = KistiController::instance.get();

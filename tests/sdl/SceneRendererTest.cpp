@@ -337,3 +337,86 @@ TEST_F(SceneRendererTest, QuickCopyPartlyOffTheScreenLooksAsDrawnWhole) {
   EXPECT_EQ(black, 0) << "the screen covered to its edges";
   EXPECT_EQ(wrong, 0) << moved << " pixels show their neighbour's texture pixel";
 }
+
+// Drawing only what changed, frame after frame, leaves the same pixels as drawing each frame whole:
+// a picture moving and turning across a tilted one, a tilted text and stretched discs, another
+// fading, puffs of particles, over a backdrop wider than the screen. Most frames are drawn in part, and the parts are small.
+TEST_F(SceneRendererTest, PartlyRedrawnFramesLookAsDrawnWhole) {
+  constexpr int kW = 480, kH = 300;
+  struct Screen {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SceneRenderer> scene;
+    ~Screen() {
+      scene.reset();
+      if (renderer) SDL_DestroyRenderer(renderer);
+      if (surface) SDL_FreeSurface(surface);
+    }
+  };
+  Screen part, whole;
+  for (Screen* s : {&part, &whole}) {
+    s->surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(s->surface);
+    s->renderer = SDL_CreateSoftwareRenderer(s->surface);
+    ASSERT_TRUE(s->renderer);
+    s->scene = std::make_unique<SceneRenderer>(s->renderer, ZV_SOURCE_ASSETS, nullptr);
+    s->scene->SetSoftware(true);
+  }
+  part.scene->SetPartial(true);
+  LoadSceneText(R"({"format":1,"objects":[
+    {"name":"Main Camera","components":[{"type":"Camera","orthographicSize":5,"background":"#203040"}]},
+    {"name":"Fon","pos":[0.4,0,0],"components":[{"type":"SpriteRenderer","sprite":"UI/background","size":[20,10]}]},
+    {"name":"Card","pos":[-3,0.5,0],"rot":20,"components":[{"type":"SpriteRenderer","sprite":"UI/card","size":[3,3.75]}]},
+    {"name":"Word","pos":[2.5,0,0],"rot":10,"components":[{"type":"TextMesh","text":"Abc","fontSize":0.6}]},
+    {"name":"Spots","pos":[-1,-0.3,0],"components":[{"type":"SrTwoSpots"}]},
+    {"name":"Star","pos":[4,2,0],"components":[{"type":"SpriteRenderer","sprite":"UI/star","size":[2,2]}]},
+    {"name":"Balloon","pos":[-7,0,0],"components":[{"type":"SpriteRenderer","sprite":"UI/balloon","size":[2,2.5]}]},
+    {"name":"Puff","pos":[1,1,0],"components":[{"type":"ParticleEffect","playOnAwake":false,"startColor":"#FFE040",
+      "count":20,"lifetime":0.4,"speed":2,"size":0.3}]}]})");
+  GameObject* balloon = FindObject("Balloon");
+  auto* star = FindObject("Star")->GetComponent<SpriteRenderer>();
+  auto* puff = FindObject("Puff")->GetComponent<ParticleEffect>();
+  ASSERT_TRUE(balloon && star && puff);
+  const Uint32* a = static_cast<const Uint32*>(part.surface->pixels);
+  const Uint32* b = static_cast<const Uint32*>(whole.surface->pixels);
+  int compared = 0, inPart = 0, differing = 0;
+  double changedArea = 0;
+  for (int f = 0; f < 150; ++f) {
+    Frames(1);
+    // Still for the first frames, then moving with a turn, a fade that stops, and two puffs.
+    if (f >= 20) {
+      balloon->SetLocalPosition({-7 + 0.1f * static_cast<float>(f - 20), 0.3f * std::sin(0.1f * static_cast<float>(f)), 0});
+      balloon->SetLocalRotation(f < 100 ? 1.5f * static_cast<float>(f - 20) : 120);
+    }
+    if (f >= 30 && f < 90) star->SetColor({1, 1, 1, 1 - static_cast<float>(f - 30) / 80});
+    if (f == 40 || f == 110) puff->Play();
+    bool changed[2];
+    int i = 0;
+    for (Screen* s : {&part, &whole}) {
+      changed[i++] = s->scene->Prepare(engine(), now());
+      s->scene->Draw(now());
+      SDL_RenderFlush(s->renderer);
+    }
+    ASSERT_EQ(changed[0], changed[1]);
+    if (part.scene->drewPart()) {
+      ++inPart;
+      for (const SDL_Rect& r : part.scene->changedRects()) changedArea += static_cast<double>(r.w) * r.h;
+    }
+    // A copy of a picture is made when there is time for it in the frame: where the two made
+    // different ones, their frames are not the same frame.
+    if (part.scene->textures().bytes() != whole.scene->textures().bytes()) continue;
+    ++compared;
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        wrong += (a[y * part.surface->pitch / 4 + x] & 0xffffff) != (b[y * whole.surface->pitch / 4 + x] & 0xffffff);
+    if (wrong) {
+      ++differing;
+      ADD_FAILURE() << "frame " << f << ": " << wrong << " pixels differ";
+    }
+  }
+  EXPECT_GE(compared, 130);
+  EXPECT_EQ(differing, 0);
+  EXPECT_GE(inPart, 100) << "most frames drawn in part";
+  EXPECT_LT(changedArea / inPart, 0.35 * kW * kH) << "a part is a small part of the screen";
+}

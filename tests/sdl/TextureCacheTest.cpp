@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "support/EngineFixture.h"
@@ -172,6 +173,39 @@ TEST_F(TextureCacheTest, SteadyDrawsGetExactTintedCopies) {
   }
   for (int i = 0; i < 40; ++i) cache_->EndFrame();
   EXPECT_EQ(cache_->variantCount(), 0u) << "copies not asked for go";
+}
+
+// A picture that starts to turn at the size of its steady copy has its pixels in the first frame
+// it asks, read back from that copy: the same pixels a later frame would make from the picture.
+TEST_F(TextureCacheTest, PixelsOfASteadyCopyComeAtOnce) {
+  cache_->SetVariants(true);
+  ASSERT_TRUE(cache_->Get(png_, 150, 75));
+  SDL_Texture* v = nullptr;
+  for (int i = 0; i < 20 && !v; ++i) {
+    v = cache_->Variant(png_, 150, 75, 0xff0000);
+    if (!v) cache_->EndFrame();
+  }
+  ASSERT_TRUE(v);
+  cache_->EndFrame();
+  const SDL_Surface* now = cache_->Pixels(png_, 150, 75, 0xff0000);
+  ASSERT_TRUE(now) << "in the first frame";
+  EXPECT_FALSE(cache_->Pixels(png_, 120, 60, 0xff0000)) << "a size not drawn steadily waits as before";
+  TextureCache fresh(renderer_, nullptr);
+  fresh.SetVariants(true);
+  ASSERT_TRUE(fresh.Get(png_, 150, 75));
+  const SDL_Surface* made = nullptr;
+  for (int i = 0; i < 20 && !made; ++i) {
+    made = fresh.Pixels(png_, 150, 75, 0xff0000);
+    if (!made) fresh.EndFrame();
+  }
+  ASSERT_TRUE(made);
+  ASSERT_EQ(now->w, made->w);
+  ASSERT_EQ(now->h, made->h);
+  int differ = 0;
+  for (int y = 0; y < now->h; ++y)
+    differ += std::memcmp(static_cast<const Uint8*>(now->pixels) + y * now->pitch,
+                          static_cast<const Uint8*>(made->pixels) + y * made->pitch, static_cast<std::size_t>(now->w) * 4) != 0;
+  EXPECT_EQ(differ, 0) << "rows that differ";
 }
 
 // An SVG drawn steadily at one size, untinted, ends with a single texture of exactly that size, read

@@ -1,4 +1,5 @@
 #include "engine/sdl/Outline.h"
+#include "engine/sdl/TextureLife.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +99,7 @@ SDL_Surface* OutlineCache::MakeSurface(const Sprite& sprite, int w, int h, int r
 }
 
 SDL_Texture* OutlineCache::Install(Mask& m, SDL_Surface* grown) {
-  if (m.tex) SDL_DestroyTexture(m.tex);
+  if (m.tex) DestroyTexture(m.tex);
   m.tex = nullptr;
   m.pending = false;
   if (!grown) return nullptr;
@@ -227,7 +228,7 @@ void OutlineCache::EndFrame() {
   // Half a second's worth of frames: a part whose outline has faded out lets its mask go.
   std::erase_if(masks_, [&](auto& kv) {
     if (kv.second.pending || kv.second.lastUsed + 30 >= frame_) return false;
-    if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
+    if (kv.second.tex) DestroyTexture(kv.second.tex);
     return true;
   });
   std::erase_if(asks_, [&](const auto& kv) { return kv.second.last + 1 < frame_; });
@@ -236,7 +237,7 @@ void OutlineCache::EndFrame() {
 void OutlineCache::Sweep(const std::unordered_set<const Sprite*>& held) {
   std::erase_if(masks_, [&](auto& kv) {
     if (held.count(kv.first.sprite)) return false;
-    if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
+    if (kv.second.tex) DestroyTexture(kv.second.tex);
     return true;
   });
   std::erase_if(asks_, [&](const auto& kv) { return !held.count(kv.first.sprite); });
@@ -249,7 +250,7 @@ void OutlineCache::Clear() {
   }
   jobs_.clear();
   for (auto& [k, m] : masks_)
-    if (m.tex) SDL_DestroyTexture(m.tex);
+    if (m.tex) DestroyTexture(m.tex);
   masks_.clear();
   asks_.clear();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/sdl/TextureLife.h"
 #include "platform/Rendering.h"
 
 namespace zv {
@@ -25,6 +26,39 @@ struct Hasher {
 };
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+
+void HashItem(Hasher& hash, const DrawItem& it) {
+  hash.Add(it.kind);
+  hash.Add(it.sprite);
+  hash.Add(it.color);
+  hash.Add(it.cx);
+  hash.Add(it.cy);
+  hash.Add(it.w);
+  hash.Add(it.h);
+  hash.Add(it.angle);
+  hash.Add(it.flip);
+  hash.Add(it.cap);
+  hash.Add(it.stretch);
+  hash.Add(it.radius);
+  hash.Add(it.edge);
+  hash.Add(it.edgeColor);
+  if (it.text) hash.Str(*it.text);
+  if (it.font) hash.Str(*it.font);
+}
+
+SDL_FRect ToF(const SDL_Rect& r) {
+  return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& r) {
+  return outer.x <= r.x && outer.y <= r.y && outer.x + outer.w >= r.x + r.w && outer.y + outer.h >= r.y + r.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u{};
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
 
 static_assert(kFlipX == SDL_FLIP_HORIZONTAL && kFlipY == SDL_FLIP_VERTICAL, "a draw item's flip is SDL's");
 
@@ -125,26 +159,8 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   hash.Add(view_.outW);
   hash.Add(view_.outH);
   hash.Add(background_);
-  auto addItem = [&](const DrawItem& it) {
-    hash.Add(it.kind);
-    hash.Add(it.sprite);
-    hash.Add(it.color);
-    hash.Add(it.cx);
-    hash.Add(it.cy);
-    hash.Add(it.w);
-    hash.Add(it.h);
-    hash.Add(it.angle);
-    hash.Add(it.flip);
-    hash.Add(it.cap);
-    hash.Add(it.stretch);
-    hash.Add(it.radius);
-    hash.Add(it.edge);
-    hash.Add(it.edgeColor);
-    if (it.text) hash.Str(*it.text);
-    if (it.font) hash.Str(*it.font);
-  };
-  for (auto& it : items) addItem(it);
-  for (auto& it : ui) addItem(it);
+  for (auto& it : items) HashItem(hash, it);
+  for (auto& it : ui) HashItem(hash, it);
   // A frame after the last particle died differs from the one before it.
   hash.Add(particleViews_.size());
   float ta = ToastAlpha(now);
@@ -153,6 +169,8 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
   hash.Add(dialog_.open);
   if (dialog_.open) hash.Str(dialog_.title + '\x1f' + dialog_.message + '\x1f' + dialog_.positive + '\x1f' + dialog_.negative);
   std::uint64_t h = hash.h | 1;  // never 0, which means "draw again"
+  arrived_ = arrived;
+  overlay_ = ta > 0 || dialog_.open;
   bool changed = h != lastHash_ || !particleViews_.empty() || arrived;
   lastHash_ = h;
   return changed;
@@ -326,12 +344,15 @@ bool SceneRenderer::CopyOnScreen(SDL_Texture* tex, const SDL_FRect& dst) {
     for (int i = 0; i + 1 < cx.n; ++i) {
       const SDL_Rect from{cx.tex[i], cy.tex[j], cx.tex[i + 1] - cx.tex[i], cy.tex[j + 1] - cy.tex[j]};
       const SDL_Rect to{cx.screen[i], cy.screen[j], cx.screen[i + 1] - cx.screen[i], cy.screen[j + 1] - cy.screen[j]};
-      if (to.w > 0 && to.h > 0) SDL_RenderCopy(renderer_, tex, &from, &to);
+      if (to.w > 0 && to.h > 0) Copy(tex, &from, ToF(to));
     }
   return true;
 }
 
 void SceneRenderer::DrawOne(const DrawItem& it) {
+  Hasher salt;
+  HashItem(salt, it);
+  salt_ = salt.h;
   switch (it.kind) {
     case DrawKind::Sprite:
     case DrawKind::Image: {
@@ -345,8 +366,7 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
         if (a == 0) return;
         SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, channel(16, it.color.r), channel(8, it.color.g), channel(0, it.color.b), a);
-        SDL_FRect r{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
-        SDL_RenderFillRectF(renderer_, &r);
+        Fill({it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h});
         return;
       }
       const int w = static_cast<int>(std::lround(it.w)), h = static_cast<int>(std::lround(it.h));
@@ -359,7 +379,7 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
           const void* owner = it.object ? static_cast<const void*>(it.object) : it.sprite;
           if (SDL_Texture* t = turned_.Get(owner, px, version, it.cx, it.cy, it.angle, it.flip, &from, &dst)) {
             SDL_SetTextureAlphaMod(t, Byte(it.color.a));
-            SDL_RenderCopy(renderer_, t, &from, &dst);
+            Copy(t, &from, ToF(dst));
             return;
           }
         }
@@ -384,7 +404,7 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
           if (tint) SDL_SetTextureColorMod(v, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b));
           else SDL_SetTextureColorMod(v, 255, 255, 255);
           SDL_SetTextureAlphaMod(v, Byte(it.color.a));
-          SDL_RenderCopy(renderer_, v, nullptr, &shown);
+          Copy(v, nullptr, ToF(shown));
           return;
         }
       }
@@ -393,9 +413,9 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
       SDL_SetTextureAlphaMod(tex, Byte(it.color.a));
       SDL_FRect dst{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
       if (it.angle == 0 && it.flip == 0) {
-        if (!CopyOnScreen(tex, dst)) SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        if (!CopyOnScreen(tex, dst)) Copy(tex, nullptr, dst);
       } else {
-        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
+        CopyEx(tex, dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
       }
       return;
     }
@@ -408,15 +428,14 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
       SDL_SetTextureAlphaMod(mask, Byte(it.color.a));
       SDL_FRect dst{it.cx - static_cast<float>(w) / 2 - static_cast<float>(r), it.cy - static_cast<float>(h) / 2 - static_cast<float>(r),
                     static_cast<float>(w + 2 * r), static_cast<float>(h + 2 * r)};
-      if (it.angle == 0 && it.flip == 0) SDL_RenderCopyF(renderer_, mask, nullptr, &dst);
-      else SDL_RenderCopyExF(renderer_, mask, nullptr, &dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
+      if (it.angle == 0 && it.flip == 0) Copy(mask, nullptr, dst);
+      else CopyEx(mask, dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
       return;
     }
     case DrawKind::Fill: {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b), Byte(it.color.a));
-      SDL_FRect r{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
-      SDL_RenderFillRectF(renderer_, &r);
+      Fill({it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h});
       return;
     }
     case DrawKind::Disc: {
@@ -424,8 +443,7 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
       if (!c) return;
       SDL_SetTextureColorMod(c, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b));
       SDL_SetTextureAlphaMod(c, Byte(it.color.a));
-      SDL_FRect dst{it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h};
-      SDL_RenderCopyF(renderer_, c, nullptr, &dst);
+      Copy(c, nullptr, {it.cx - it.w / 2, it.cy - it.h / 2, it.w, it.h});
       return;
     }
     case DrawKind::Text:
@@ -439,11 +457,220 @@ void SceneRenderer::DrawOne(const DrawItem& it) {
       SDL_FRect dst{it.cx - w / 2, it.cy - cy, w, h};
       if (pixelSnap_) dst = {std::round(dst.x), std::round(dst.y), std::round(w), std::round(h)};
       SDL_FPoint centre{dst.w / 2, cy};
-      if (it.angle == 0) SDL_RenderCopyF(renderer_, b->tex, nullptr, &dst);
-      else SDL_RenderCopyExF(renderer_, b->tex, nullptr, &dst, it.angle, &centre, SDL_FLIP_NONE);
+      if (it.angle == 0) Copy(b->tex, nullptr, dst);
+      else CopyEx(b->tex, dst, it.angle, &centre, SDL_FLIP_NONE);
       return;
     }
   }
+}
+
+void SceneRenderer::DrawParticles() {
+  if (particleViews_.empty()) return;
+  SDL_Texture* c = Circle();
+  if (!c) return;
+  salt_ = 0;
+  const float W = view_.W(), H = view_.H();
+  for (const ParticleView& p : particleViews_) {
+    float d = p.size * view_.ppu;
+    float x = (p.pos.x - view_.camX) * view_.ppu + W / 2, y = H / 2 - (p.pos.y - view_.camY) * view_.ppu;
+    SDL_SetTextureColorMod(c, Byte(p.color.r), Byte(p.color.g), Byte(p.color.b));
+    SDL_SetTextureAlphaMod(c, Byte(p.color.a));
+    Copy(c, nullptr, {x - d / 2, y - d / 2, d, d});
+  }
+}
+
+void SceneRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst) {
+  Op op;
+  op.tex = tex;
+  op.whole = src == nullptr;
+  if (src) op.src = *src;
+  op.dst = dst;
+  Emit(op);
+}
+
+void SceneRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, const SDL_FPoint* centre, SDL_RendererFlip flip) {
+  Op op;
+  op.kind = Op::Kind::CopyEx;
+  op.tex = tex;
+  op.dst = dst;
+  op.angle = angle;
+  op.centred = centre != nullptr;
+  if (centre) op.centre = *centre;
+  op.flip = flip;
+  Emit(op);
+}
+
+void SceneRenderer::Fill(const SDL_FRect& r) {
+  Op op;
+  op.kind = Op::Kind::Fill;
+  op.dst = r;
+  Emit(op);
+}
+
+void SceneRenderer::Emit(Op op) {
+  if (!recording_ && !partial_) {  // drawn at once, and nothing kept
+    Run(op, false);
+    return;
+  }
+  int tw = 0, th = 0;
+  if (op.kind == Op::Kind::Fill) {
+    SDL_GetRenderDrawBlendMode(renderer_, &op.blend);
+    SDL_GetRenderDrawColor(renderer_, &op.r, &op.g, &op.b, &op.a);
+  } else {
+    SDL_GetTextureBlendMode(op.tex, &op.blend);
+    SDL_GetTextureColorMod(op.tex, &op.r, &op.g, &op.b);
+    SDL_GetTextureAlphaMod(op.tex, &op.a);
+    SDL_QueryTexture(op.tex, nullptr, nullptr, &tw, &th);
+  }
+  // The pixels it may touch, a pixel or more over for SDL's rounding.
+  const SDL_FRect& d = op.dst;
+  float x0 = d.x, y0 = d.y, x1 = d.x + d.w, y1 = d.y + d.h;
+  int margin = 1;
+  if (op.kind == Op::Kind::CopyEx && op.angle != 0) {
+    // Turned about its centre: within the circle through its farthest corner.
+    const float px = d.x + (op.centred ? op.centre.x : d.w / 2), py = d.y + (op.centred ? op.centre.y : d.h / 2);
+    const float rx = std::max(std::fabs(x0 - px), std::fabs(x1 - px)), ry = std::max(std::fabs(y0 - py), std::fabs(y1 - py));
+    const float r = std::sqrt(rx * rx + ry * ry);
+    x0 = px - r;
+    x1 = px + r;
+    y0 = py - r;
+    y1 = py + r;
+    margin = 3;
+  }
+  const float W = view_.W(), H = view_.H();
+  auto clampX = [&](float v, float lim) { return static_cast<int>(std::isfinite(v) ? std::clamp(v, 0.f, lim) : (v > 0 ? lim : 0.f)); };
+  const int bx0 = std::max(0, clampX(std::floor(x0), W) - margin), by0 = std::max(0, clampX(std::floor(y0), H) - margin);
+  const int bx1 = std::min(view_.outW, clampX(std::ceil(x1), W) + margin), by1 = std::min(view_.outH, clampX(std::ceil(y1), H) + margin);
+  op.bounds = {bx0, by0, std::max(0, bx1 - bx0), std::max(0, by1 - by0)};
+  if (!(d.w >= 0 && d.h >= 0)) op.bounds = {0, 0, view_.outW, view_.outH};  // NaN: anywhere
+  // SDL's software renderer copies pixel for pixel when the sizes agree as it truncates them; a
+  // clip then cuts the copy exactly.
+  const int sw = op.whole ? tw : op.src.w, sh = op.whole ? th : op.src.h;
+  op.exact = op.kind == Op::Kind::Fill ||
+             (op.kind == Op::Kind::Copy && sw == static_cast<int>(d.w) && sh == static_cast<int>(d.h));
+  Hasher h;
+  h.Add(op.kind);
+  h.Add(op.tex);
+  h.Add(tw);
+  h.Add(th);
+  h.Add(op.blend);
+  h.Add(op.r);
+  h.Add(op.g);
+  h.Add(op.b);
+  h.Add(op.a);
+  h.Add(op.whole);
+  if (!op.whole) {
+    h.Add(op.src.x);
+    h.Add(op.src.y);
+    h.Add(op.src.w);
+    h.Add(op.src.h);
+  }
+  h.Add(d.x);
+  h.Add(d.y);
+  h.Add(d.w);
+  h.Add(d.h);
+  h.Add(op.angle);
+  h.Add(op.centred);
+  h.Add(op.centre.x);
+  h.Add(op.centre.y);
+  h.Add(op.flip);
+  // A texture that keeps its place but not its pixels (a turned picture's) is told apart by its item.
+  h.Add(salt_);
+  op.hash = h.h;
+  if (!recording_) Run(op, false);
+  ops_.push_back(op);
+}
+
+void SceneRenderer::Run(const Op& op, bool settings) {
+  if (op.kind == Op::Kind::Fill) {
+    if (settings) {
+      SDL_SetRenderDrawBlendMode(renderer_, op.blend);
+      SDL_SetRenderDrawColor(renderer_, op.r, op.g, op.b, op.a);
+    }
+    SDL_RenderFillRectF(renderer_, &op.dst);
+    return;
+  }
+  if (settings) {
+    SDL_SetTextureBlendMode(op.tex, op.blend);
+    SDL_SetTextureColorMod(op.tex, op.r, op.g, op.b);
+    SDL_SetTextureAlphaMod(op.tex, op.a);
+  }
+  if (op.kind == Op::Kind::Copy) SDL_RenderCopyF(renderer_, op.tex, op.whole ? nullptr : &op.src, &op.dst);
+  else SDL_RenderCopyExF(renderer_, op.tex, nullptr, &op.dst, op.angle, op.centred ? &op.centre : nullptr, op.flip);
+}
+
+bool SceneRenderer::Damage() {
+  const std::vector<Op>&old = drawn_, &now = ops_;
+  std::vector<char> keptOld(old.size(), 0), keptNow(now.size(), 0);
+  // The same draws in the same order before and after what changed...
+  std::size_t pre = 0;
+  while (pre < old.size() && pre < now.size() && old[pre].hash == now[pre].hash) keptOld[pre] = keptNow[pre] = 1, ++pre;
+  std::size_t suf = 0;
+  while (suf < old.size() - pre && suf < now.size() - pre && old[old.size() - 1 - suf].hash == now[now.size() - 1 - suf].hash) {
+    keptOld[old.size() - 1 - suf] = keptNow[now.size() - 1 - suf] = 1;
+    ++suf;
+  }
+  // ...and between, each draw kept where it comes after the last one kept, in the old order too
+  // (a draw that changed places among others is drawn again).
+  std::unordered_map<std::uint64_t, std::pair<std::vector<std::size_t>, std::size_t>> at;
+  for (std::size_t i = pre; i < old.size() - suf; ++i) at[old[i].hash].first.push_back(i);
+  std::size_t next = pre;
+  for (std::size_t j = pre; j < now.size() - suf; ++j) {
+    auto f = at.find(now[j].hash);
+    if (f == at.end()) continue;
+    auto& [places, k] = f->second;
+    while (k < places.size() && places[k] < next) ++k;
+    if (k == places.size()) continue;
+    keptOld[places[k]] = keptNow[j] = 1;
+    next = places[k] + 1;
+  }
+  auto add = [&](const SDL_Rect& r) {
+    if (r.w > 0 && r.h > 0) damage_.push_back(r);
+  };
+  for (std::size_t i = 0; i < old.size(); ++i)
+    if (!keptOld[i]) add(old[i].bounds);
+  for (std::size_t j = 0; j < now.size(); ++j)
+    if (!keptNow[j]) add(now[j].bounds);
+  if (damage_.empty()) return true;
+  auto boxAll = [&] {
+    SDL_Rect box = damage_[0];
+    for (const SDL_Rect& r : damage_) box = Union(box, r);
+    damage_.assign(1, box);
+  };
+  if (damage_.size() > 16 * kMaxRects) boxAll();
+  // Rectangles that overlap or nearly touch become one; a stretched or turned draw that touches one
+  // is taken in whole. Until nothing more changes (rectangles only grow, and are fewer).
+  constexpr int kNear = 8;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t i = 0; i < damage_.size(); ++i)
+      for (std::size_t j = i + 1; j < damage_.size();) {
+        const SDL_Rect a{damage_[i].x - kNear, damage_[i].y - kNear, damage_[i].w + 2 * kNear, damage_[i].h + 2 * kNear};
+        if (SDL_HasIntersection(&a, &damage_[j])) {
+          damage_[i] = Union(damage_[i], damage_[j]);
+          damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(j));
+          changed = true;
+          j = i + 1;
+        } else {
+          ++j;
+        }
+      }
+    if (damage_.size() > kMaxRects) {
+      boxAll();
+      changed = true;
+    }
+    for (const Op& op : now) {
+      if (op.exact || op.bounds.w <= 0 || op.bounds.h <= 0) continue;
+      for (SDL_Rect& r : damage_)
+        if (SDL_HasIntersection(&op.bounds, &r) && !Contains(r, op.bounds)) {
+          r = Union(r, op.bounds);
+          changed = true;
+        }
+    }
+  }
+  double area = 0;
+  for (const SDL_Rect& r : damage_) area += static_cast<double>(r.w) * r.h;
+  return area <= kMostOfTheScreen * view_.W() * view_.H();
 }
 
 void SceneRenderer::DrawToast(double now) {
@@ -495,24 +722,75 @@ void SceneRenderer::Draw(double now) {
   for (const DrawItem& it : lists_.soon)
     if (it.kind == DrawKind::Text && text_.renders() - rendered < kSoonTextsAFrame)
       text_.Get(*it.text, it.font ? *it.font : std::string(), it.cap, it.color, it.w, {it.edge, it.edgeColor});
-  SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
-  SDL_RenderClear(renderer_);
-  for (const DrawItem& it : lists_.world) DrawOne(it);
-  if (!particleViews_.empty())
-    if (SDL_Texture* c = Circle()) {
-      const float W = view_.W(), H = view_.H();
-      for (const ParticleView& p : particleViews_) {
-        float d = p.size * view_.ppu;
-        float x = (p.pos.x - view_.camX) * view_.ppu + W / 2, y = H / 2 - (p.pos.y - view_.camY) * view_.ppu;
-        SDL_SetTextureColorMod(c, Byte(p.color.r), Byte(p.color.g), Byte(p.color.b));
-        SDL_SetTextureAlphaMod(c, Byte(p.color.a));
-        SDL_FRect dst{x - d / 2, y - d / 2, d, d};
-        SDL_RenderCopyF(renderer_, c, nullptr, &dst);
-      }
+  const bool part = partial_ && pixelSnap_ && drawnValid_ && !arrived_ && !overlay_ && !drawnOverlay_ &&
+                    view_.outW == drawnW_ && view_.outH == drawnH_ && background_ == drawnBackground_;
+  drewPart_ = false;
+  damage_.clear();
+  ops_.clear();
+  auto layOut = [&] {
+    for (const DrawItem& it : lists_.world) DrawOne(it);
+    DrawParticles();
+    for (const DrawItem& it : lists_.ui) DrawOne(it);
+  };
+  bool whole = true;
+  if (part) {
+    // A texture gone while laying out may be one laid out before it went (a picture loaded larger
+    // for a second draw of it): laid out again, with the pictures as they are now; if that happens
+    // again, drawn at once, as usual.
+    TexturesGone& watch = TexturesDestroyed();
+    bool gone = true;
+    for (int attempt = 0; attempt < 2 && gone; ++attempt) {
+      ops_.clear();
+      watch.gone.clear();
+      watch.watching = true;
+      recording_ = true;
+      layOut();
+      recording_ = false;
+      watch.watching = false;
+      gone = false;
+      for (const Op& op : ops_)
+        if (op.tex && std::find(watch.gone.begin(), watch.gone.end(), reinterpret_cast<std::uintptr_t>(op.tex)) != watch.gone.end()) {
+          gone = true;
+          break;
+        }
     }
-  for (const DrawItem& it : lists_.ui) DrawOne(it);
-  DrawToast(now);
-  DrawDialog();
+    watch.gone.clear();
+    whole = gone;
+    if (!gone && !Damage()) {
+      // Most of the screen changed: all of it drawn as laid out.
+      damage_.clear();
+      SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
+      SDL_RenderClear(renderer_);
+      for (const Op& op : ops_) Run(op, true);
+    } else if (!gone) {
+      drewPart_ = true;
+      for (const SDL_Rect& r : damage_) {
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
+        SDL_RenderFillRect(renderer_, &r);
+        for (const Op& op : ops_)
+          if (SDL_HasIntersection(&op.bounds, &r)) Run(op, true);
+      }
+      SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+      ops_.clear();
+      damage_.clear();
+    }
+  }
+  if (whole) {
+    SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
+    SDL_RenderClear(renderer_);
+    layOut();
+    DrawToast(now);
+    DrawDialog();
+  }
+  drawn_.swap(ops_);
+  drawnValid_ = partial_ && pixelSnap_;
+  drawnW_ = view_.outW;
+  drawnH_ = view_.outH;
+  drawnBackground_ = background_;
+  drawnOverlay_ = overlay_;
   text_.EndFrame();
   textures_.EndFrame();
   turned_.EndFrame();

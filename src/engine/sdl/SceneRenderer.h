@@ -5,6 +5,15 @@
 //
 // Prepare() works out the frame and tells whether it differs from the last one drawn, so that a
 // still screen is neither drawn nor presented again.
+//
+// Drawing only what changed (SetPartial, for SDL's software renderer drawing into the window's own
+// pixels, which stay from frame to frame): the frame's draws are laid out first, each with the
+// screen pixels it may touch, and compared with the last frame's in order. The pixels of draws that
+// came, went or changed are the frame's changed rectangles; a stretched or turned draw that touches
+// one is taken whole into it (SDL's stretch cut by a clip would pick other source pixels). Only the
+// draws that touch a changed rectangle are drawn, clipped to it, over the background, and only
+// those rectangles need presenting. The whole frame is drawn when unsure: the first frame, a new
+// size or background, pictures that arrived, a toast or dialog, a texture gone while laying out.
 #include <SDL.h>
 
 #include <cstdint>
@@ -40,7 +49,25 @@ class SceneRenderer {
   // frame differs from the last one drawn (or something asked for a redraw).
   bool Prepare(Engine& engine, double now);
   void Draw(double now);
-  void Invalidate() { lastHash_ = 0; }
+  void Invalidate() {
+    lastHash_ = 0;
+    drawnValid_ = false;
+  }
+  // The next frame drawn is drawn whole (the window's pixels are not the last frame's: exposed,
+  // or a frame drawn for a picture and never presented).
+  void RedrawWhole() { drawnValid_ = false; }
+  // See the top: on the software renderer drawing into the window's pixels.
+  void SetPartial(bool on) {
+    partial_ = on;
+    drawnValid_ = false;
+  }
+  // Of the last Draw: whether it drew only changed rectangles, and which (none: nothing changed).
+  bool drewPart() const { return drewPart_; }
+  const std::vector<SDL_Rect>& changedRects() const { return damage_; }
+  // More changed rectangles than this are drawn as the one box around them; more than this part
+  // of the screen changed, and the frame is drawn whole.
+  static constexpr std::size_t kMaxRects = 24;
+  static constexpr double kMostOfTheScreen = 0.6;
   std::size_t outlinesPending() const { return outlines_.pending(); }
   // See TextureCache::SetProgressive; outlines are then made in the background too
   // (OutlineCache::SetBackground).
@@ -90,6 +117,35 @@ class SceneRenderer {
   };
 
   void DrawOne(const DrawItem& it);
+  // A draw of the frame, as laid out: what SDL is asked to do, with the texture's settings of the
+  // moment, the screen pixels it may touch and whether a clip cuts it as if drawn whole.
+  struct Op {
+    enum class Kind : std::uint8_t { Copy, CopyEx, Fill } kind = Kind::Copy;
+    SDL_Texture* tex = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    bool whole = true;  // all of the texture (src unused)
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    double angle = 0;
+    bool centred = false;  // centre given (else the middle of dst)
+    SDL_FPoint centre{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    SDL_Rect bounds{};
+    bool exact = false;
+    std::uint64_t hash = 0;
+  };
+  // Each of DrawOne's draws goes through these: drawn at once, or laid out while recording_.
+  void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
+  void CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, const SDL_FPoint* centre, SDL_RendererFlip flip);
+  void Fill(const SDL_FRect& r);
+  void Emit(Op op);
+  // With the settings laid out with it (else as they are now, as when it was laid out).
+  void Run(const Op& op, bool settings);
+  void DrawParticles();
+  // The changed rectangles of ops_ against drawn_ into damage_; false when the frame is to be
+  // drawn whole.
+  bool Damage();
   // Draws the part on the screen of a picture stretched without filtering (a quick first copy)
   // that is partly off it; false if it is not such a draw. SDL's software renderer stretches a
   // picture partly off the screen whole into a surface of its own first: a backdrop wider than the
@@ -118,6 +174,15 @@ class SceneRenderer {
   Color background_{0, 0, 0, 1};
   std::uint64_t lastHash_ = 0;
   bool pixelSnap_ = false;
+  bool partial_ = false, recording_ = false, drewPart_ = false;
+  bool drawnValid_ = false;  // drawn_ is what the renderer's pixels show
+  bool arrived_ = false;     // pictures came in this frame: an unchanged draw may look different
+  bool overlay_ = false, drawnOverlay_ = false;  // a toast or dialog this frame, in the one drawn
+  std::uint64_t salt_ = 0;   // the attributes of the item being drawn, part of its draws' hashes
+  std::vector<Op> ops_, drawn_;
+  std::vector<SDL_Rect> damage_;
+  int drawnW_ = 0, drawnH_ = 0;
+  Color drawnBackground_{};
   Toast toast_;
   struct Dialog {
     bool open = false;

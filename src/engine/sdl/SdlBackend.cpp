@@ -243,11 +243,19 @@ void SdlBackend::Attach() {
   if (renderer_ && !scene_) {
     scene_ = std::make_unique<SceneRenderer>(renderer_, Assets::Root(), Log);
     scene_->SetProgressive(!config_.offscreen);
-    scene_->SetSoftware(std::strcmp(rendererName(), "software") == 0);
+    const bool software = std::strcmp(rendererName(), "software") == 0;
+    scene_->SetSoftware(software);
+#if !defined(__EMSCRIPTEN__)
+    // SDL's software renderer draws into the window's own pixels, which stay between frames: only
+    // what changed is drawn and handed to the window.
+    scene_->SetPartial(software && window_ && !config_.offscreen);
+    evenPace_ = software && window_ && !config_.offscreen;
+#endif
   }
   sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string& name, int) {
     sceneChanged_ = true;
     markScene_ = name;
+    showAtOnce_ = 2;
   });
   if (!window_ || config_.offscreen) return;
   if (!rendererChoice_.empty()) {
@@ -421,6 +429,8 @@ void SdlBackend::FeedScript(double now) {
 }
 
 void SdlBackend::PollInput(double now, std::vector<InputEvent>& out) {
+  frameBegan_ = Seconds();
+  heldBack_ = 0;
   frameEvents_.clear();
   FeedScript(now);
   SDL_Event e;
@@ -535,7 +545,10 @@ void SdlBackend::Present() {
   }
   bool changed = scene_->Prepare(engine, now);
   if (!captureFile_.empty()) {
+    scene_->RedrawWhole();
     scene_->Draw(now);
+    // The window was not given this frame: the next one is drawn whole.
+    scene_->RedrawWhole();
     std::string file = std::move(captureFile_);
     captureFile_.clear();
     // Read before presenting: after it the back buffer's content is undefined.
@@ -554,9 +567,30 @@ void SdlBackend::Present() {
   }
   if (config_.offscreen || hidden_) return;
   if (!changed && !redraw_) return;
+  if (redraw_) scene_->RedrawWhole();
   redraw_ = false;
   scene_->Draw(now);
-  SDL_RenderPresent(renderer_);
+  if (scene_->drewPart() && scene_->changedRects().empty()) return;  // the same pixels: nothing to present
+  if (showAtOnce_ > 0) {
+    --showAtOnce_;
+  } else if (evenPace_) {
+    SDL_RenderFlush(renderer_);
+    const double from = Seconds(), wait = frameBegan_ + kShowAfterRefresh * RefreshPeriod() - from;
+    if (wait >= 0.001) {
+      SDL_Delay(static_cast<Uint32>(wait * 1000));
+      heldBack_ = Seconds() - from;
+    }
+  }
+  if (scene_->drewPart()) {
+    const std::vector<SDL_Rect>& rects = scene_->changedRects();
+    SDL_RenderFlush(renderer_);
+    if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+      SDL_RenderPresent(renderer_);
+      scene_->RedrawWhole();
+    }
+  } else {
+    SDL_RenderPresent(renderer_);
+  }
   if (++presents_ == 1) {
     platform::Mark("zv-first-frame");
     if (config_.onFirstFrame) config_.onFirstFrame();

@@ -81,6 +81,13 @@ class SdlBackend : public Backend {
   bool hidden() const { return hidden_; }
   // Frames presented to the window so far (a still scene presents none).
   std::uint64_t presents() const { return presents_; }
+  // On the software renderer a frame drawn early in its refresh is handed to the window this part
+  // of a refresh after the frame began, not as soon as drawn: frames that take different times are
+  // then shown at an even pace, as a display's vsync would show them, a moment later. A frame that
+  // takes longer is shown when drawn; the first frames, and a new scene's, at once.
+  static constexpr double kShowAfterRefresh = 0.6;
+  // How long the last Present held its frame back for that (seconds).
+  double heldBack() const { return heldBack_; }
   // Memory freed is handed back to the system at most once in this many presents, and only when the
   // pictures or texts held changed since the last time.
   static constexpr std::uint64_t kTrimPresents = 10;
@@ -138,6 +145,10 @@ class SdlBackend : public Backend {
   std::string captureFile_, captureError_;
   bool captured_ = false;
   std::uint64_t presents_ = 0;
+  bool evenPace_ = false;       // kShowAfterRefresh applies
+  int showAtOnce_ = 2;          // presents not held back: the first ones, and a new scene's first two
+  double frameBegan_ = 0;       // wall clock at the frame's input
+  double heldBack_ = 0;
   std::size_t trimmedHeld_ = 0;  // what the renderer held at the last hand-back
   // Dialogs (and the answers of the app's own) run beside the frames (engine/core/Background.h).
   std::vector<background::Ticket> dialogs_;

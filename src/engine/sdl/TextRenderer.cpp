@@ -1,4 +1,5 @@
 #include "engine/sdl/TextRenderer.h"
+#include "engine/sdl/TextureLife.h"
 
 #include <algorithm>
 #include <cmath>
@@ -574,7 +575,7 @@ void TextRenderer::EndFrame(int keepFrames) {
   ++frame_;
   for (auto it = blocks_.begin(); it != blocks_.end();) {
     if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(keepFrames) || extra.count(&it->second)) {
-      SDL_DestroyTexture(it->second.block.tex);
+      DestroyTexture(it->second.block.tex);
       it = blocks_.erase(it);
     } else {
       ++it;
@@ -584,7 +585,7 @@ void TextRenderer::EndFrame(int keepFrames) {
 }
 
 void TextRenderer::Clear() {
-  for (auto& [k, e] : blocks_) SDL_DestroyTexture(e.block.tex);
+  for (auto& [k, e] : blocks_) DestroyTexture(e.block.tex);
   blocks_.clear();
   families_.clear();
 }

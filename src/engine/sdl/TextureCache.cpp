@@ -1,4 +1,5 @@
 #include "engine/sdl/TextureCache.h"
+#include "engine/sdl/TextureLife.h"
 
 #include <SDL_image.h>
 
@@ -232,7 +233,7 @@ TextureCache::Entry& TextureCache::EntryFor(const Sprite& s) {
   Entry& e = entries_[&s];
   if (e.file != s.file) {
     DropVariants(&s);
-    if (e.tex) SDL_DestroyTexture(e.tex);
+    if (e.tex) DestroyTexture(e.tex);
     FreePicture(e.pixels);
     e = Entry{};
     e.file = s.file;
@@ -268,7 +269,7 @@ bool TextureCache::MakeFlat(Entry& e, const SDL_Surface* s) {
   if (!t) return false;
   // Stretched, one pixel stays one colour without filtering.
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-  if (e.tex) SDL_DestroyTexture(e.tex);
+  if (e.tex) DestroyTexture(e.tex);
   FreePicture(e.pixels);
   e.pixels = nullptr;
   e.tex = t;
@@ -372,7 +373,7 @@ SDL_Texture* TextureCache::Install(Entry& e, Job& job) {
     if (log_) log_(job.sprite->file + ": cannot make a texture: " + SDL_GetError());
     return nullptr;
   }
-  if (e.tex) SDL_DestroyTexture(e.tex);
+  if (e.tex) DestroyTexture(e.tex);
   e.tex = tex;
   e.w = w;
   e.h = h;
@@ -602,7 +603,7 @@ void TextureCache::Sweep(const std::unordered_set<const Sprite*>& held) {
       continue;
     }
     DropVariants(it->first);
-    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    if (it->second.tex) DestroyTexture(it->second.tex);
     FreePicture(it->second.pixels);
     it = entries_.erase(it);
   }
@@ -646,7 +647,7 @@ const SDL_Surface* TextureCache::Pixels(const Sprite& s, int w, int h, unsigned 
 }
 
 void TextureCache::Free(VariantTex& v) {
-  if (v.tex) SDL_DestroyTexture(v.tex);
+  if (v.tex) DestroyTexture(v.tex);
   FreePicture(v.surface);
   v.tex = nullptr;
   v.surface = nullptr;
@@ -670,6 +671,19 @@ TextureCache::VariantTex* TextureCache::Copy(const Sprite& s, const VariantKey& 
   if (v.tex || v.surface) {
     v.ahead = false;
     return &v;
+  }
+  // The pixels of a picture that starts to turn at the size it has been drawn at: read back from
+  // the texture it was drawn from, at once (a frame's copy), rather than made anew frames later.
+  if (key.pixels && variantBytes_ + static_cast<std::size_t>(w) * h * 4 <= variantBudget_) {
+    SDL_Texture* same = e.w == w && e.h == h && rgb == 0xffffff ? e.tex : nullptr;
+    if (auto shown = variants_on_.find(VariantKey{&s, w, h, rgb, 0, 0, w, h}); !same && shown != variants_on_.end())
+      same = shown->second.tex;
+    if (SDL_Surface* d = same ? ReadBack(same, w, h) : nullptr) {
+      v.surface = d;
+      v.bytes = static_cast<std::size_t>(w) * h * 4;
+      variantBytes_ += v.bytes;
+      return &v;
+    }
   }
   // A turning picture keeps its size: its pixels are made after a frame or two, so that few
   // frames of a turn wait for them.
@@ -750,6 +764,32 @@ TextureCache::VariantTex* TextureCache::Copy(const Sprite& s, const VariantKey& 
   return &v;
 }
 
+SDL_Surface* TextureCache::ReadBack(SDL_Texture* tex, int w, int h) {
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) return nullptr;
+  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureBlendMode(tex, &blend);
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  const bool ok = d && SDL_SetRenderTarget(renderer_, target) == 0 && SDL_RenderCopy(renderer_, tex, nullptr, nullptr) == 0 &&
+                  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, d->pixels, d->pitch) == 0;
+  SDL_SetRenderTarget(renderer_, was);
+  SDL_SetTextureBlendMode(tex, blend);
+  SDL_SetTextureColorMod(tex, r, g, b);
+  SDL_SetTextureAlphaMod(tex, a);
+  // Never drawn: not counted among the textures destroyed (TextureLife.h).
+  SDL_DestroyTexture(target);
+  if (ok) return d;
+  SDL_FreeSurface(d);
+  return nullptr;
+}
+
 void TextureCache::SetScreen(int w, int h) {
   const double area = static_cast<double>(std::max(w, 1)) * std::max(h, 1);
   const double scale = std::max(1.0, area / (1280.0 * 800.0));
@@ -799,7 +839,7 @@ void TextureCache::DropIdle() {
     auto it = entries_.find(s);
     held -= static_cast<std::size_t>(it->second.w) * it->second.h * 4;
     DropVariants(s);
-    SDL_DestroyTexture(it->second.tex);
+    DestroyTexture(it->second.tex);
     FreePicture(it->second.pixels);
     entries_.erase(it);
   }
@@ -819,7 +859,7 @@ void TextureCache::Clear() {
   variants_on_.clear();
   variantBytes_ = 0;
   for (auto& [s, e] : entries_) {
-    if (e.tex) SDL_DestroyTexture(e.tex);
+    if (e.tex) DestroyTexture(e.tex);
     FreePicture(e.pixels);
   }
   entries_.clear();

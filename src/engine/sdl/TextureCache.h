@@ -208,6 +208,8 @@ class TextureCache {
   int LoadSize(const Sprite& s, const Entry& e, float needW, float needH) const;
   SDL_Texture* Install(Entry& e, Job& job);
   SDL_Texture* MakeTexture(SDL_Surface* s) const;
+  // The pixels of a texture of w x h, as a new surface; null where the renderer cannot read them.
+  SDL_Surface* ReadBack(SDL_Texture* tex, int w, int h);
   // Makes `e` the single pixel of its one colour, if the surface is of one colour; false if not.
   bool MakeFlat(Entry& e, const SDL_Surface* s);
   // A small SVG read at its own size (16 to kFlatProbeSide pixels a side), made flat if it is of

@@ -1,4 +1,5 @@
 #include "engine/sdl/Turning.h"
+#include "engine/sdl/TextureLife.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,14 @@ constexpr float kPi = 3.14159265358979f;
 
 // One output pixel from the four source pixels around it, weighted by their alpha so that the
 // colour of transparent neighbours does not darken the edges. Weights sum to 65536.
-inline Uint32 Mix(Uint32 p00, Uint32 p10, Uint32 p01, Uint32 p11, Uint32 fx, Uint32 fy) {
+#if defined(__GNUC__)
+#define ZV_INLINE inline __attribute__((always_inline))
+#else
+#define ZV_INLINE inline
+#endif
+ZV_INLINE Uint32 Mix(Uint32 p00, Uint32 p10, Uint32 p01, Uint32 p11, Uint32 fx, Uint32 fy) {
+  // Inside a patch of one colour (most of a drawn picture) the mix is that colour, as below.
+  if (p00 == p10 && p00 == p01 && p00 == p11) return (p00 >> 24) ? p00 : 0;
   const Uint32 a00 = p00 >> 24, a10 = p10 >> 24, a01 = p01 >> 24, a11 = p11 >> 24;
   if ((a00 | a10 | a01 | a11) == 0) return 0;
   const Uint32 w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
@@ -111,7 +119,7 @@ SDL_Texture* TurnedPictures::Get(const void* owner, const SDL_Surface* src, std:
     const std::size_t need = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     const std::size_t had = static_cast<std::size_t>(o.texW) * static_cast<std::size_t>(o.texH) * 4;
     if (bytes_ - had + need > budget_) return nullptr;
-    if (o.tex) SDL_DestroyTexture(o.tex);
+    if (o.tex) DestroyTexture(o.tex);
     bytes_ -= had;
     o.texW = o.texH = 0;
     o.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -141,7 +149,7 @@ void TurnedPictures::EndFrame() {
   ++frame_;
   for (auto it = outs_.begin(); it != outs_.end();) {
     if (it->second.used + kKeepFrames < frame_) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      if (it->second.tex) DestroyTexture(it->second.tex);
       bytes_ -= static_cast<std::size_t>(it->second.texW) * static_cast<std::size_t>(it->second.texH) * 4;
       it = outs_.erase(it);
     } else {
@@ -152,7 +160,7 @@ void TurnedPictures::EndFrame() {
 
 void TurnedPictures::Clear() {
   for (auto& [k, o] : outs_)
-    if (o.tex) SDL_DestroyTexture(o.tex);
+    if (o.tex) DestroyTexture(o.tex);
   outs_.clear();
   bytes_ = 0;
 }
