@@ -40,7 +40,9 @@ foreach(h IN LISTS outside)
   string(APPEND text "#include <${h}>\n")
 endforeach()
 file(WRITE ${probe} "${text}")
-execute_process(COMMAND ${COMPILER} -std=c++20 -M ${probe} RESULT_VARIABLE rc OUTPUT_VARIABLE made ERROR_VARIABLE err)
+# With optimisation and the C library's fortified calls, as a release build compiles: those reach more
+# of the C library's own headers.
+execute_process(COMMAND ${COMPILER} -std=c++20 -O2 -D_FORTIFY_SOURCE=2 -M ${probe} RESULT_VARIABLE rc OUTPUT_VARIABLE made ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the probe of what ${LAYER} may include from outside does not compile:\n${err}")
 endif()
