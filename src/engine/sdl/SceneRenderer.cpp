@@ -110,7 +110,8 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
 
   textures_.SetScreen(view_.outW, view_.outH);
   turned_.SetScreen(view_.outW, view_.outH);
-  const bool pictures = textures_.Poll();
+  textures_.Poll();
+  const bool pictures = textures_.polledShown();
   // Every frame, drawn or not: a still screen during the hold draws nothing.
   std::vector<TextureCache::Need> heldPictures;
   for (const DrawItem& it : lists_.held)

@@ -419,6 +419,7 @@ bool TextureCache::Poll() {
   }
   deferred_.clear();
   bool any = false;
+  polledShown_ = false;
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (!it->job.ready()) {
       ++it;
@@ -433,6 +434,8 @@ bool TextureCache::Poll() {
       // A failure here keeps the small copy on the screen; with none, the picture is reported and not tried again.
       if (job.surface || !e->second.tex) Install(e->second, job);
       any = true;
+      // Asked for by the frame being drawn or the last one drawn (frame_ counts the drawn ones).
+      polledShown_ = polledShown_ || (e->second.shown != 0 && e->second.shown + 1 >= frame_);
       if (pixels) {
         // Kept for a while as the picture's pixels at that size, should the first frames turn it.
         const std::size_t bytes = static_cast<std::size_t>(pixels->w) * pixels->h * 4;
@@ -460,7 +463,9 @@ bool TextureCache::Poll() {
       ++it;
       continue;
     }
-    any = InstallCopy(*it) || any;
+    const bool copy = InstallCopy(*it);
+    any = any || copy;
+    polledShown_ = polledShown_ || copy;
     it = copying_.erase(it);
   }
   return any;
@@ -510,7 +515,7 @@ SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* 
   if (e.failed) return nullptr;
   e.needW = std::max(e.needW, needW);
   e.needH = std::max(e.needH, needH);
-  e.drawn = frame_;
+  e.drawn = e.shown = frame_;
   int size = SizeFor(s, e, needW, needH);
   if (size && s.heavy && progressive_) {
     // No frame waits for it: made in the background, drawn from the next frame after it is ready.
@@ -576,7 +581,7 @@ void TextureCache::Preload(const std::vector<Need>& needs) {
     // The frame's needs are known before any of its draws asks for a copy.
     e.needW = std::max(e.needW, n.w);
     e.needH = std::max(e.needH, n.h);
-    e.drawn = frame_;
+    e.drawn = e.shown = frame_;
     int size = SizeFor(*n.sprite, e, n.w, n.h);
     if (!size || (n.sprite->heavy && progressive_) || StartProgressive(*n.sprite, e, size)) continue;  // heavy: Get
     bool dup = false;
