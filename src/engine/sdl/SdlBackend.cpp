@@ -230,7 +230,7 @@ void SdlBackend::Attach() {
     scene_->SetSoftware(std::strcmp(rendererName(), "software") == 0);
   }
   sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string& name, int) {
-    sceneChanged_ = true;
+    sweepIn_ = kSweepFrames + 1;
     markScene_ = name;
   });
   if (!window_ || config_.offscreen) return;
@@ -495,10 +495,15 @@ void SdlBackend::Present() {
   Engine& engine = Engine::Get();
   double now = engine.now();
   if (audio_) audio_->Collect();
-  if (sceneChanged_) {
-    sceneChanged_ = false;
-    SweepAssets();
-  }
+  // The pictures of the scene gone are freed once the new scene's first frames are on the screen
+  // (the busiest ones: its components start, its pictures are drawn for the first time), not before
+  // its first frame is drawn: freeing them took that frame milliseconds at full screen.
+  struct SweepLater {
+    SdlBackend& b;
+    ~SweepLater() {
+      if (b.sweepIn_ > 0 && --b.sweepIn_ == 0) b.SweepAssets();
+    }
+  } later{*this};
   bool changed = scene_->Prepare(engine, now);
   if (!captureFile_.empty()) {
     scene_->Draw(now);
