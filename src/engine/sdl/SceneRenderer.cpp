@@ -110,6 +110,9 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
 
   textures_.SetScreen(view_.outW, view_.outH);
   turned_.SetScreen(view_.outW, view_.outH);
+  for (const auto* list : {&items, &ui})
+    for (const DrawItem& it : *list)
+      if (it.sprite) textures_.Showing(*it.sprite);
   textures_.Poll();
   const bool pictures = textures_.polledShown();
   // Every frame, drawn or not: a still screen during the hold draws nothing.

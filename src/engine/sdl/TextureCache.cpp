@@ -420,22 +420,35 @@ bool TextureCache::Poll() {
   deferred_.clear();
   bool any = false;
   polledShown_ = false;
+  // Asked for by the frame being drawn or the last one drawn (frame_ counts the drawn ones).
+  auto shown = [&](const Entry& e) { return e.shown != 0 && e.shown + 1 >= frame_; };
+  const Uint64 started = SDL_GetPerformanceCounter();
+  bool aheadIn = false;
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (!it->job.ready()) {
       ++it;
       continue;
     }
+    auto e = entries_.find(it->sprite);
+    // Pictures made ahead (for a scene to come) are put in a few a frame: a scene's full-screen
+    // pictures ready at once made one frame of the hold as long as several.
+    if (e != entries_.end() && !shown(e->second)) {
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - started) / static_cast<double>(SDL_GetPerformanceFrequency());
+      if (aheadIn && spent >= kAheadSecondsPerFrame) {
+        ++it;
+        continue;
+      }
+      aheadIn = true;
+    }
     Job job = it->job.get();
     job.sprite = it->sprite;
-    auto e = entries_.find(it->sprite);
     if (e != entries_.end() && e->second.file == it->file && e->second.pending) {
       e->second.pending = 0;
       SDL_Surface* pixels = std::exchange(job.pixels, nullptr);
       // A failure here keeps the small copy on the screen; with none, the picture is reported and not tried again.
       if (job.surface || !e->second.tex) Install(e->second, job);
       any = true;
-      // Asked for by the frame being drawn or the last one drawn (frame_ counts the drawn ones).
-      polledShown_ = polledShown_ || (e->second.shown != 0 && e->second.shown + 1 >= frame_);
+      polledShown_ = polledShown_ || shown(e->second);
       if (pixels) {
         // Kept for a while as the picture's pixels at that size, should the first frames turn it.
         const std::size_t bytes = static_cast<std::size_t>(pixels->w) * pixels->h * 4;
@@ -527,6 +540,11 @@ SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* 
   }
   if (opaque) *opaque = e.opaque;
   return e.tex;
+}
+
+void TextureCache::Showing(const Sprite& s) {
+  auto f = entries_.find(&s);
+  if (f != entries_.end() && f->second.file == s.file) f->second.shown = frame_;
 }
 
 void TextureCache::Warm(const std::vector<Need>& needs) {

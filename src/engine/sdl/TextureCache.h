@@ -68,6 +68,10 @@ class TextureCache {
   // not yet), or a copy: the frame is to be drawn again. The pictures of a scene to come, or of one
   // about to slide in, change nothing on the screen yet.
   bool polledShown() const { return polledShown_; }
+  // Tells, before Poll, that the frame being laid out draws `sprite`: its picture, if on its way,
+  // is put in at once, where those made ahead come a few a frame (kAheadSecondsPerFrame).
+  void Showing(const Sprite& sprite);
+  static constexpr double kAheadSecondsPerFrame = 0.004;
 
   // For SDL's software renderer, which blends a picture several times faster when it needs neither
   // scaling nor tinting: a copy of `sprite` made exactly w x h pixels and tinted `rgb` (0xRRGGBB),
