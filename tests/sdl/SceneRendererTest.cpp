@@ -150,8 +150,8 @@ TEST_F(SceneRendererTest, FlatBackdropIsDrawnAsARectangle) {
 }
 
 // A scene built in the background and held back (a menu button's hold) has its pictures made while
-// it is held, in the background, so that its first frame finds them ready; their coming does not
-// draw the still screen of the scene on show again.
+// it is held, in the background, and its texts a few a frame, so that its first frame finds them
+// ready; their coming does not draw the still screen of the scene on show again.
 TEST_F(SceneRendererTest, HeldScenesPicturesAreMadeDuringTheHold) {
   SceneRenderer scene(renderer_, ZV_SOURCE_ASSETS, nullptr);
   scene.SetProgressive(true);
@@ -171,6 +171,7 @@ TEST_F(SceneRendererTest, HeldScenesPicturesAreMadeDuringTheHold) {
   EXPECT_GE(load->progress(), 0.9f);
   EXPECT_FALSE(load->isDone()) << "still held";
   EXPECT_GE(scene.textures().size(), 3u) << "the held scene's pictures";
+  EXPECT_GE(scene.textCount(), 2u) << "its letter and word";
   EXPECT_GT(scene.textures().bytes(), 0u);
 }
 
