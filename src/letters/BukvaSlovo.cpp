@@ -32,7 +32,7 @@ void SetText(const Ref<GameObject>& target, const std::string& text) {
 
 void ForeseeText(const Ref<GameObject>& target, const std::string& text) {
   if (GameObject* o = target.get())
-    if (TextMesh* t = o->GetComponent<TextMesh>()) t->Foresee(text);
+    if (TextMesh* t = o->GetComponent<TextMesh>()) t->SetForeseen(text);
 }
 
 // The letter as shown: its capital and its small letter, "Aa".

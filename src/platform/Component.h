@@ -58,7 +58,7 @@ class Component : public Object {
   // - OnDestroy when it is destroyed, if it was awoken;
   // - Foresee, before all of these, when its scene has been built in the background and is held
   //   back from being shown (a button's hold): it may tell its scene's drawables what they will
-  //   show (TextMesh::Foresee), so that the window makes it ready meanwhile, and do nothing else.
+  //   show (TextMesh::SetForeseen), so that the window makes it ready meanwhile, and do nothing else.
   virtual void Foresee() {}
   virtual void Awake() {}
   virtual void Start() {}

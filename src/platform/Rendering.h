@@ -60,7 +60,7 @@ class TextMesh : public Drawable {
   void SetText(std::string t);
   // The text it will show once its scene is, told while the scene is held back (Component::Foresee):
   // it changes nothing, and is not told in the trace.
-  void Foresee(std::string t) { foreseen_ = std::move(t); }
+  void SetForeseen(std::string t) { foreseen_ = std::move(t); }
   const std::string& foreseen() const { return foreseen_; }
   Color color() const { return color_; }
   void SetColor(Color c);
