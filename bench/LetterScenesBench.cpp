@@ -1,8 +1,9 @@
 // The letter scenes in a window on SDL's software renderer, at the screen's size and paced as the
 // program paces itself (a frame each refresh, the rest of the refresh waited out), no sound:
 //   BM_PressToFirstFrame  the wall time from the press on a menu letter to the end of the letter
-//                         scene's first drawn frame (its goal: the 0.2 s the button holds the load,
-//                         plus at most one frame);
+//                         scene's first frame after its components started (its goal: the 0.2 s the
+//                         button holds the load, plus at most one frame); shown_ms, to the end of the
+//                         frame that made it active, which drew it first;
 //   BM_LongestFrame       the longest frame of each letter scene over its first --seconds (default 20;
 //                         goal: at most 16 ms), and the 95th percentile and longest present interval
 //                         (goal at 2560x1600: a 95th percentile within 17.5 ms, as a bare SDL loop's).
@@ -97,7 +98,7 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void PressToFirstFrame(benchmark::State& state, std::string letter) {
-  double worst = 0, sum = 0, activate = 0, first = 0;
+  double worst = 0, sum = 0, activate = 0, first = 0, shown = 0;
   int n = 0;
   for (auto _ : state) {
     zvbench::BenchWindow w(settings.window);
@@ -116,8 +117,9 @@ void PressToFirstFrame(benchmark::State& state, std::string letter) {
     const double pressed = SdlBackend::Seconds();
     b->NajaliNaKnopku();
     while (SceneManager::ActiveSceneName() != letter && SdlBackend::Seconds() - pressed < 5) p.Frame();
-    // The frame that made the scene active drew the old one; the next is the letter scene's first,
-    // ended when it is presented.
+    // The frame that made the scene active drew it, its components awake but not started; the next
+    // is its first with them started, ended when it is presented.
+    shown = std::max(shown, p.presentsAt.empty() ? 0 : p.presentsAt.back() - pressed);
     const double c = SdlBackend::Seconds();
     w.engine->Frame(c - p.start);
     const double took = SdlBackend::Seconds() - pressed;
@@ -130,9 +132,11 @@ void PressToFirstFrame(benchmark::State& state, std::string letter) {
   }
   state.counters["mean_ms"] = n ? 1000 * sum / n : 0;
   state.counters["worst_ms"] = 1000 * worst;
-  // Of that: the longest frame that made the scene active (the old scene drawn), and first frame.
+  // Of that: the longest frame that made the scene active, and first frame.
   state.counters["activate_ms"] = 1000 * activate;
   state.counters["first_ms"] = 1000 * first;
+  // The longest from the press to the end of the frame that made the scene active.
+  state.counters["shown_ms"] = 1000 * shown;
 }
 
 // The scene for --seconds of wall clock, paced; each frame timed.

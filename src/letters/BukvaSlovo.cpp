@@ -30,6 +30,18 @@ void SetText(const Ref<GameObject>& target, const std::string& text) {
     if (TextMesh* t = o->GetComponent<TextMesh>()) t->SetText(text);
 }
 
+void ForeseeText(const Ref<GameObject>& target, const std::string& text) {
+  if (GameObject* o = target.get())
+    if (TextMesh* t = o->GetComponent<TextMesh>()) t->SetForeseen(text);
+}
+
+// The letter as shown: its capital and its small letter, "Aa".
+std::string Shown(const std::string& letter) {
+  std::string shown = letter;
+  for (char c : letter) shown += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return shown;
+}
+
 void SetSceneName(const Ref<GameObject>& button, const std::string& scene) {
   if (GameObject* o = button.get())
     if (Knopka_bukvi* k = o->GetComponent<Knopka_bukvi>()) k->sceneName = scene;
@@ -51,6 +63,16 @@ void BukvaSlovo::reflect(Visitor& v) {
   v.op("PlayRussianStix", this, &BukvaSlovo::PlayRussianStix);
 }
 
+void BukvaSlovo::Foresee() {
+  // The texts that Awake will set, so that the window renders them while the scene is held back;
+  // the verse read quietly (Awake says what it lacks).
+  if (letter.empty()) return;
+  std::string foreseenWord;
+  Assets::ReadRecord("strings/verses.json", "verses", letter, [&](Visitor& v) { v.field("word", foreseenWord); }, true);
+  ForeseeText(bukvaTransform, Shown(letter));
+  ForeseeText(slovoTransform, foreseenWord);
+}
+
 void BukvaSlovo::Awake() {
   audioSource = gameObject().GetComponent<AudioSource>();
   ReadVerse();
@@ -70,9 +92,7 @@ void BukvaSlovo::ReadVerse() {
     v.field("slovoDelay", slovoDelay);
     v.field("word", word);
   });
-  std::string shown = letter;
-  for (char c : letter) shown += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  SetText(bukvaTransform, shown);
+  SetText(bukvaTransform, Shown(letter));
   SetText(slovoTransform, word);
 }
 

@@ -35,6 +35,7 @@ class BukvaSlovo : public Component {
   float slovoDelay = 0;
   std::string word;
 
+  void Foresee() override;
   void Awake() override;
   void Start() override;
   void reflect(Visitor& v) override;

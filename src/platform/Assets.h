@@ -51,10 +51,10 @@ const std::string& Root();
 // prefabs; no references to objects) from one record of a data file under the root: the object
 // `table`.`key` of `file`, as strings/verses.json's "verses"."A". Each value is read as a scene file's
 // field of its type; keys it does not declare are left alone (the file serves the asset tools too).
-// A missing file or record, or a value of the wrong type, is logged with the file and the place, and
-// gives false; the fields the record did not fill keep their values.
+// A missing file or record, or a value of the wrong type, is logged with the file and the place
+// (unless `quiet`), and gives false; the fields the record did not fill keep their values.
 bool ReadRecord(const std::string& file, const std::string& table, const std::string& key,
-                const std::function<void(Visitor&)>& reflect);
+                const std::function<void(Visitor&)>& reflect, bool quiet = false);
 }  // namespace Assets
 
 }  // namespace zv

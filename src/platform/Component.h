@@ -55,7 +55,11 @@ class Component : public Object {
   //   frame starts at the beginning of the next;
   // - OnDisable each time it stops running: its object or a parent switched off, disabled, or
   //   destroyed (also with its scene) while running;
-  // - OnDestroy when it is destroyed, if it was awoken.
+  // - OnDestroy when it is destroyed, if it was awoken;
+  // - Foresee, before all of these, when its scene has been built in the background and is held
+  //   back from being shown (a button's hold): it may tell its scene's drawables what they will
+  //   show (TextMesh::SetForeseen), so that the window makes it ready meanwhile, and do nothing else.
+  virtual void Foresee() {}
   virtual void Awake() {}
   virtual void Start() {}
   virtual void Update();

@@ -58,6 +58,10 @@ class TextMesh : public Drawable {
  public:
   const std::string& text() const { return text_; }
   void SetText(std::string t);
+  // The text it will show once its scene is, told while the scene is held back (Component::Foresee):
+  // it changes nothing, and is not told in the trace.
+  void SetForeseen(std::string t) { foreseen_ = std::move(t); }
+  const std::string& foreseen() const { return foreseen_; }
   Color color() const { return color_; }
   void SetColor(Color c);
   float fontSize = 1;  // world units of the capital height
@@ -75,6 +79,7 @@ class TextMesh : public Drawable {
  private:
   friend struct EngineAccess;
   std::string text_;
+  std::string foreseen_;
   Color color_;
 };
 

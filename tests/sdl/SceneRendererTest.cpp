@@ -150,22 +150,28 @@ TEST_F(SceneRendererTest, FlatBackdropIsDrawnAsARectangle) {
 }
 
 // A scene built in the background and held back (a menu button's hold) has its pictures made while
-// it is held, in the background, so that its first frame finds them ready.
+// it is held, in the background, and its texts a few a frame, so that its first frame finds them
+// ready; their coming does not draw the still screen of the scene on show again.
 TEST_F(SceneRendererTest, HeldScenesPicturesAreMadeDuringTheHold) {
   SceneRenderer scene(renderer_, ZV_SOURCE_ASSETS, nullptr);
   scene.SetProgressive(true);
   LoadSceneText(R"({"format":1,"objects":[{"name":"Main Camera","components":[{"type":"Camera"}]}]})");
   auto load = SceneManager::LoadSceneAsync("G", false);
   ASSERT_TRUE(load);
+  int redrawn = 0;
   for (int i = 0; i < 400 && (scene.textures().size() < 3 || scene.textures().bytes() == 0); ++i) {
     Frames(1);
-    scene.Prepare(engine(), now());
-    scene.Draw(now());
+    if (scene.Prepare(engine(), now())) {
+      ++redrawn;
+      scene.Draw(now());
+    }
     SDL_Delay(5);
   }
+  EXPECT_EQ(redrawn, 1) << "the still screen drawn once";
   EXPECT_GE(load->progress(), 0.9f);
   EXPECT_FALSE(load->isDone()) << "still held";
   EXPECT_GE(scene.textures().size(), 3u) << "the held scene's pictures";
+  EXPECT_GE(scene.textCount(), 2u) << "its letter and word";
   EXPECT_GT(scene.textures().bytes(), 0u);
 }
 

@@ -112,6 +112,7 @@ TEST_F(TextureCacheTest, LargeSvgComesInTwoSteps) {
     if (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_TRUE(arrived);
+  EXPECT_TRUE(cache_->polledShown()) << "drawn from its small copy: to be drawn again";
   EXPECT_EQ(Width(cache_->Get(svg_, 1280, 640)), 1280);
   EXPECT_FALSE(cache_->Poll()) << "nothing more to come";
 }
@@ -521,6 +522,7 @@ TEST_F(TextureCacheTest, HeldScenePicturesAreMadeExactlyTheirSize) {
     if (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_TRUE(arrived);
+  EXPECT_FALSE(cache_->polledShown()) << "not on the screen yet: nothing to draw again";
   SDL_Texture* t = cache_->Get(svg_, 300, 150);
   ASSERT_TRUE(t);
   int w = 0, h = 0;

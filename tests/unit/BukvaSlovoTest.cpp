@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "engine/core/Engine.h"
+#include "engine/core/SceneSystem.h"
 #include "letters/BukvaSlovo.h"
 #include "platform/Rendering.h"
+#include "platform/Scenes.h"
 #include "shell/Knopka_bukvi.h"
 #include "support/EngineFixture.h"
 
@@ -100,6 +103,32 @@ TEST_F(LetterSceneData, TextsAndNeighboursComeFromTheVerseAndTheList) {
     EXPECT_EQ(scene("Intro/Prev"), std::string(1, letters[(i + 25) % 26]));
     EXPECT_EQ(scene("Intro/Next"), l == "G" || l == "N" ? "" : std::string(1, letters[(i + 1) % 26]));
   }
+}
+
+// Held back after a press, a letter scene tells its texts ahead (for the window to render them),
+// with nothing set or said until it is shown.
+TEST_F(LetterSceneData, AHeldLetterSceneForeseesItsTexts) {
+  LoadSceneText(R"({"format":1,"objects":[{"name":"Main Camera","components":[{"type":"Camera"}]}]})");
+  auto load = SceneManager::LoadSceneAsync("A", false);
+  ASSERT_TRUE(load);
+  ClearTrace();
+  for (int i = 0; i < 10 && load->progress() < 0.9f; ++i) Frames(1);
+  ASSERT_EQ(engine().scenes().Prepared().size(), 1u);
+  auto held = [&](const std::string& name) -> TextMesh* {
+    for (auto& r : engine().scenes().Prepared()[0]->roots)
+      if (r->name() == "Intro")
+        for (auto& c : r->children())
+          if (c->name() == name) return c->GetComponent<TextMesh>();
+    return nullptr;
+  };
+  ASSERT_TRUE(held("Bukva") && held("Slovo"));
+  EXPECT_EQ(held("Bukva")->foreseen(), "Aa");
+  EXPECT_EQ(held("Slovo")->foreseen(), "alligator");
+  EXPECT_TRUE(Trace("text").empty()) << "nothing set before it is shown";
+  EXPECT_TRUE(Trace("log").empty());
+  load->SetAllowSceneActivation(true);
+  Frames(2);
+  EXPECT_EQ(FindObject("Intro/Bukva")->GetComponent<TextMesh>()->text(), "Aa");
 }
 
 // A letter with no row in the verses is named in one log line and its scene goes on, silent and

@@ -92,6 +92,12 @@ void AddHeldScenes(Engine& engine, const FrameView& view, DrawLists& out) {
         it.h = std::fabs(sr->size.y * s.y) * ppu;
         if (it.w >= 1 && it.h >= 1) out.held.push_back(it);
       }
+      // Its texts as they will be shown (as foreseen, or as the file gives them).
+      if (TextMesh* t = o.GetComponent<TextMesh>(); t && t->enabled() && t->color().a > 0) {
+        DrawItem it;
+        it.text = t->foreseen().empty() ? &t->text() : &t->foreseen();
+        if (!it.text->empty() && TextLook(*t, ppu, it)) out.held.push_back(it);
+      }
       for (auto& child : o.children()) self(self, *child);
     };
     for (auto& root : scene->roots) visit(visit, *root);

@@ -17,6 +17,7 @@ namespace zv {
 
 class Engine;
 class GameObject;
+class TextMesh;
 
 // Sprite and Image: a picture; Outline: a line around a picture's shape; Text, UIText: a text in the
 // world, in the UI layer; Fill: a rectangle of one colour; Disc: a round spot of one colour.
@@ -61,8 +62,8 @@ struct DrawLists {
   // Pictures (and their outlines) and texts just beyond the view, not drawn: a picture that slides
   // in has them made in the background (its texts a few a frame) before it shows.
   std::vector<DrawItem> soon;
-  // The pictures of a scene built in the background and not shown yet, at the size its first frame
-  // draws them.
+  // The pictures and texts of a scene built in the background and not shown yet, at the size its
+  // first frame draws them.
   std::vector<DrawItem> held;
   // The UI rectangle each object's UI images and texts fill, as this frame lays it out.
   std::unordered_map<const GameObject*, DrawItem> uiRects;
@@ -110,6 +111,10 @@ class DrawOut {
   std::uint32_t seq_ = 0;
   std::uint16_t sub_ = 0;
 };
+
+// A TextMesh's text as drawn at `ppu` pixels a world unit (its font, colour, order, capital height,
+// stretch, wrap width and edge; not its place or text); false if too small to draw.
+bool TextLook(const TextMesh& t, float ppu, DrawItem& it);
 
 // Everything one frame draws, into `out` (its lists emptied first): the UI rectangles laid out,
 // every shown drawable's own items in tree order, the outlines around the pictures of objects with

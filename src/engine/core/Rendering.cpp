@@ -124,28 +124,32 @@ void TextMesh::reflect(Visitor& v) {
   v.field("outlineColor", outlineColor);
 }
 
+bool TextLook(const TextMesh& t, float ppu, DrawItem& it) {
+  const GameObject& o = t.gameObject();
+  Vec3 s = o.WorldScale();
+  it.kind = DrawKind::Text;
+  it.order = t.sortingOrder;
+  it.object = &o;
+  it.font = &t.font;
+  it.color = t.color();
+  it.cap = t.fontSize * std::fabs(s.y) * ppu;
+  it.stretch = s.y != 0 ? std::fabs(s.x / s.y) : 1;
+  it.w = t.wrapWidth > 0 ? t.wrapWidth * std::fabs(s.y) * ppu : 0;  // the wrap width before stretching
+  if (t.outlineWidth > 0 && t.outlineColor.a > 0) {
+    it.edge = t.outlineWidth * std::fabs(s.y) * ppu;
+    it.edgeColor = t.outlineColor;
+  }
+  return it.cap >= 1;
+}
+
 void TextMesh::Draw(DrawOut& out) {
   Color col = color();
   if (text().empty() || col.a <= 0) return;
-  const FrameView& view = out.view();
   GameObject& o = gameObject();
-  Vec3 s = o.WorldScale();
   DrawItem it;
-  it.kind = DrawKind::Text;
-  it.order = sortingOrder;
-  it.object = &o;
   it.text = &text();
-  it.font = &font;
-  it.color = col;
+  if (!TextLook(*this, out.view().ppu, it)) return;
   out.Place(o, it);
-  it.cap = fontSize * std::fabs(s.y) * view.ppu;
-  it.stretch = s.y != 0 ? std::fabs(s.x / s.y) : 1;
-  it.w = wrapWidth > 0 ? wrapWidth * std::fabs(s.y) * view.ppu : 0;  // the wrap width before stretching
-  if (outlineWidth > 0 && outlineColor.a > 0) {
-    it.edge = outlineWidth * std::fabs(s.y) * view.ppu;
-    it.edgeColor = outlineColor;
-  }
-  if (it.cap < 1) return;
   // Its box, generously (the size is known once it is rendered): a capital's height a character
   // each way, a line's more, with the edge. A text beyond the view is not rendered; one near it,
   // on its way in, is made a few a frame before it shows.

@@ -143,8 +143,17 @@ void SceneSystem::EndOfFrame(double now) {
     auto a = async_[i];
     if (!a->prepared && !a->broken && now + Engine::kClockEps >= a->readyAt && FilesReady(a->name)) {
       a->built = Build(a->name);
-      if (a->built) a->prepared = true;
-      else a->broken = true;
+      if (a->built) {
+        a->prepared = true;
+        // Held back: its components may tell what its first frame will show.
+        auto foresee = [](GameObject& o, auto& self) -> void {
+          for (auto& c : o.components()) c->Foresee();
+          for (auto& ch : o.children()) self(*ch, self);
+        };
+        for (auto& r : a->built->roots) foresee(*r, foresee);
+      } else {
+        a->broken = true;
+      }
       continue;  // seen as prepared from the next frame on
     }
     if (a->prepared && a->allow) {

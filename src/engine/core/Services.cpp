@@ -99,22 +99,25 @@ PrefabRef LoadPrefab(const std::string& path) { return Engine::Exists() ? Engine
 const std::string& Root() { return Engine::Get().assets().root(); }
 
 bool ReadRecord(const std::string& file, const std::string& table, const std::string& key,
-                const std::function<void(Visitor&)>& reflect) {
+                const std::function<void(Visitor&)>& reflect, bool quiet) {
+  auto log = [&](const std::string& what) {
+    if (!quiet) Debug::Log(what);
+  };
   const std::string path = Root() + "/" + file;
   JsonFileRead r = ReadJsonFile(path);
   if (r.status != JsonFileRead::Ok) {
-    Debug::Log(path + ": " + (r.status == JsonFileRead::Missing ? "no such file" : r.error));
+    log(path + ": " + (r.status == JsonFileRead::Missing ? "no such file" : r.error));
     return false;
   }
   const nlohmann::json* rows = r.value.is_object() && r.value.contains(table) ? &r.value[table] : nullptr;
   if (!rows || !rows->is_object() || !rows->contains(key)) {
-    Debug::Log(path + ": no " + table + "." + key);
+    log(path + ": no " + table + "." + key);
     return false;
   }
   const nlohmann::json& row = (*rows)[key];
   const std::string at = scenefile::Member(table, key);
   if (!row.is_object()) {
-    Debug::Log(path + ": " + at + ": expected an object");
+    log(path + ": " + at + ": expected an object");
     return false;
   }
   std::vector<std::string> faults;
@@ -136,7 +139,7 @@ bool ReadRecord(const std::string& file, const std::string& table, const std::st
     }
   } fill(build, row, at);
   reflect(fill);
-  for (const std::string& f : faults) Debug::Log(f);
+  for (const std::string& f : faults) log(f);
   return faults.empty();
 }
 }  // namespace Assets

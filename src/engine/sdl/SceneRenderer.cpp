@@ -126,6 +126,9 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
     };
     for (auto& it : items) snap(it);
     for (auto& it : ui) snap(it);
+    // A held scene's texts, as its first frame will ask for them.
+    for (auto& it : lists_.held)
+      if (it.kind == DrawKind::Text) snap(it);
     std::erase_if(items, [](const DrawItem& it) {
       return (it.kind == DrawKind::Sprite || it.kind == DrawKind::Outline) && (it.w < 1 || it.h < 1);
     });
@@ -143,12 +146,21 @@ bool SceneRenderer::Prepare(Engine& engine, double now) {
 
   textures_.SetScreen(view_.outW, view_.outH);
   turned_.SetScreen(view_.outW, view_.outH);
-  const bool pictures = textures_.Poll();
+  for (const auto* list : {&items, &ui})
+    for (const DrawItem& it : *list)
+      if (it.sprite) textures_.Showing(*it.sprite);
+  textures_.Poll();
+  const bool pictures = textures_.polledShown();
   // Every frame, drawn or not: a still screen during the hold draws nothing.
   std::vector<TextureCache::Need> heldPictures;
   for (const DrawItem& it : lists_.held)
     if (it.sprite) heldPictures.push_back({it.sprite, it.w, it.h});
   textures_.WarmExact(heldPictures);
+  // Its texts too, a few a frame, so that its first frame renders none.
+  const std::uint64_t rendered = text_.renders();
+  for (const DrawItem& it : lists_.held)
+    if (it.kind == DrawKind::Text && text_.renders() - rendered < kSoonTextsAFrame)
+      text_.Get(*it.text, it.font ? *it.font : std::string(), it.cap, it.color, it.w, {it.edge, it.edgeColor});
   const bool masks = outlines_.Poll();
   const bool arrived = pictures || masks;
   particles_.Expire(now);

@@ -100,7 +100,7 @@ class SceneRenderer {
   // The largest picture or text drawn, in pixels on a side: far past any screen, and well within
   // what the arithmetic of drawing one holds. A larger one is not drawn.
   static constexpr float kMaxDrawSide = 32768;
-  // Texts about to come into view rendered at most in one frame.
+  // Texts about to come into view, or of a scene held back, rendered at most in one frame.
   static constexpr std::uint64_t kSoonTextsAFrame = 3;
   // The renderer lost its textures (device reset): everything is made again.
   void DeviceReset();

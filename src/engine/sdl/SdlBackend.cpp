@@ -8,9 +8,11 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <unordered_set>
 
 #include "engine/core/Engine.h"
@@ -253,7 +255,7 @@ void SdlBackend::Attach() {
 #endif
   }
   sceneSub_ = SceneManager::OnSceneLoaded([this](const std::string& name, int) {
-    sceneChanged_ = true;
+    sweepIn_ = kSweepFrames + 1;
     markScene_ = name;
     showAtOnce_ = 2;
   });
@@ -539,10 +541,15 @@ void SdlBackend::Present() {
   Engine& engine = Engine::Get();
   double now = engine.now();
   if (audio_) audio_->Collect();
-  if (sceneChanged_) {
-    sceneChanged_ = false;
-    SweepAssets();
-  }
+  // The pictures of the scene gone are freed once the new scene's first frames are on the screen
+  // (the busiest ones: its components start, its pictures are drawn for the first time), not before
+  // its first frame is drawn: freeing them took that frame milliseconds at full screen.
+  struct SweepLater {
+    SdlBackend& b;
+    ~SweepLater() {
+      if (b.sweepIn_ > 0 && --b.sweepIn_ == 0) b.SweepAssets();
+    }
+  } later{*this};
   bool changed = scene_->Prepare(engine, now);
   if (!captureFile_.empty()) {
     scene_->RedrawWhole();
@@ -713,14 +720,24 @@ std::string SdlBackend::OSDescription() const { return platform::OSDescription()
 std::string SdlBackend::DeviceModel() const { return platform::DeviceModel(); }
 
 void SdlBackend::Wait(double seconds) {
-  if (seconds <= 0) return;
-  int ms = static_cast<int>(seconds * 1000);
-  if (ms <= 0) return;
+  if (!(seconds > 0)) return;
+  const double until = Seconds() + std::min(seconds, 3600.0);
   const char* driver = SDL_GetCurrentVideoDriver();
   // Drivers without a way to wait for events would spin in SDL_WaitEventTimeout.
   bool canWait = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-  if (canWait) SDL_WaitEventTimeout(nullptr, ms);
-  else SDL_Delay(static_cast<Uint32>(ms));
+  // To the end, not to the last whole millisecond: cut to whole ones, a refresh of 16.7 ms made the
+  // frames come each 16 ms, and a wait counted in frames (a button's hold) a frame longer by turns.
+  for (;;) {
+    const double left = until - Seconds();
+    if (left <= 0) return;
+    const int ms = static_cast<int>(left * 1000);
+    if (ms < 1) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(left));
+      return;
+    }
+    if (!canWait) SDL_Delay(static_cast<Uint32>(ms));
+    else if (SDL_WaitEventTimeout(nullptr, ms) == 1) return;  // input ends the wait at once
+  }
 }
 
 double SdlBackend::Seconds() {

@@ -91,6 +91,8 @@ class SdlBackend : public Backend {
   // Memory freed is handed back to the system at most once in this many presents, and only when the
   // pictures or texts held changed since the last time.
   static constexpr std::uint64_t kTrimPresents = 10;
+  // The pictures of a scene gone are freed at the end of this many frames after its successor's first.
+  static constexpr int kSweepFrames = 2;
   // Input comes from a script (its timing is a test's: frames keep the display's pace).
   bool scripted() const { return script_ != nullptr; }
   SDL_Window* window() const { return window_; }
@@ -140,7 +142,7 @@ class SdlBackend : public Backend {
   bool sdlInit_ = false, imgInit_ = false;
   int sceneSub_ = 0;
   int languageSub_ = 0;
-  bool sceneChanged_ = false;
+  int sweepIn_ = 0;  // frames, this one counted, until the pictures no component holds are freed
   std::string markScene_;  // a scene whose first frame is still to be marked
   std::string captureFile_, captureError_;
   bool captured_ = false;

@@ -420,20 +420,36 @@ bool TextureCache::Poll() {
   }
   deferred_.clear();
   bool any = false;
+  polledShown_ = false;
+  // Asked for by the frame being drawn or the last one drawn (frame_ counts the drawn ones).
+  auto shown = [&](const Entry& e) { return e.shown != 0 && e.shown + 1 >= frame_; };
+  const Uint64 started = SDL_GetPerformanceCounter();
+  bool aheadIn = false;
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (!it->job.ready()) {
       ++it;
       continue;
     }
+    auto e = entries_.find(it->sprite);
+    // Pictures made ahead (for a scene to come) are put in a few a frame: a scene's full-screen
+    // pictures ready at once made one frame of the hold as long as several.
+    if (e != entries_.end() && !shown(e->second)) {
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - started) / static_cast<double>(SDL_GetPerformanceFrequency());
+      if (aheadIn && spent >= kAheadSecondsPerFrame) {
+        ++it;
+        continue;
+      }
+      aheadIn = true;
+    }
     Job job = it->job.get();
     job.sprite = it->sprite;
-    auto e = entries_.find(it->sprite);
     if (e != entries_.end() && e->second.file == it->file && e->second.pending) {
       e->second.pending = 0;
       SDL_Surface* pixels = std::exchange(job.pixels, nullptr);
       // A failure here keeps the small copy on the screen; with none, the picture is reported and not tried again.
       if (job.surface || !e->second.tex) Install(e->second, job);
       any = true;
+      polledShown_ = polledShown_ || shown(e->second);
       if (pixels) {
         // Kept for a while as the picture's pixels at that size, should the first frames turn it.
         const std::size_t bytes = static_cast<std::size_t>(pixels->w) * pixels->h * 4;
@@ -461,7 +477,9 @@ bool TextureCache::Poll() {
       ++it;
       continue;
     }
-    any = InstallCopy(*it) || any;
+    const bool copy = InstallCopy(*it);
+    any = any || copy;
+    polledShown_ = polledShown_ || copy;
     it = copying_.erase(it);
   }
   return any;
@@ -511,7 +529,7 @@ SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* 
   if (e.failed) return nullptr;
   e.needW = std::max(e.needW, needW);
   e.needH = std::max(e.needH, needH);
-  e.drawn = frame_;
+  e.drawn = e.shown = frame_;
   int size = SizeFor(s, e, needW, needH);
   if (size && s.heavy && progressive_) {
     // No frame waits for it: made in the background, drawn from the next frame after it is ready.
@@ -523,6 +541,11 @@ SDL_Texture* TextureCache::Get(const Sprite& s, float needW, float needH, bool* 
   }
   if (opaque) *opaque = e.opaque;
   return e.tex;
+}
+
+void TextureCache::Showing(const Sprite& s) {
+  auto f = entries_.find(&s);
+  if (f != entries_.end() && f->second.file == s.file) f->second.shown = frame_;
 }
 
 void TextureCache::Warm(const std::vector<Need>& needs) {
@@ -577,7 +600,7 @@ void TextureCache::Preload(const std::vector<Need>& needs) {
     // The frame's needs are known before any of its draws asks for a copy.
     e.needW = std::max(e.needW, n.w);
     e.needH = std::max(e.needH, n.h);
-    e.drawn = frame_;
+    e.drawn = e.shown = frame_;
     int size = SizeFor(*n.sprite, e, n.w, n.h);
     if (!size || (n.sprite->heavy && progressive_) || StartProgressive(*n.sprite, e, size)) continue;  // heavy: Get
     bool dup = false;

@@ -62,8 +62,16 @@ class TextureCache {
   // frame a few milliseconds, not fifty. Off for screenshots, which show each picture exactly.
   void SetProgressive(bool on) { progressive_ = on; }
   // Puts in the pictures finished in the background, and the exact-size copies; true if there were
-  // any (draw again).
+  // any.
   bool Poll();
+  // Whether the last Poll put in a picture that the last drawn frame showed (from a smaller copy, or
+  // not yet), or a copy: the frame is to be drawn again. The pictures of a scene to come, or of one
+  // about to slide in, change nothing on the screen yet.
+  bool polledShown() const { return polledShown_; }
+  // Tells, before Poll, that the frame being laid out draws `sprite`: its picture, if on its way,
+  // is put in at once, where those made ahead come a few a frame (kAheadSecondsPerFrame).
+  void Showing(const Sprite& sprite);
+  static constexpr double kAheadSecondsPerFrame = 0.004;
 
   // For SDL's software renderer, which blends a picture several times faster when it needs neither
   // scaling nor tinting: a copy of `sprite` made exactly w x h pixels and tinted `rgb` (0xRRGGBB),
@@ -151,6 +159,7 @@ class TextureCache {
     bool flat = false;              // one colour all over: the texture is that one pixel
     bool probed = false;            // looked at for that
     std::uint64_t drawn = 0;        // the frame it was last asked for
+    std::uint64_t shown = 0;        // the frame it was last drawn (Get, Preload), not made ahead; 0: never
     Uint32 flatArgb = 0;
     // The largest draw asked for, this frame and the one before (two users of one picture at two
     // sizes must not take its texture from each other).
@@ -253,6 +262,7 @@ class TextureCache {
   double screenPixels_ = 1280.0 * 800.0;
   std::uint64_t frame_ = 1;
   double variantSeconds_ = 0;  // spent making copies this frame
+  bool polledShown_ = false;
   SDL_Renderer* renderer_;
   LogFn log_;
   std::unordered_map<const Sprite*, Entry> entries_;
