@@ -119,7 +119,7 @@ void PressToFirstFrame(benchmark::State& state, std::string letter) {
     while (SceneManager::ActiveSceneName() != letter && SdlBackend::Seconds() - pressed < 5) p.Frame();
     // The frame that made the scene active drew it, its components awake but not started; the next
     // is its first with them started, ended when it is presented.
-    shown = std::max(shown, p.presentsAt.empty() ? 0 : p.presentsAt.back() - pressed);
+    shown = std::max(shown, p.lastPresent > pressed ? p.lastPresent - pressed : 0);
     const double c = SdlBackend::Seconds();
     w.engine->Frame(c - p.start);
     const double took = SdlBackend::Seconds() - pressed;
