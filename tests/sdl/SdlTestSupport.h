@@ -3,6 +3,7 @@
 // and scripts that play Find the letter through.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +61,13 @@ class XvfbSuite : public ::testing::Test {
     xvfb_ = nullptr;
   }
   void SetUp() override { ASSERT_TRUE(xvfb_->ok()) << xvfb_->error(); }
+  // A window of this server on SDL's software renderer, with no sound device.
+  static void UseSoftwareWindow() {
+    setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
   static Xvfb* xvfb_;
 };
 

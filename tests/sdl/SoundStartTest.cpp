@@ -20,10 +20,7 @@ class SoundStartTest : public zvsdl::XvfbSuite {
   void SetUp() override {
     XvfbSuite::SetUp();
     if (HasFatalFailure()) return;
-    setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    UseSoftwareWindow();
   }
   zvtest::TempDir tmp;
 };

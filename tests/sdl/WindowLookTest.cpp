@@ -22,10 +22,7 @@ class WindowLookTest : public zvsdl::XvfbSuite {
   void SetUp() override {
     XvfbSuite::SetUp();
     if (HasFatalFailure()) return;
-    setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    UseSoftwareWindow();
     trace::SetSink([this](const std::string& l) {
       auto j = nlohmann::json::parse(l);
       if (j["ev"] == "log") logs_.push_back(j["text"]);

@@ -99,10 +99,7 @@ class WindowSizeTest : public zvsdl::XvfbSuite {
 #ifndef ZV_HAVE_X11
     GTEST_SKIP() << "built without the X11 headers";
 #endif
-    setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    UseSoftwareWindow();
     RegisterSystemComponents();
     RegisterComponent<WindowsAspect>();
     trace::SetSink([this](const std::string& l) { lines_.push_back(nlohmann::json::parse(l)); });
