@@ -582,11 +582,14 @@ void SdlBackend::Present() {
     --showAtOnce_;
   } else if (evenPace_) {
     SDL_RenderFlush(renderer_);
-    const double from = Seconds(), wait = frameBegan_ + kShowAfterRefresh * RefreshPeriod() - from;
-    if (wait >= 0.001) {
-      SDL_Delay(static_cast<Uint32>(wait * 1000));
-      heldBack_ = Seconds() - from;
+    const double from = Seconds(), until = frameBegan_ + kShowAfterRefresh * RefreshPeriod();
+    // To the moment, not to its last whole millisecond: a cut of up to 1 ms a frame is the jitter
+    // the hold is there to take away.
+    for (double left; (left = until - Seconds()) > 0;) {
+      if (left >= 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+      else std::this_thread::sleep_for(std::chrono::duration<double>(left));
     }
+    heldBack_ = Seconds() - from;
   }
   if (scene_->drewPart()) {
     const std::vector<SDL_Rect>& rects = scene_->changedRects();
