@@ -4,18 +4,19 @@ namespace zv {
 
 void RepeatingBackground::reflect(Visitor& v) {
   v.field("scrollSpeed", scrollSpeed);
+  v.field("wrapAt", wrapAt);
   v.op("StartMoving", this, &RepeatingBackground::StartMoving);
   v.op("StopMoving", this, &RepeatingBackground::StopMoving);
 }
 
 void RepeatingBackground::Start() {
-  startPos = {-16, gameObject().localPosition().y, 0};
+  startPos = {-wrapAt, gameObject().localPosition().y, 0};
   rb2d = gameObject().GetComponent<Rigidbody2D>();
 }
 
 // The body carries the strip; only the wrap is done here, and it leaves the velocity as it was.
 void RepeatingBackground::Update() {
-  if (gameObject().localPosition().x > 16) gameObject().SetLocalPosition(startPos);
+  if (gameObject().localPosition().x > wrapAt) gameObject().SetLocalPosition(startPos);
 }
 
 void RepeatingBackground::StartMoving() {
