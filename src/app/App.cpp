@@ -15,6 +15,7 @@
 #include "app/SystemComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InputScript.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Trace.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "platform/Localization.h"
@@ -203,18 +204,14 @@ bool ReadScript(const std::string& file, std::vector<ScriptCommand>& out) {
     std::cerr << "zoravik: cannot read the script " << file << "\n";
     return false;
   }
+  // A pipe is a script too (--script /dev/stdin): bounded in size, not refused.
   std::string text;
-  char buf[1 << 16];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxScriptBytes) {
-      std::cerr << "zoravik: the script " << file << " is larger than " << (kMaxScriptBytes >> 20)
-                << " MB; not read\n";
-      return false;
-    }
-  }
-  if (in.bad()) {
-    std::cerr << "zoravik: cannot read the script " << file << "\n";
+  bool tooLarge = false;
+  if (!ReadAtMost(in, kMaxScriptBytes, text, tooLarge)) {
+    if (tooLarge)
+      std::cerr << "zoravik: the script " << file << " is larger than " << (kMaxScriptBytes >> 20) << " MB; not read\n";
+    else
+      std::cerr << "zoravik: cannot read the script " << file << "\n";
     return false;
   }
   auto parsed = ParseInputScript(text, file);

@@ -36,12 +36,20 @@ bool ReadWholeFile(const std::string& file, std::string& out) {
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
+  bool tooLarge = false;
+  if (ReadAtMost(in, kMaxReadBytes, out, tooLarge)) return true;
+  if (tooLarge) errno = EFBIG;
+  return false;
+}
+
+bool ReadAtMost(std::istream& in, std::size_t limit, std::string& out, bool& tooLarge) {
+  tooLarge = false;
   std::string text;
   char buf[1 << 16];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     text.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxReadBytes) {
-      errno = EFBIG;
+    if (text.size() > limit) {
+      tooLarge = true;
       return false;
     }
   }

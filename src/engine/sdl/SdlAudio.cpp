@@ -67,48 +67,33 @@ void SdlAudio::Callback(void* self, unsigned char* stream, int len) {
 }
 
 void SdlAudio::Play(std::uint64_t source, const ClipRef& clip, float volume, float pitch, bool loop, float delay) {
-  if (!released_) {
-    held_.push_back([=, this] { Play(source, clip, volume, pitch, loop, delay); });
-    return;
-  }
+  if (!released_) return held_.push_back([=, this] { Play(source, clip, volume, pitch, loop, delay); });
   auto samples = cache_.Get(clip);  // decoded outside the lock: the audio thread never waits for it
   std::lock_guard lock(mutex_);
   mixer_.Play(source, std::move(samples), volume, pitch, loop, delay, clip ? KindOfClip(clip->name) : ClipKind::Effect);
 }
 
 void SdlAudio::OneShot(std::uint64_t source, const ClipRef& clip, float volume, float pitch) {
-  if (!released_) {
-    held_.push_back([=, this] { OneShot(source, clip, volume, pitch); });
-    return;
-  }
+  if (!released_) return held_.push_back([=, this] { OneShot(source, clip, volume, pitch); });
   auto samples = cache_.Get(clip);
   std::lock_guard lock(mutex_);
   mixer_.OneShot(source, std::move(samples), volume, pitch, clip ? KindOfClip(clip->name) : ClipKind::Effect);
 }
 
 void SdlAudio::Stop(std::uint64_t source) {
-  if (!released_) {
-    held_.push_back([=, this] { Stop(source); });
-    return;
-  }
+  if (!released_) return held_.push_back([=, this] { Stop(source); });
   std::lock_guard lock(mutex_);
   mixer_.Stop(source);
 }
 
 void SdlAudio::SetVolume(std::uint64_t source, float volume) {
-  if (!released_) {
-    held_.push_back([=, this] { SetVolume(source, volume); });
-    return;
-  }
+  if (!released_) return held_.push_back([=, this] { SetVolume(source, volume); });
   std::lock_guard lock(mutex_);
   mixer_.SetVolume(source, volume);
 }
 
 void SdlAudio::SetPaused(std::uint64_t source, bool paused) {
-  if (!released_) {
-    held_.push_back([=, this] { SetPaused(source, paused); });
-    return;
-  }
+  if (!released_) return held_.push_back([=, this] { SetPaused(source, paused); });
   std::lock_guard lock(mutex_);
   mixer_.SetPaused(source, paused);
 }

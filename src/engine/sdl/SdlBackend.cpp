@@ -582,13 +582,9 @@ void SdlBackend::Present() {
     --showAtOnce_;
   } else if (evenPace_) {
     SDL_RenderFlush(renderer_);
-    const double from = Seconds(), until = frameBegan_ + kShowAfterRefresh * RefreshPeriod();
-    // To the moment, not to its last whole millisecond: a cut of up to 1 ms a frame is the jitter
-    // the hold is there to take away.
-    for (double left; (left = until - Seconds()) > 0;) {
-      if (left >= 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
-      else std::this_thread::sleep_for(std::chrono::duration<double>(left));
-    }
+    const double from = Seconds();
+    // Input does not cut it short: the hold is what keeps the pace even.
+    WaitUntil(frameBegan_ + kShowAfterRefresh * RefreshPeriod(), false);
     heldBack_ = Seconds() - from;
   }
   if (scene_->drewPart()) {
@@ -724,12 +720,15 @@ std::string SdlBackend::DeviceModel() const { return platform::DeviceModel(); }
 
 void SdlBackend::Wait(double seconds) {
   if (!(seconds > 0)) return;
-  const double until = Seconds() + std::min(seconds, 3600.0);
   const char* driver = SDL_GetCurrentVideoDriver();
   // Drivers without a way to wait for events would spin in SDL_WaitEventTimeout.
   bool canWait = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-  // To the end, not to the last whole millisecond: cut to whole ones, a refresh of 16.7 ms made the
-  // frames come each 16 ms, and a wait counted in frames (a button's hold) a frame longer by turns.
+  WaitUntil(Seconds() + std::min(seconds, 3600.0), canWait);
+}
+
+void SdlBackend::WaitUntil(double until, bool wakeOnInput) {
+  // To the moment, not to its last whole millisecond: cut to whole ones, a refresh of 16.7 ms made
+  // the frames come each 16 ms, and a wait counted in frames (a button's hold) a frame longer by turns.
   for (;;) {
     const double left = until - Seconds();
     if (left <= 0) return;
@@ -738,7 +737,7 @@ void SdlBackend::Wait(double seconds) {
       std::this_thread::sleep_for(std::chrono::duration<double>(left));
       return;
     }
-    if (!canWait) SDL_Delay(static_cast<Uint32>(ms));
+    if (!wakeOnInput) SDL_Delay(static_cast<Uint32>(ms));
     else if (SDL_WaitEventTimeout(nullptr, ms) == 1) return;  // input ends the wait at once
   }
 }

@@ -116,6 +116,8 @@ class SdlBackend : public Backend {
   void FirstSize(int& w, int& h) const;
   bool Maximized() const;
   void SweepAssets();
+  // Sleeps to the wall clock's `until` (Seconds()); with `wakeOnInput`, an event ends it early.
+  static void WaitUntil(double until, bool wakeOnInput);
   // Once the first frame is out (nobody sees anything before it): the window's icon, and the sound.
   void AfterFirstFrame();
   bool afterFirstFrame_ = false;
