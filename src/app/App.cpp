@@ -15,7 +15,7 @@
 #include "app/SystemComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InputScript.h"
-#include "engine/core/JsonFile.h"
+#include "engine/core/BoundedRead.h"
 #include "engine/core/Trace.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "platform/Localization.h"

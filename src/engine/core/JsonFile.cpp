@@ -10,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/core/BoundedRead.h"
 #include "engine/core/Text.h"
 
 namespace zv {
@@ -40,22 +41,6 @@ bool ReadWholeFile(const std::string& file, std::string& out) {
   if (ReadAtMost(in, kMaxReadBytes, out, tooLarge)) return true;
   if (tooLarge) errno = EFBIG;
   return false;
-}
-
-bool ReadAtMost(std::istream& in, std::size_t limit, std::string& out, bool& tooLarge) {
-  tooLarge = false;
-  std::string text;
-  char buf[1 << 16];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > limit) {
-      tooLarge = true;
-      return false;
-    }
-  }
-  if (in.bad()) return false;
-  out = std::move(text);
-  return true;
 }
 
 std::string ReadFault(int error) {

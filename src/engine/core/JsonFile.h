@@ -1,7 +1,6 @@
 #pragma once
 // Reading a JSON file that a person edits, with faults worded for them: "line L, column C: <what>".
 #include <cstddef>
-#include <istream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -30,10 +29,6 @@ std::string JsonExcerpt(const nlohmann::json& v);
 
 // "line L, column C: <message>" from the parser's exception, with the column in characters, not bytes.
 std::string DescribeParseError(const std::string& text, const nlohmann::json::parse_error& e);
-
-// `in` to its end in `out`, at most `limit` bytes: false past them (`tooLarge`; a device that never
-// ends would fill the memory) or on a read error.
-bool ReadAtMost(std::istream& in, std::size_t limit, std::string& out, bool& tooLarge);
 
 // The whole file, or false (errno set) when it cannot be opened or read, is not a regular file
 // (EISDIR, EINVAL) or is larger than kMaxReadBytes (EFBIG).
