@@ -271,6 +271,13 @@ int main(int argc, char** argv) {
     fa.push_back(Timed({fs::read_symlink("/proc/self/exe").string(), "--child", prefs}));
   }
   std::printf("%d runs each\n", runs);
+  // A run that printed no time (no display, a program that did not start) is no figure to compare.
+  const auto failed = [](const std::vector<double>& v) { return std::any_of(v.begin(), v.end(), [](double t) { return t < 0; }); };
+  if (failed(fb) || failed(fa)) {
+    std::fprintf(stderr, "start to first presented frame: %s did not show a frame in every run\n",
+                 failed(fb) ? "bare SDL" : "zoravik");
+    return 1;
+  }
   std::printf("start to first presented frame: bare SDL %.1f ms, zoravik %.1f ms (median), ratio %.2f\n", Median(fb),
               Median(fa), Median(fa) / Median(fb));
   if (firstOnly) return 0;
